@@ -1,0 +1,3 @@
+#include "mainForm.h"
+
+TfrmMain::TfrmMain(QWidget* parent) : QWidget(parent) { setWindowTitle("Tallowpad"); }

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Exception.h"
+
+// A failure of the settings store.
+class ERegistryException : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The roots of the store. Only the current user's root exists.
+enum class RootKey { CurrentUser };
+inline constexpr RootKey HKEY_CURRENT_USER = RootKey::CurrentUser;
+
+// The kinds of value the store keeps.
+enum class ValueKind : uint32_t {
+  None = 0,
+  String = 1,            // text followed by one NUL byte
+  ExpandString = 2,      // the same, not expanded on reading
+  Binary = 3,            // bytes of any length
+  DWord = 4,             // a 32-bit little-endian integer
+  Other = 100,           // any other kind, by number
+};
+
+// One key of the per-user settings store, open from construction to
+// destruction. A value that does not exist reads as the empty text. When the
+// store cannot be opened, every read gives the empty text and every write
+// fails.
+class TReg {
+ public:
+  TReg(const std::string& keyPath, RootKey root);
+  ~TReg();
+  TReg(const TReg&) = delete;
+  TReg& operator=(const TReg&) = delete;
+
+  // Reads a value as text; `type` chooses how (0 string, 1 integer, 2 double,
+  // 3 flag, 4 time of day, 5 currency; any other gives the empty text).
+  std::string GetValue(const std::string& name, int type);
+  // Writes `text` as a string value, replacing any value of that name.
+  void SetValue(const std::string& name, const std::string& text);
+  bool HasValue(const std::string& name);
+
+  // Writes a value of any kind with raw data (for tests and tools).
+  void SetRawValue(const std::string& name, ValueKind kind, const std::vector<uint8_t>& data);
+
+  // Whether the key is open (tests and diagnostics).
+  bool IsOpen() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The store file of the current user: $XDG_CONFIG_HOME (or ~/.config), then
+// the program's own folder.
+std::string RegistryStorePath();
