@@ -1,0 +1,1 @@
+#include "resultForm.h"
