@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QString>
 #include <exception>
+#include <functional>
 
 class QDialog;
 
@@ -19,17 +20,32 @@ class TApplication : public QApplication {
 // lower case.
 QString ApplicationTitle(const QString& programPath);
 
+// The title of the running program, as captions of its message boxes show it.
+QString AppTitle();
+
 // The error box for an exception: its message (with a full stop added when
 // the last character is above "."), the application title, an error icon and
 // one OK button.
 QString ExceptionText(const QString& message);
 void ShowException(const std::exception& error);
 
+// The plain message box: the text, the application title and one OK button.
+void ShowMessage(const QString& text);
+
+// Where the two boxes above go. Tests put a recorder here in place of the
+// modal boxes; an empty function puts the boxes back. Each gives the one it
+// replaces.
+using MessageDisplay = std::function<void(const QString& caption, const QString& text)>;
+MessageDisplay SetExceptionDisplay(MessageDisplay display);
+MessageDisplay SetMessageDisplay(MessageDisplay display);
+
 // Asks the program to end: every running event loop ends at once and every
 // later modal run returns at once. Code that goes on after a modal run checks
 // Terminated().
 void Terminate();
 bool Terminated();
+// Clears the request; the message loop does this as it starts.
+void ClearTermination();
 
 // Runs a dialog modally and afterwards puts the screen cursor back to the
 // default.

@@ -1,12 +1,8 @@
-#include <QApplication>
-
 #include "Random.h"
-#include "mainForm.h"
+#include "Startup.h"
 
 int main(int argc, char* argv[]) {
+  // Before anything else: every start of the program draws the same numbers.
   SeedRandom(1);
-  QApplication app(argc, argv);
-  TfrmMain frmMain;
-  frmMain.show();
-  return app.exec();
+  return RunProgram(argc, argv);
 }

@@ -1,0 +1,42 @@
+#include "Fonts.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QStringList>
+
+namespace {
+
+const QString kSansFamily = QStringLiteral("MS Sans Serif");
+const QString kLishuFamily = QStringLiteral("隶书");
+// Named outright: under a C locale the fallback for Han glyphs would be the
+// Japanese cut of the same face.
+const QString kHanFamily = QStringLiteral("Noto Sans CJK SC");
+const QString kBrushFamily = QStringLiteral("LXGW WenKai");
+
+QFont MakeFont(const QString& family, int pixelHeight, bool bold) {
+  QFont font(family);
+  font.setPixelSize(pixelHeight);
+  font.setBold(bold);
+  return font;
+}
+
+}  // namespace
+
+void SetUpFonts() {
+  // The system face is a fontconfig alias such as "Sans Serif"; a substitute
+  // must be a real family, or the lookup skips it.
+  const QString systemSans =
+      QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+  QFont::insertSubstitutions(kSansFamily, QStringList{systemSans, kHanFamily});
+  QFont::insertSubstitutions(kLishuFamily, QStringList{kBrushFamily, kHanFamily});
+  QApplication::setFont(SansFont(11));
+}
+
+QFont SansFont(int pixelHeight, bool bold) {
+  return MakeFont(kSansFamily, pixelHeight, bold);
+}
+
+QFont LishuFont(int pixelHeight, bool bold) {
+  return MakeFont(kLishuFamily, pixelHeight, bold);
+}

@@ -1,0 +1,65 @@
+#include "Startup.h"
+
+#include <QTimer>
+#include <utility>
+
+#include "About.h"
+#include "Application.h"
+#include "Exception.h"
+#include "Fonts.h"
+#include "Forms.h"
+#include "decisionForm.h"
+#include "mainForm.h"
+#include "otForm.h"
+#include "resultForm.h"
+#include "timeForm.h"
+
+TfrmMain* frmMain = nullptr;
+TfrmDecision* frmDecision = nullptr;
+TfrmOtSet* frmOtSet = nullptr;
+TfrmResult* frmResult = nullptr;
+TfrmTime* frmTime = nullptr;
+TAboutBox* AboutBox = nullptr;
+
+void CreateForms() {
+  // Each global is set as soon as its window exists: later windows may look
+  // at earlier ones while they are built.
+  frmMain = new TfrmMain();
+  frmDecision = new TfrmDecision();
+  frmOtSet = new TfrmOtSet();
+  frmResult = new TfrmResult();
+  frmTime = new TfrmTime();
+  AboutBox = new TAboutBox();
+}
+
+void DestroyForms() {
+  delete std::exchange(AboutBox, nullptr);
+  delete std::exchange(frmTime, nullptr);
+  delete std::exchange(frmResult, nullptr);
+  delete std::exchange(frmOtSet, nullptr);
+  delete std::exchange(frmDecision, nullptr);
+  delete std::exchange(frmMain, nullptr);
+}
+
+int RunMessageLoop() {
+  ClearTermination();
+  QTimer::singleShot(0, frmMain, [] { frmMain->ShowFirstTime(); });
+  return QApplication::exec();
+}
+
+int RunProgram(int& argc, char** argv) {
+  TApplication app(argc, argv);
+  try {
+    SetUpFonts();
+    CreateForms();
+    RunMessageLoop();
+  } catch (const Exception& error) {
+    ShowException(error);
+  } catch (...) {
+    // Anything not of the program's own exception family is reported
+    // without a text.
+    ShowException(Exception(""));
+  }
+  DestroyForms();
+  return 0;
+}
