@@ -1,1 +1,68 @@
 #include "Format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kPrecision = 15;
+// Below this magnitude, and at 10^15 and above, the text switches to an exponent.
+constexpr double kSmallestFixed = 0.00001;
+
+struct Decimal {
+  bool negative = false;
+  std::string digits;  // significant digits, no trailing zeros, never empty
+  int exponent = 0;    // value = 0.d1d2d3... * 10^exponent
+};
+
+// Rounds to kPrecision significant digits. printf rounds the binary value
+// exactly, so 0.1 + 0.2 reads 0.3 and 12.0 reads 12.
+Decimal ToDecimal(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*e", kPrecision - 1, value);
+  Decimal d;
+  const char* p = buffer;
+  if (*p == '-') {
+    d.negative = true;
+    ++p;
+  }
+  for (; *p != 'e'; ++p) {
+    if (*p != '.') d.digits.push_back(*p);
+  }
+  d.exponent = std::atoi(p + 1) + 1;
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  return d;
+}
+
+std::string Fixed(const Decimal& d, const std::string& separator) {
+  std::string text;
+  const int count = static_cast<int>(d.digits.size());
+  if (d.exponent <= 0) {
+    text = "0" + separator + std::string(-d.exponent, '0') + d.digits;
+  } else if (d.exponent >= count) {
+    text = d.digits + std::string(d.exponent - count, '0');
+  } else {
+    text = d.digits.substr(0, d.exponent) + separator + d.digits.substr(d.exponent);
+  }
+  return text;
+}
+
+std::string Scientific(const Decimal& d, const std::string& separator) {
+  std::string text = d.digits.substr(0, 1);
+  if (d.digits.size() > 1) text += separator + d.digits.substr(1);
+  return text + "E" + std::to_string(d.exponent - 1);
+}
+
+}  // namespace
+
+std::string FormatGeneral(double value, const std::string& decimalSeparator) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
+  if (value == 0.0) return "0";  // also -0.0: a sign on zero means nothing to the reader
+
+  const Decimal d = ToDecimal(value);
+  const bool fixed = std::fabs(value) >= kSmallestFixed && d.exponent <= kPrecision;
+  const std::string body = fixed ? Fixed(d, decimalSeparator) : Scientific(d, decimalSeparator);
+  return d.negative ? "-" + body : body;
+}

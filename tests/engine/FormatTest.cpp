@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "Format.h"
+
+namespace {
+
+struct FormatCase {
+  double value;
+  const char* separator;
+  const char* text;
+};
+
+class FormatGeneralTest : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatGeneralTest, shows_the_shortest_text_of_at_most_15_digits) {
+  const FormatCase& c = GetParam();
+  EXPECT_EQ(FormatGeneral(c.value, c.separator), c.text) << "value " << c.value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FormatGeneralTest,
+    testing::Values(
+        // Whole values are plain digits, with no separator and no zeros after it.
+        FormatCase{0.0, ".", "0"}, FormatCase{-0.0, ".", "0"}, FormatCase{12.0, ".", "12"},
+        FormatCase{100.0, ".", "100"}, FormatCase{123456789012345.0, ".", "123456789012345"},
+        // Fractions: leading zero below 1, no trailing zeros.
+        FormatCase{0.5, ".", "0.5"}, FormatCase{10.1, ".", "10.1"}, FormatCase{99.9, ".", "99.9"},
+        FormatCase{2.25, ".", "2.25"}, FormatCase{0.00001, ".", "0.00001"},
+        FormatCase{0.000123, ".", "0.000123"},
+        // Rounded at 15 significant digits, so binary noise disappears.
+        FormatCase{0.1 + 0.2, ".", "0.3"}, FormatCase{1.0 / 3.0, ".", "0.333333333333333"},
+        FormatCase{2.0 / 3.0, ".", "0.666666666666667"}, FormatCase{99.99999999999999, ".", "100"},
+        // The user's separator, whatever it is.
+        FormatCase{49.5, ",", "49,5"}, FormatCase{49.0, ",", "49"},
+        FormatCase{0.25, "\xC2\xB7",
+                   "0\xC2\xB7"
+                   "25"},
+        // Negative values carry a minus sign before the same text.
+        FormatCase{-1.0, ".", "-1"}, FormatCase{-0.5, ".", "-0.5"}, FormatCase{-42.3, ",", "-42,3"},
+        // Beyond the plain range an exponent takes over.
+        FormatCase{1e15, ".", "1E15"}, FormatCase{1.5e20, ".", "1.5E20"},
+        FormatCase{999999999999999.9, ".", "1E15"}, FormatCase{0.000001, ".", "1E-6"},
+        FormatCase{-2.5e-7, ",", "-2,5E-7"},
+        FormatCase{std::numeric_limits<double>::infinity(), ".", "INF"},
+        FormatCase{-std::numeric_limits<double>::infinity(), ".", "-INF"},
+        FormatCase{std::nan(""), ".", "NAN"}));
+
+}  // namespace
