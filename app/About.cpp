@@ -1,1 +1,152 @@
 #include "About.h"
+
+#include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRect>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "Fonts.h"
+#include "Links.h"
+#include "ProgramIcon.h"
+#include "ScreenCursor.h"
+
+namespace {
+
+const QColor kBackground(238, 238, 238);
+const QString kAuthor = QStringLiteral("Tallowpad 开发组");
+
+void FillBackground(QWidget* widget) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, kBackground);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+// Static texts size themselves to their text.
+QLabel* Detail(const QString& text, const char* name, int left, int top, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QLatin1String(name));
+  label->move(left, top);
+  label->adjustSize();
+  return label;
+}
+
+TStaticText* LinkText(const QString& text, const char* name, int top, QWidget* parent) {
+  auto* link = new TStaticText(text, parent);
+  link->setObjectName(QLatin1String(name));
+  QFont font = link->font();
+  font.setUnderline(true);
+  link->setFont(font);
+  QPalette palette = link->palette();
+  palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+  link->setPalette(palette);
+  link->move(8, top);
+  link->adjustSize();
+  return link;
+}
+
+}  // namespace
+
+TAboutBox::TAboutBox(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint) {
+  setObjectName(QStringLiteral("AboutBox"));
+  setWindowTitle(QStringLiteral("关于"));
+  setWindowIcon(::ProgramIcon());
+  setFont(SansFont(11));
+  FillBackground(this);
+  setFixedSize(298, 193);
+
+  Panel1 = new TPanel(this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1->setGeometry(8, 8, 281, 153);
+  // A lowered outer edge with a raised inner edge inside it.
+  Panel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  Panel1->setLineWidth(1);
+  Panel1->setMidLineWidth(0);
+  FillBackground(Panel1);
+  connect(Panel1, &TPanel::mouseMoved, this, &TAboutBox::Panel1MouseMove);
+
+  BuildDetails();
+  BuildLinks();
+
+  OKButton = new QPushButton(QStringLiteral("确定"), this);
+  OKButton->setObjectName(QStringLiteral("OKButton"));
+  OKButton->setGeometry(111, 164, 75, 25);
+  OKButton->setDefault(true);
+  connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+  OKButton->setFocus();
+}
+
+void TAboutBox::BuildDetails() {
+  ProgramIcon = new QLabel(Panel1);
+  ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
+  ProgramIcon->setGeometry(8, 8, 65, 57);
+  ProgramIcon->setPixmap(QPixmap::fromImage(ProgramPicture(kBackground)));
+  ProgramIcon->setScaledContents(true);
+
+  StaticText4 = Detail(QStringLiteral("软件名称：Tallowpad"), "StaticText4", 96, 16, Panel1);
+  StaticText5 = Detail(QStringLiteral("软件版本：") + QStringLiteral(TALLOWPAD_VERSION),
+                       "StaticText5", 96, 48, Panel1);
+  StaticText1 = Detail(QStringLiteral("作者: ") + kAuthor, "StaticText1", 8, 80, Panel1);
+}
+
+void TAboutBox::BuildLinks() {
+  StaticText2 =
+      LinkText(QStringLiteral("Email: ") + FeedbackMailAddress(), "StaticText2", 104, Panel1);
+  StaticText3 = LinkText(QStringLiteral("网址: ") + HomePageAddress(), "StaticText3", 128, Panel1);
+  FillBackground(StaticText3);
+  connect(StaticText2, &TStaticText::clicked, this, &TAboutBox::StaticText2Click);
+  connect(StaticText3, &TStaticText::clicked, this, &TAboutBox::StaticText3Click);
+  connect(StaticText2, &TStaticText::mouseMoved, this, &TAboutBox::StaticText2MouseMove);
+  connect(StaticText3, &TStaticText::mouseMoved, this, &TAboutBox::StaticText3MouseMove);
+}
+
+void TAboutBox::StaticText2Click() {
+  OpenLink(FeedbackMailLink());
+}
+
+void TAboutBox::StaticText3Click() {
+  OpenLink(HomePageLink());
+}
+
+void TAboutBox::StaticText2MouseMove() {
+  SetScreenCursorHand();
+}
+
+void TAboutBox::StaticText3MouseMove() {
+  SetScreenCursorHand();
+}
+
+void TAboutBox::Panel1MouseMove() {
+  SetScreenCursorDefault();
+}
+
+void TAboutBox::OKButtonClick() {
+  accept();
+}
+
+// Without a cancel button Esc does nothing; the base class would close.
+void TAboutBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+// Centred on the screen at every showing, wherever the main window stands.
+void TAboutBox::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (event->spontaneous()) return;
+  const QScreen* display = screen();
+  if (display == nullptr) return;
+  QRect frame(QPoint(0, 0), frameGeometry().size());
+  frame.moveCenter(display->geometry().center());
+  move(frame.topLeft());
+}
