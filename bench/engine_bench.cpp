@@ -1,0 +1,123 @@
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "Drill.h"
+#include "Kinds.h"
+#include "Ports.h"
+#include "Random.h"
+
+// Minimal stand-ins: they keep the last text and nothing else, so the figures
+// are the drill's own work plus one string copy per control write.
+
+namespace {
+
+class Box : public TextControl {
+ public:
+  std::string Text() const override { return text; }
+  void SetText(const std::string& value) override { text = value; }
+  void SetFocus() override {}
+  void SetVisible(bool) override {}
+  std::string text;
+};
+
+class Clock : public MilliClock {
+ public:
+  uint32_t Now() override { return now += 7; }
+  uint32_t now = 0;
+};
+
+class Timer : public RunTimer {
+ public:
+  void SetEnabled(bool value) override { on = value; }
+  bool Enabled() const override { return on; }
+  bool on = false;
+};
+
+class Waiter : public EventWaiter {
+ public:
+  uint32_t Delay(uint32_t ms) override { return ms; }
+};
+
+struct Rig {
+  std::array<Box, 5> targets;
+  std::array<Box, 5> inputs;
+  Box stTime, stSpeed, stWordNum, stCorrRate, stFlagError;
+  Clock clock;
+  Timer timer;
+  Waiter waiter;
+  Drill drill;
+
+  Rig() {
+    Drill::Wiring w;
+    for (size_t i = 0; i < 5; ++i) {
+      w.targets[i] = &targets[i];
+      w.inputs[i] = &inputs[i];
+    }
+    w.stTime = &stTime;
+    w.stSpeed = &stSpeed;
+    w.stWordNum = &stWordNum;
+    w.stCorrRate = &stCorrRate;
+    w.stFlagError = &stFlagError;
+    w.runClock = &clock;
+    w.timer1 = &timer;
+    w.waiter = &waiter;
+    drill.Attach(w);
+    drill.speedKind = ClickSpeed;
+    drill.numKind = AllNumWithDot;
+    drill.timeLimit = 600;
+    drill.keyCount = 1234;
+    drill.entryCount = 321;
+    drill.errorCount = 12;
+  }
+};
+
+// A counted digit in a box that holds text: the path of most keys.
+void BM_CheckInputDigit(benchmark::State& state) {
+  Rig rig;
+  rig.inputs[0].text = "4";
+  for (auto _ : state) {
+    rig.drill.CheckInput(rig.targets[0], rig.inputs[0], 1, '2');
+  }
+  benchmark::DoNotOptimize(rig.drill.keyCount);
+}
+BENCHMARK(BM_CheckInputDigit);
+
+// A right entry confirmed with Enter at position 1: compare, empty both boxes,
+// move the focus and recompute all four statistics texts. Refilling the two
+// boxes is timed too (two short string copies): pausing the timer would cost
+// far more than that.
+void BM_CheckInputEnterWithStats(benchmark::State& state) {
+  Rig rig;
+  for (auto _ : state) {
+    rig.targets[0].text = "42.3";
+    rig.inputs[0].text = "42.3";
+    rig.drill.CheckInput(rig.targets[0], rig.inputs[0], 1, kEnterKey);
+  }
+  benchmark::DoNotOptimize(rig.stCorrRate.text);
+}
+BENCHMARK(BM_CheckInputEnterWithStats);
+
+void BM_UpdateStats(benchmark::State& state) {
+  Rig rig;
+  const int32_t kind = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    rig.drill.UpdateStats(kind);
+  }
+  benchmark::DoNotOptimize(rig.stWordNum.text);
+}
+BENCHMARK(BM_UpdateStats)->Arg(ClickSpeed)->Arg(WordSpeed);
+
+void BM_MakeNumber(benchmark::State& state) {
+  Drill drill;
+  const auto kind = static_cast<uint32_t>(state.range(0));
+  SeedRandom(1);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(drill.MakeNumber(kind));
+  }
+}
+BENCHMARK(BM_MakeNumber)->DenseRange(1, 5);
+
+}  // namespace
