@@ -20,17 +20,19 @@ inline constexpr RootKey HKEY_CURRENT_USER = RootKey::CurrentUser;
 // The kinds of value the store keeps.
 enum class ValueKind : uint32_t {
   None = 0,
-  String = 1,            // text followed by one NUL byte
-  ExpandString = 2,      // the same, not expanded on reading
-  Binary = 3,            // bytes of any length
-  DWord = 4,             // a 32-bit little-endian integer
-  Other = 100,           // any other kind, by number
+  String = 1,        // text followed by one NUL byte
+  ExpandString = 2,  // the same, not expanded on reading
+  Binary = 3,        // bytes of any length
+  DWord = 4,         // a 32-bit little-endian integer
+  Other = 100,       // any other kind, by number
 };
 
 // One key of the per-user settings store, open from construction to
 // destruction. A value that does not exist reads as the empty text. When the
-// store cannot be opened, every read gives the empty text and every write
-// fails.
+// store cannot be opened (no folder, a read-only or locked file, a file that
+// is not this program's store), every read gives the empty text and every
+// write fails. Each write is durable when it returns. Two objects, in one
+// process or in two, may hold the same key at once.
 class TReg {
  public:
   TReg(const std::string& keyPath, RootKey root);
@@ -39,10 +41,16 @@ class TReg {
   TReg& operator=(const TReg&) = delete;
 
   // Reads a value as text; `type` chooses how (0 string, 1 integer, 2 double,
-  // 3 flag, 4 time of day, 5 currency; any other gives the empty text).
+  // 3 flag, 4 time of day as HH:mm:ss, 5 currency; any other gives the empty
+  // text). Throws "Invalid data type for '<name>'" for a value of a kind the
+  // type does not read and "Failed to get data for '<name>'" when the value
+  // cannot be read (too large for the type, or the store fails).
   std::string GetValue(const std::string& name, int type);
   // Writes `text` as a string value, replacing any value of that name.
+  // Throws "Failed to set data for '<name>'" when the store refuses it.
   void SetValue(const std::string& name, const std::string& text);
+  // Whether the key holds a value of that name, of any kind; false when the
+  // store cannot tell.
   bool HasValue(const std::string& name);
 
   // Writes a value of any kind with raw data (for tests and tools).
@@ -50,6 +58,10 @@ class TReg {
 
   // Whether the key is open (tests and diagnostics).
   bool IsOpen() const;
+
+  // The decimal separator of type codes 2 and 5. It starts as the one of the
+  // C library's current locale (LC_NUMERIC).
+  void SetDecimalSeparator(const std::string& separator);
 
  private:
   struct Impl;
