@@ -55,7 +55,9 @@ TPanel::TPanel(QWidget* parent) : QFrame(parent) {
   setMouseTracking(true);
 }
 
+// Children that track the mouse (radio buttons do, for their hover look)
+// pass on the moves they do not use; those are not over the free area.
 void TPanel::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
-  emit mouseMoved();
+  if (childAt(event->position().toPoint()) == nullptr) emit mouseMoved();
 }

@@ -36,8 +36,8 @@ class TStaticText : public QLabel {
   bool pressed_ = false;
 };
 
-// A panel that reports the mouse moves over its free area. Moves over a child
-// reach it only when that child passes them on.
+// A panel that reports the mouse moves over its free area, never those over
+// a child.
 class TPanel : public QFrame {
   Q_OBJECT
  public:
