@@ -112,11 +112,10 @@ uint16_t VirtualKeyOf(const QKeyEvent& event) {
   return code == kEnterKey ? 0 : code;
 }
 
-QString ClockFormat(const QLocale& locale) {
-  const QString format = locale.timeFormat(QLocale::LongFormat);
+QString ClockFormat(const QString& longTimeFormat) {
   QString clock;
   bool quoted = false;
-  for (const QChar c : format) {
+  for (const QChar c : longTimeFormat) {
     if (c == QLatin1Char('\'')) quoted = !quoted;
     if (!quoted && c == QLatin1Char('t')) continue;
     clock += c;
@@ -139,7 +138,7 @@ TfrmMain::TfrmMain(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       ports_(std::make_unique<Ports>(*this)),
-      clockFormat_(ClockFormat(QLocale::system())) {
+      clockFormat_(ClockFormat(QLocale::system().timeFormat(QLocale::LongFormat))) {
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Tallowpad"));
   setFont(SansFont(11));

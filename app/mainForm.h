@@ -22,9 +22,9 @@ class QTimer;
 // 13.
 uint16_t VirtualKeyOf(const QKeyEvent& event);
 
-// The clock's format: the locale's long time format (hours, minutes and
-// seconds) without its time-zone token.
-QString ClockFormat(const QLocale& locale);
+// The clock's format from a locale's long time format: hours, minutes and
+// seconds, without the time-zone token that Qt adds to it.
+QString ClockFormat(const QString& longTimeFormat);
 
 // An input box: every key pressed in it first goes to the key handler, with
 // the text as it was before the key, and then to the edit box as usual.
