@@ -12,10 +12,14 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Format.h"
 
@@ -122,6 +126,7 @@ bool AdoptStore(SQLite::Database& db, const std::string& path) {
   // leave it exactly as it is.
   if (FileSize(path) != 0) return false;
   db.exec(kSchema);
+  // PRAGMA takes no bound parameters; these are the program's own constants.
   db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
   return true;
@@ -327,7 +332,7 @@ bool TReg::HasValue(const std::string& name) {
 }
 
 std::string TReg::GetValue(const std::string& name, int type) {
-  if (!IsOpen()) return "";
+  if (!IsOpen() || type < 0 || type > 5) return "";
   // One lookup both tells whether the value exists and reads it. A store that
   // fails to answer is a failed read, not a missing value: the settings
   // loader would take a missing flag for a first use and overwrite the
@@ -368,7 +373,7 @@ void TReg::SetValue(const std::string& name, const std::string& text) {
 }
 
 void TReg::SetRawValue(const std::string& name, ValueKind kind, const std::vector<uint8_t>& data) {
-  if (!IsOpen()) SetFailed(name);
+  if (!IsOpen() || data.size() > static_cast<size_t>(INT32_MAX)) SetFailed(name);
   try {
     // A single statement is its own transaction: the write is durable when it
     // returns, and a crash part-way leaves the earlier value in the journal.
