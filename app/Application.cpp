@@ -39,8 +39,9 @@ void ShowBox(QMessageBox::Icon icon, const QString& caption, const QString& text
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   TitleStore() = ApplicationTitle(argc > 0 ? QString::fromLocal8Bit(argv[0]) : QString());
-  // Only closing the main window ends the program. Without this, closing the
-  // start choice dialog before the main window is visible would end it too.
+  // The program ends through Terminate() alone (closing the main window asks
+  // for it); Qt's own quitting when the last window closes would send close
+  // events of its own and race with it.
   setQuitOnLastWindowClosed(false);
 }
 

@@ -107,7 +107,7 @@ class Script {
     return *this;
   }
 
-  bool finished() const { return steps_.empty(); }
+  bool finished() const { return steps_.empty() && !starting_; }
   // What the script still waits for, for failure messages.
   QString pending() const { return steps_.empty() ? QString() : steps_.front().what; }
 
@@ -119,15 +119,22 @@ class Script {
   };
 
   void Poll() {
-    if (steps_.empty() || !steps_.front().condition()) return;
-    // Taken off first: the action may open a dialog whose loop polls again.
-    Step step = std::move(steps_.front());
+    if (starting_ || steps_.empty() || !steps_.front().condition()) return;
+    // The action runs from a timer of its own: a timer does not fire again
+    // while its own slot runs, so an action that opens a modal dialog from
+    // here would keep this poll from answering it.
+    auto step = std::make_shared<Step>(std::move(steps_.front()));
     steps_.pop_front();
-    step.action();
+    starting_ = true;
+    QTimer::singleShot(0, &poll_, [this, step] {
+      starting_ = false;
+      step->action();
+    });
   }
 
   QTimer poll_;
   std::deque<Step> steps_;
+  bool starting_ = false;
 };
 
 template <typename T>
