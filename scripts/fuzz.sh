@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang, ASan and UBSan, and runs each for
+# FUZZ_SECONDS (default 60) from its committed seeds. Fails on any crash,
+# leak or sanitizer report. Prints the executions of each target.
+#   scripts/fuzz.sh [build folder, default build-fuzz]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build-fuzz}"
+seconds="${FUZZ_SECONDS:-60}"
+jobs="${FUZZ_BUILD_JOBS:-$(nproc)}"
+
+bash scripts/install-deps.sh
+
+# The compiler and its libFuzzer and sanitizer runtimes.
+packages=(clang-14 libclang-rt-14-dev)
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B "$build" \
+  -DCMAKE_CXX_COMPILER=clang++-14 \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DTALLOWPAD_BUILD_FUZZERS=ON -DTALLOWPAD_BUILD_TESTS=OFF -DTALLOWPAD_WERROR=ON >/dev/null
+targets=(strtoint strtofloat regread)
+cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+
+failed=0
+summary=()
+for t in "${targets[@]}"; do
+  work="$build/fuzz-work/$t"
+  mkdir -p "$work/corpus" "$work/artifacts"
+  log="$work/log.txt"
+  echo "== fuzz_$t for ${seconds}s"
+  # New inputs go to the work corpus, never into the committed seeds.
+  status=0
+  "$build/fuzz/fuzz_$t" "$work/corpus" "fuzz/corpus/$t" \
+    -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$work/artifacts/" >"$log" 2>&1 || status=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  if [ "$status" -ne 0 ] || grep -qE "runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)" "$log"; then
+    failed=1
+    echo "fuzz_$t FAILED (exit $status); log: $log"
+    grep -E "runtime error:|ERROR:|fault:|SUMMARY|Test unit written" "$log" | head -20 || true
+  fi
+  summary+=("fuzz_$t: ${runs:-?} executions in ${seconds}s (exit $status)")
+done
+
+printf '%s\n' "${summary[@]}"
+exit "$failed"
