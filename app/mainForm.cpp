@@ -142,7 +142,9 @@ TfrmMain::TfrmMain(QWidget* parent)
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Tallowpad"));
   setFont(SansFont(11));
-  setBackgroundRole(QPalette::Button);
+  // The button face colour, set as the window colour: a background role set
+  // here would pass on to every child and hide their own colours.
+  Paint(*this, QPalette::Window, palette().color(QPalette::Button));
   resize(577, 382);
   move(230, 169);
   decimalSeparator = QLocale::system().decimalPoint().toStdString();

@@ -518,6 +518,18 @@ class MainFormTest : public QObject {
     QCOMPARE(frmMain->titleName->palette().color(QPalette::Window), QColor(242, 253, 251));
     QCOMPARE(frmMain->stFlagError->palette().color(QPalette::WindowText), QColor(255, 0, 0));
     QCOMPARE(frmMain->edtRONum[0]->palette().color(QPalette::Text), QColor(Qt::black));
+    // As drawn, not only as set: a colour can be set and still not show.
+    const QImage drawn = frmMain->grab().toImage();
+    const std::pair<QPoint, QColor> pixels[] = {
+        {{4, 4}, QColor(242, 253, 251)},    // title strip
+        {{8, 150}, QColor(183, 191, 211)},  // middle panel
+        {{17, 66}, QColor(183, 191, 211)},  // under the remaining time
+        {{8, 370}, QColor(242, 253, 251)},  // button bar
+        {{30, 150}, frmMain->edtRONum[0]->palette().color(QPalette::Base)},  // a target box
+    };
+    for (const auto& [at, colour] : pixels) {
+      QCOMPARE(QColor(drawn.pixel(at * frmMain->devicePixelRatio())), colour);
+    }
     QVERIFY(frmMain->edtRONum[2]->isReadOnly());
     QVERIFY(!frmMain->edtNum[2]->isReadOnly());
     QVERIFY(!frmMain->edtNum[2]->hasFrame());
