@@ -28,11 +28,20 @@ namespace {
 
 const QColor kBackground(238, 238, 238);
 
+// Tab stops at the checked button of a group only, as in any radio group of
+// a dialog; the arrow keys still move within the group.
+void FollowCheckForTabStop(QRadioButton* button, bool checked) {
+  button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 QRadioButton* KindButton(const QString& caption, const char* name, const QRect& geometry,
                          QWidget* parent) {
   auto* button = new QRadioButton(caption, parent);
   button->setObjectName(QLatin1String(name));
   button->setGeometry(geometry);
+  FollowCheckForTabStop(button, false);
+  QObject::connect(button, &QRadioButton::toggled, button,
+                   [button](bool checked) { FollowCheckForTabStop(button, checked); });
   return button;
 }
 
@@ -189,10 +198,12 @@ void TfrmOtSet::btnConfirmClick() {
   TReg reg(RegKeyPath, HKEY_CURRENT_USER);
   StoreChoices(reg);
   hide();
-  // Hidden from here on, the dialog must leave its modal run however the
-  // rest ends, a load that throws included: a modal dialog nobody can see
-  // would hold the main window for good. Locals go in reverse order: the
-  // fresh start choice dialog, then this modal run, then the key.
+  // Hidden from here on, the dialog must be ended however the rest ends, a
+  // load that throws included: a modal dialog nobody can see would hold the
+  // main window for good. (Qt's hide already makes the modal loop return
+  // once this handler is left; done() ends the dialog in full, result and
+  // finished signal too, on every path.) Locals go in reverse order: the
+  // fresh start choice dialog, then this dialog, then the key.
   const auto endModal = qScopeGuard([this] { done(QDialog::Rejected); });
   const auto decision = std::make_unique<TfrmDecision>();
   ShowModal(*decision);
