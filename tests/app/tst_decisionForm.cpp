@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "AppTestKit.h"
+#include "DialogTestKit.h"
 #include "Forms.h"
 #include "Links.h"
 #include "ScreenCursor.h"
@@ -12,31 +13,6 @@
 #include "mainForm.h"
 
 namespace {
-
-bool HandCursor() {
-  const QCursor* cursor = QGuiApplication::overrideCursor();
-  return cursor != nullptr && cursor->shape() == Qt::PointingHandCursor;
-}
-
-bool DefaultCursor() {
-  return QGuiApplication::overrideCursor() == nullptr;
-}
-
-// Runs the dialog modally as the program does. A dialog still up after `ms`
-// is closed by force and reported, so that a fault fails the test instead of
-// hanging it.
-bool EndsByItself(QDialog& dialog, int ms = 5000) {
-  bool forced = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, &dialog, [&] {
-    forced = true;
-    dialog.done(-1);
-  });
-  guard.start(ms);
-  ShowModal(dialog);
-  return !forced;
-}
 
 void PressKeys(QWidget& window, const QList<int>& keys) {
   for (const int key : keys) {
@@ -46,10 +22,6 @@ void PressKeys(QWidget& window, const QList<int>& keys) {
         key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
     QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
   }
-}
-
-void MoveOver(QWidget& widget, QPoint pos = QPoint()) {
-  QTest::mouseMove(&widget, pos.isNull() ? widget.rect().center() : pos);
 }
 
 }  // namespace
@@ -203,7 +175,7 @@ class DecisionFormTest : public QObject {
     QVERIFY(script.finished());
     QVERIFY(Terminated());
     QCOMPARE(frmMain->choice, 1);
-    ClearTermination();
+    TakeBackTermination();
   }
 };
 
