@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest>
+#include <memory>
 
 #include "About.h"
 #include "AppTestKit.h"
@@ -30,7 +31,14 @@ class AboutTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { SetScreenCursorDefault(); }
+  void init() {
+    config_ = std::make_unique<FreshConfig>();
+    QVERIFY(config_->ok());
+  }
+  void cleanup() {
+    SetScreenCursorDefault();
+    config_.reset();
+  }
 
   void shows_name_version_author_and_links_data() {
     QTest::addColumn<QString>("name");
@@ -149,6 +157,9 @@ class AboutTest : public QObject {
       QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
     }
   }
+
+ private:
+  std::unique_ptr<FreshConfig> config_;
 };
 
 TALLOWPAD_TEST_MAIN(AboutTest)

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QtTest>
+#include <memory>
 #include <utility>
 
 #include "AppTestKit.h"
@@ -30,10 +31,15 @@ class DecisionFormTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { frmMain = new TfrmMain(); }
+  void init() {
+    config_ = std::make_unique<FreshConfig>();
+    QVERIFY(config_->ok());
+    frmMain = new TfrmMain();
+  }
   void cleanup() {
     SetScreenCursorDefault();
     delete std::exchange(frmMain, nullptr);
+    config_.reset();
   }
 
   void a_click_records_its_choice_in_the_main_window_and_closes_data() {
@@ -177,6 +183,9 @@ class DecisionFormTest : public QObject {
     QCOMPARE(frmMain->choice, 1);
     TakeBackTermination();
   }
+
+ private:
+  std::unique_ptr<FreshConfig> config_;
 };
 
 TALLOWPAD_TEST_MAIN(DecisionFormTest)
