@@ -113,6 +113,16 @@ int32_t PragmaValue(SQLite::Database& db, const char* pragma) {
   return db.execAndGet(std::string("PRAGMA ") + pragma).getInt();
 }
 
+// Damage in any page (garbage, a file cut short, even by one byte) makes the
+// store one that cannot be opened: writing into a damaged b-tree can spread
+// the damage over values that are still sound.
+bool IsIntact(SQLite::Database& db, const std::string& path) {
+  const std::optional<off_t> size = FileSize(path);
+  const int32_t pageSize = PragmaValue(db, "page_size");
+  return size && pageSize > 0 && *size % pageSize == 0 &&
+         db.execAndGet("PRAGMA quick_check").getString() == "ok";
+}
+
 bool IsOurStore(SQLite::Database& db) {
   return PragmaValue(db, "application_id") == kApplicationId &&
          PragmaValue(db, "user_version") == kSchemaVersion;
@@ -270,6 +280,7 @@ void TReg::Impl::Open(const std::string& keyPath) {
     // EXTRA also syncs the folder after the journal is deleted, so a commit
     // survives a power loss straight after it.
     opened.exec("PRAGMA synchronous = EXTRA");
+    if (!IsIntact(opened, path)) return;
     if (const std::optional<int64_t> existing = FindKeyPath(opened, keyPath)) {
       keyId = *existing;
     } else {
