@@ -46,8 +46,15 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
+  bool handled = false;
+  RunHandler([&] { handled = QApplication::notify(receiver, event); });
+  return handled;
+}
+
+bool RunHandler(const std::function<void()>& handler) {
   try {
-    return QApplication::notify(receiver, event);
+    handler();
+    return true;
   } catch (const std::exception& error) {
     ShowException(error);
   } catch (...) {

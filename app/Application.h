@@ -29,6 +29,12 @@ QString AppTitle();
 QString ExceptionText(const QString& message);
 void ShowException(const std::exception& error);
 
+// Runs an event handler of ours. An exception it throws ends the handler and
+// is shown as the message loop shows it, without travelling on through Qt's
+// own frames (which are not built to be unwound). Gives whether the handler
+// ran to its end.
+bool RunHandler(const std::function<void()>& handler);
+
 // The plain message box: the text, the application title and one OK button.
 void ShowMessage(const QString& text);
 

@@ -129,7 +129,11 @@ InputBox::InputBox(QWidget* parent, std::function<void(uint16_t)> keyDown)
 void InputBox::keyPressEvent(QKeyEvent* event) {
   // Tab and Backtab move the focus and are never a keystroke of the drill.
   const int key = event->key();
-  if (key != Qt::Key_Tab && key != Qt::Key_Backtab) keyDown_(VirtualKeyOf(*event));
+  if (key != Qt::Key_Tab && key != Qt::Key_Backtab) {
+    // A handler that failed has ended the key's handling: the box does not
+    // take it.
+    if (!RunHandler([&] { keyDown_(VirtualKeyOf(*event)); })) return;
+  }
   QLineEdit::keyPressEvent(event);
 }
 
@@ -310,13 +314,16 @@ void TfrmMain::Wire() {
   w.settings = &p.settings;
   Attach(w);
 
-  connect(bbtnExercise, &QPushButton::clicked, this, [this] { bbtnExerciseClick(); });
-  connect(bbtnTest, &QPushButton::clicked, this, [this] { bbtnTestClick(); });
-  connect(bbtnOT, &QPushButton::clicked, this, [this] { bbtnOTClick(); });
-  connect(bbtnAbout, &QPushButton::clicked, this, [this] { bbtnAboutClick(); });
-  connect(bbtnExit, &QPushButton::clicked, this, [this] { bbtnExitClick(); });
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-  connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
+  auto handle = [this](auto* source, auto signal, auto handler) {
+    connect(source, signal, this, [handler] { RunHandler(handler); });
+  };
+  handle(bbtnExercise, &QPushButton::clicked, [this] { bbtnExerciseClick(); });
+  handle(bbtnTest, &QPushButton::clicked, [this] { bbtnTestClick(); });
+  handle(bbtnOT, &QPushButton::clicked, [this] { bbtnOTClick(); });
+  handle(bbtnAbout, &QPushButton::clicked, [this] { bbtnAboutClick(); });
+  handle(bbtnExit, &QPushButton::clicked, [this] { bbtnExitClick(); });
+  handle(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
+  handle(Timer2, &QTimer::timeout, [this] { Timer2Timer(); });
 }
 
 void TfrmMain::SetRunClock(MilliClock& clock) {
@@ -330,7 +337,7 @@ void TfrmMain::ShowFirstTime() {
   show();
   if (Terminated()) return;
   activateWindow();
-  FirstActivation();
+  RunHandler([this] { FirstActivation(); });
 }
 
 // The activation handling runs once, when the window first comes up after
@@ -347,7 +354,7 @@ void TfrmMain::FirstActivation() {
 void TfrmMain::showEvent(QShowEvent* event) {
   if (!shown_ && !event->spontaneous()) {
     shown_ = true;
-    FormShow();
+    RunHandler([this] { FormShow(); });
   }
   QWidget::showEvent(event);
 }

@@ -38,7 +38,7 @@ void TimeComboBox::keyPressEvent(QKeyEvent* event) {
   if (IsEnter(*event)) {
     // Taken here: passed on, the dialog would click its button a second time.
     event->accept();
-    keyDown_(*event);
+    RunHandler([&] { keyDown_(*event); });
     return;
   }
   QComboBox::keyPressEvent(event);
@@ -88,7 +88,8 @@ TfrmTime::TfrmTime(QWidget* parent)
   StaticText1 = MakeText(QStringLiteral("时间"), Panel1, "StaticText1", QPoint(16, 24));
 
   setTabOrder(btnConfirm, cbxTime);
-  connect(btnConfirm, &QPushButton::clicked, this, [this] { btnConfirmClick(); });
+  connect(btnConfirm, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { btnConfirmClick(); }); });
 }
 
 void TfrmTime::btnConfirmClick() {
