@@ -694,7 +694,7 @@ TEST_F(StoreFaultTest, full_ram_disk_refuses_writes_until_space_is_freed) {
   std::filesystem::create_directories(disk);
   const std::string problem = InChildReporting(root_, [&]() -> std::string {
     if (unshare(CLONE_NEWNS) != 0 ||
-        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("none", "/", "none", MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k,mode=0700") != 0) {
       return "skip";
     }
