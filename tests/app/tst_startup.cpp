@@ -218,12 +218,13 @@ class StartupTest : public QObject {
   }
 
   void closing_during_a_run_ends_at_once_without_a_result_data() {
-    QTest::addColumn<bool>("exitButton");
-    QTest::newRow("exit button") << true;
-    QTest::newRow("close box") << false;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("exit button") << "button";
+    QTest::newRow("close box") << "close box";
+    QTest::newRow("exit choice acted on") << "choice";
   }
   void closing_during_a_run_ends_at_once_without_a_result() {
-    QFETCH(bool, exitButton);
+    QFETCH(QString, how);
     StoreSetSettings("1", "100");
     bool resultShown = false;
     Script watch;
@@ -234,10 +235,13 @@ class StartupTest : public QObject {
         .When([] { return MainWindowIdle() && frmMain->Timer1->isActive(); },
               [&] {
                 clock_.now += 5000;  // long past the run's end
-                if (exitButton) {
+                if (how == "button") {
                   QTest::mouseClick(frmMain->bbtnExit, Qt::LeftButton);
+                } else if (how == "close box") {
+                  frmMain->windowHandle()->close();
                 } else {
-                  frmMain->close();
+                  frmMain->choice = Exit;
+                  frmMain->DoChoice();
                 }
               },
               QStringLiteral("the run"));
