@@ -8,6 +8,7 @@
 #include "Exception.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "ProgramIcon.h"
 #include "decisionForm.h"
 #include "mainForm.h"
 #include "otForm.h"
@@ -51,6 +52,8 @@ int RunProgram(int& argc, char** argv) {
   TApplication app(argc, argv);
   try {
     SetUpFonts();
+    // The taskbar entry's icon, and every window's that sets none of its own.
+    QApplication::setWindowIcon(ProgramIcon());
     CreateForms();
     RunMessageLoop();
   } catch (const Exception& error) {
