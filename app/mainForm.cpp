@@ -102,7 +102,6 @@ struct TfrmMain::Ports {
   FormsRunDialogs dialogs;
   OptionsForwarder options;
   PracticeSettings settings;
-  MilliClock* activeRunClock = &runClock;
 };
 
 uint16_t VirtualKeyOf(const QKeyEvent& event) {
@@ -307,7 +306,7 @@ void TfrmMain::Wire() {
   w.stWordNum = p.stWordNum.get();
   w.stCorrRate = p.stCorrRate.get();
   w.stFlagError = p.stFlagError.get();
-  w.runClock = p.activeRunClock;
+  w.runClock = &p.runClock;
   w.timer1 = p.timer1.get();
   w.waiter = &p.waiter;
   w.dialogs = &p.dialogs;
@@ -327,7 +326,6 @@ void TfrmMain::Wire() {
 }
 
 void TfrmMain::SetRunClock(MilliClock& clock) {
-  ports_->activeRunClock = &clock;
   Wiring w = wiring();
   w.runClock = &clock;
   Attach(w);
