@@ -83,7 +83,16 @@ class Storm {
       return;
     }
     Schedule();
-    if (depth_ >= kMaxDepth) return;
+    if (depth_ >= kMaxDepth) {
+      // No deeper: only a dialog on top is closed, so the steps below can
+      // return.
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        ++answers;
+        ++events;
+        modal->close();
+      }
+      return;
+    }
     ++depth_;
     maxDepth = std::max(maxDepth, depth_);
     const auto leave = qScopeGuard([this] { --depth_; });
