@@ -1,8 +1,21 @@
+#include <QStringList>
+#include <QTextStream>
+
+#include "CommandLine.h"
 #include "Random.h"
 #include "Startup.h"
 
 int main(int argc, char* argv[]) {
   // Before anything else: every start of the program draws the same numbers.
   SeedRandom(1);
+
+  SetApplicationIdentity();
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  QTextStream out(stdout);
+  QTextStream err(stderr);
+  const CommandLineOutcome outcome = HandleCommandLine(arguments, out, err);
+  if (!outcome.run) return outcome.exitCode;
+
   return RunProgram(argc, argv);
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// The program's name, version and desktop entry, as Qt and the desktop see
+// them. Set before the command line is read.
+void SetApplicationIdentity();
+
+// What the command line asks for before any window is made.
+struct CommandLineOutcome {
+  bool run = true;   // go on and start the program
+  int exitCode = 0;  // when not running: the process's exit code
+};
+
+// Handles --help and --version (printed to `out`) and refuses anything the
+// program does not know (explained on `err`, exit code 2). Qt's own options,
+// such as -platform or -style, are let through for the application object.
+// Needs no application object and no display.
+CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& out,
+                                     QTextStream& err);
