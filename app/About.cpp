@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "Application.h"
 #include "Fonts.h"
 #include "Links.h"
 #include "ProgramIcon.h"
@@ -70,7 +71,9 @@ TAboutBox::TAboutBox(QWidget* parent)
   Panel1->setLineWidth(1);
   Panel1->setMidLineWidth(0);
   FillBackground(Panel1);
-  connect(Panel1, &TPanel::mouseMoved, this, &TAboutBox::Panel1MouseMove);
+  // Each handler of the box runs through RunHandler, so that an error is
+  // shown where Qt calls it and never unwinds through Qt's signal delivery.
+  connect(Panel1, &TPanel::mouseMoved, this, [this] { RunHandler([this] { Panel1MouseMove(); }); });
 
   BuildDetails();
   BuildLinks();
@@ -79,7 +82,8 @@ TAboutBox::TAboutBox(QWidget* parent)
   OKButton->setObjectName(QStringLiteral("OKButton"));
   OKButton->setGeometry(111, 164, 75, 25);
   OKButton->setDefault(true);
-  connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
+  connect(OKButton, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { OKButtonClick(); }); });
   OKButton->setFocus();
 }
 
@@ -101,10 +105,14 @@ void TAboutBox::BuildLinks() {
       LinkText(QStringLiteral("Email: ") + FeedbackMailAddress(), "StaticText2", 104, Panel1);
   StaticText3 = LinkText(QStringLiteral("网址: ") + HomePageAddress(), "StaticText3", 128, Panel1);
   FillBackground(StaticText3);
-  connect(StaticText2, &TStaticText::clicked, this, &TAboutBox::StaticText2Click);
-  connect(StaticText3, &TStaticText::clicked, this, &TAboutBox::StaticText3Click);
-  connect(StaticText2, &TStaticText::mouseMoved, this, &TAboutBox::StaticText2MouseMove);
-  connect(StaticText3, &TStaticText::mouseMoved, this, &TAboutBox::StaticText3MouseMove);
+  connect(StaticText2, &TStaticText::clicked, this,
+          [this] { RunHandler([this] { StaticText2Click(); }); });
+  connect(StaticText3, &TStaticText::clicked, this,
+          [this] { RunHandler([this] { StaticText3Click(); }); });
+  connect(StaticText2, &TStaticText::mouseMoved, this,
+          [this] { RunHandler([this] { StaticText2MouseMove(); }); });
+  connect(StaticText3, &TStaticText::mouseMoved, this,
+          [this] { RunHandler([this] { StaticText3MouseMove(); }); });
 }
 
 void TAboutBox::StaticText2Click() {

@@ -89,7 +89,7 @@ void TfrmDecision::BuildChoices() {
   Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
   Panel2->setLineWidth(1);
   FillBackground(Panel2, kPanelColour);
-  connect(Panel2, &TPanel::mouseMoved, this, &TfrmDecision::Panel2MouseMove);
+  connect(Panel2, &TPanel::mouseMoved, this, [this] { RunHandler([this] { Panel2MouseMove(); }); });
 
   StaticText1 = new QLabel(QStringLiteral("请选择:"), Panel2);
   StaticText1->setObjectName(QStringLiteral("StaticText1"));
@@ -100,15 +100,17 @@ void TfrmDecision::BuildChoices() {
   rbTest = ChoiceButton(QStringLiteral("测试"), "rbTest", 104, Panel2);
   rbExit = ChoiceButton(QStringLiteral("退出"), "rbExit", 144, Panel2);
   // A choice acts when its button becomes selected; the button selected
-  // before has already been cleared by then.
+  // before has already been cleared by then. Each handler of the dialog runs
+  // through RunHandler, so that an error is shown where Qt calls it and never
+  // unwinds through Qt's signal delivery.
   connect(rbExercise, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) rbExerciseClick();
+    if (on) RunHandler([this] { rbExerciseClick(); });
   });
   connect(rbTest, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) rbTestClick();
+    if (on) RunHandler([this] { rbTestClick(); });
   });
   connect(rbExit, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) rbExitClick();
+    if (on) RunHandler([this] { rbExitClick(); });
   });
 }
 
@@ -117,10 +119,14 @@ void TfrmDecision::BuildLinks() {
       LinkText(QStringLiteral("Email: ") + FeedbackMailAddress(), "StaticText2", 216, Panel2);
   StaticText3 = LinkText(QStringLiteral("网址: ") + HomePageAddress(), "StaticText3", 248, Panel2);
   FillBackground(StaticText3, kPanelColour);
-  connect(StaticText2, &TStaticText::clicked, this, &TfrmDecision::StaticText2Click);
-  connect(StaticText3, &TStaticText::clicked, this, &TfrmDecision::StaticText3Click);
-  connect(StaticText2, &TStaticText::mouseMoved, this, &TfrmDecision::StaticText2MouseMove);
-  connect(StaticText3, &TStaticText::mouseMoved, this, &TfrmDecision::StaticText3MouseMove);
+  connect(StaticText2, &TStaticText::clicked, this,
+          [this] { RunHandler([this] { StaticText2Click(); }); });
+  connect(StaticText3, &TStaticText::clicked, this,
+          [this] { RunHandler([this] { StaticText3Click(); }); });
+  connect(StaticText2, &TStaticText::mouseMoved, this,
+          [this] { RunHandler([this] { StaticText2MouseMove(); }); });
+  connect(StaticText3, &TStaticText::mouseMoved, this,
+          [this] { RunHandler([this] { StaticText3MouseMove(); }); });
 }
 
 void TfrmDecision::SaveChoice() {

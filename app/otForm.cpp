@@ -79,7 +79,10 @@ TfrmOtSet::TfrmOtSet(QWidget* parent)
   btnConfirm = new QPushButton(QStringLiteral("确定"), this);
   btnConfirm->setObjectName(QStringLiteral("btnConfirm"));
   btnConfirm->setGeometry(136, 296, 75, 25);
-  connect(btnConfirm, &QPushButton::clicked, this, &TfrmOtSet::btnConfirmClick);
+  // The confirm stores and loads settings, either of which may throw: the
+  // error is shown here, before it could unwind through Qt's signal delivery.
+  connect(btnConfirm, &QPushButton::clicked, this,
+          [this] { RunHandler([this] { btnConfirmClick(); }); });
 
   BuildKinds();
   BuildTimes();
