@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QRectF>
 #include <QSvgRenderer>
+#include <array>
 
 // The resources live in a static library: naming the initialiser here makes
 // the linker keep them in every program that draws the icon. The macro must
@@ -19,12 +20,17 @@ namespace {
 
 const QString kDrawing = QStringLiteral(":/icons/tallowpad.svg");
 
-void Draw(QImage& image, const QRectF& box) {
+// Parsed once: every window of the program draws the gear at start-up.
+QSvgRenderer& Drawing() {
   LoadIconResources();
-  QSvgRenderer renderer(kDrawing);
+  static QSvgRenderer renderer(kDrawing);
+  return renderer;
+}
+
+void Draw(QImage& image, const QRectF& box) {
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  renderer.render(&painter, box);
+  Drawing().render(&painter, box);
 }
 
 QImage Render(int size) {
@@ -34,11 +40,17 @@ QImage Render(int size) {
   return image;
 }
 
+// Kept as images, not pixmaps: they outlive the application object.
+const std::array<QImage, 3>& IconImages() {
+  static const std::array<QImage, 3> images{Render(16), Render(32), Render(48)};
+  return images;
+}
+
 }  // namespace
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48}) icon.addPixmap(QPixmap::fromImage(Render(size)));
+  for (const QImage& image : IconImages()) icon.addPixmap(QPixmap::fromImage(image));
   return icon;
 }
 
