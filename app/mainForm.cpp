@@ -1,6 +1,7 @@
 #include "mainForm.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -270,9 +271,14 @@ void TfrmMain::BuildButtons() {
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);
+  // The clock's timer ticks once at once, then just after each second
+  // begins (see Timer2Timer): the shown time changes there and nowhere else,
+  // and waking ten times a second to find it unchanged would cost more CPU
+  // than all the rest of the program's idle time.
   Timer2 = new QTimer(this);
   Timer2->setObjectName(QStringLiteral("Timer2"));
-  Timer2->setInterval(100);
+  Timer2->setTimerType(Qt::PreciseTimer);
+  Timer2->setInterval(0);
 }
 
 void TfrmMain::SetTabOrder() {
@@ -392,6 +398,18 @@ void TfrmMain::edtNumKeyDown(uint32_t position, uint16_t key) {
 }
 
 void TfrmMain::Timer2Timer() {
-  stSysTime->setText(QLocale::system().toString(QTime::currentTime(), clockFormat_));
+  const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+  const qint64 second = (ms >= 0 ? ms : ms - 999) / 1000;
+  // A few milliseconds late rather than early: the wall clock may be slewed
+  // against the timer's steady clock.
+  constexpr qint64 kLateMs = 5;
+  Timer2->setInterval(static_cast<int>((second + 1) * 1000 - ms + kLateMs));
+  // Local offsets are whole seconds, so the shown time changes only where
+  // the UTC second does. (Reading the local time looks at the system's time
+  // zone file each time.)
+  if (second == clockSecond_ && stSysTime->text() == clockText_) return;
+  clockSecond_ = second;
+  clockText_ = QLocale::system().toString(QDateTime::fromMSecsSinceEpoch(ms).time(), clockFormat_);
+  stSysTime->setText(clockText_);
   stSysTime->adjustSize();
 }

@@ -101,6 +101,9 @@ class TfrmMain : public QWidget, public Drill {
 
   std::unique_ptr<Ports> ports_;
   QString clockFormat_;
+  // The second the clock shows, in seconds since the epoch, and its text.
+  qint64 clockSecond_ = -1;
+  QString clockText_;
   bool shown_ = false;
   bool activated_ = false;
 };
