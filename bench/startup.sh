@@ -14,7 +14,9 @@
 #   idle          CPU time over IDLE_SECONDS while the first window is up, and
 #                 for Tallowpad again after that window (the start choice
 #                 dialog) was closed through WM_DELETE_WINDOW, so the main
-#                 window stands idle with no run and its clock ticking
+#                 window stands idle with no run and its clock ticking; the
+#                 floor is also run with --clock, its line showing the time
+#                 anew each second, as the least that a visible clock costs
 # The two programs alternate, each pair in the opposite order to the last, so
 # that a drift in the machine's load falls on both alike; one uncounted run of
 # each warms the caches first. Per-run figures go to BUILD_DIR/startup-runs.tsv.
@@ -82,11 +84,11 @@ record() {
 measure() {
   local run=$1 which=$2 idle=$3
   local out
-  if [ "$which" = tallowpad ]; then
-    out=$(run_one --idle "$idle" --close-first -- "$program")
-  else
-    out=$(run_one --idle "$idle" -- "$floor")
-  fi
+  case $which in
+    tallowpad) out=$(run_one --idle "$idle" --close-first -- "$program") ;;
+    floor) out=$(run_one --idle "$idle" -- "$floor") ;;
+    floor-clock) out=$(run_one --idle "$idle" -- "$floor" --clock) ;;
+  esac
   [ "$run" = 0 ] || record "$run" "$which" "$out"
 }
 
@@ -103,6 +105,7 @@ for ((i = 1; i <= runs; ++i)); do
     measure "$i" floor "$idle"
     measure "$i" tallowpad "$idle"
   fi
+  if ((i <= idle_runs)); then measure "$i" floor-clock "$idle"; fi
   printf '.' >&2
 done
 echo >&2
@@ -123,6 +126,7 @@ read -r f_rss f_rss_lo f_rss_hi < <(stats floor 4)
 read -r p_idle1 p_idle1_lo p_idle1_hi < <(stats tallowpad 5)
 read -r p_idle2 p_idle2_lo p_idle2_hi < <(stats tallowpad 6)
 read -r f_idle f_idle_lo f_idle_hi < <(stats floor 5)
+read -r c_idle c_idle_lo c_idle_hi < <(stats floor-clock 5)
 bad_exits=$(awk -F'\t' 'NR > 1 && $7 != "0"' "$tsv" | wc -l)
 
 awk -v runs="$runs" -v idle_runs="$idle_runs" -v secs="$idle_seconds" \
@@ -132,7 +136,8 @@ awk -v runs="$runs" -v idle_runs="$idle_runs" -v secs="$idle_seconds" \
   -v fr="$f_rss" -v frl="$f_rss_lo" -v frh="$f_rss_hi" \
   -v pi1="$p_idle1" -v pi1l="$p_idle1_lo" -v pi1h="$p_idle1_hi" \
   -v pi2="$p_idle2" -v pi2l="$p_idle2_lo" -v pi2h="$p_idle2_hi" \
-  -v fi="$f_idle" -v fil="$f_idle_lo" -v fih="$f_idle_hi" -v bad="$bad_exits" 'BEGIN {
+  -v fi="$f_idle" -v fil="$f_idle_lo" -v fih="$f_idle_hi" \
+  -v ci="$c_idle" -v cil="$c_idle_lo" -v cih="$c_idle_hi" -v bad="$bad_exits" 'BEGIN {
   pct = 100 / (secs * 1000)
   printf "%-34s %14s %22s %8s\n", "", "median", "min-max", "ratio"
   printf "%-34s %11.1f ms %11.1f-%.1f ms %8.2f\n", "first window, tallowpad", pm, pml, pmh, pm / fm
@@ -143,6 +148,7 @@ awk -v runs="$runs" -v idle_runs="$idle_runs" -v secs="$idle_seconds" \
     printf "%-34s %11.3f %% %12.3f-%.3f %%\n", "idle CPU, start choice up", pi1 * pct, pi1l * pct, pi1h * pct
     printf "%-34s %11.3f %% %12.3f-%.3f %%\n", "idle CPU, main window, no run", pi2 * pct, pi2l * pct, pi2h * pct
     printf "%-34s %11.3f %% %12.3f-%.3f %%\n", "idle CPU, floor", fi * pct, fil * pct, fih * pct
+    printf "%-34s %11.3f %% %12.3f-%.3f %%\n", "idle CPU, floor with a clock", ci * pct, cil * pct, cih * pct
   }
   printf "(%d runs each; idle CPU in %% of one core over %d s in %d runs", runs, secs, idle_runs
   printf "; runs not ending with exit code 0: %d)\n", bad

@@ -1,0 +1,273 @@
+// The main window's own costs, on the offscreen platform: one key typed into
+// an input box (the key handler, entry checking and the statistics texts),
+// the clock's tick, and whether setting a text that did not change repaints.
+// Figures only; each benchmark checks that the window did what it was timed
+// doing and stops with an error otherwise.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "Fonts.h"
+#include "Forms.h"
+#include "QtPorts.h"
+#include "Startup.h"
+#include "mainForm.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The run's clock stands still, so a run never ends while it is measured.
+class StillClock : public MilliClock {
+ public:
+  uint32_t Now() override { return 1000; }
+};
+
+// Counts the paint events each widget receives.
+class PaintCounter : public QObject {
+ public:
+  PaintCounter() { qApp->installEventFilter(this); }
+  ~PaintCounter() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints[watched];
+    return false;
+  }
+  int Of(const QObject* widget) const {
+    const auto found = paints.find(widget);
+    return found == paints.end() ? 0 : found->second;
+  }
+  int Total() const {
+    int total = 0;
+    for (const auto& entry : paints) total += entry.second;
+    return total;
+  }
+  std::map<const QObject*, int> paints;
+};
+
+void Settle() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+}
+
+// The main window alone, shown, a test run going with the clock held.
+struct RunningWindow {
+  StillClock clock;
+  TfrmMain form;
+
+  RunningWindow() {
+    form.SetRunClock(clock);
+    form.show();
+    Settle();
+    form.StartTest();
+    Settle();
+  }
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double Percentile(std::vector<double> values, double fraction) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+// Types every target into its box and confirms it, box after box, the way a
+// user does; gives the keys one at a time.
+class Typist {
+ public:
+  explicit Typist(TfrmMain& form) : form_(form) {}
+
+  struct Key {
+    QLineEdit* box;
+    int key;
+    QString text;
+    bool enter;
+  };
+
+  Key Next() {
+    QLineEdit* box = form_.edtNum[position_];
+    if (pending_.isEmpty() && !typing_) {
+      pending_ = form_.edtRONum[position_]->text();
+      typing_ = true;
+      ++started_;
+    }
+    if (!pending_.isEmpty()) {
+      const QChar c = pending_.front();
+      pending_.remove(0, 1);
+      ++keys_;
+      return {box, c == QLatin1Char('.') ? int(Qt::Key_Period) : int(c.unicode()), QString(c),
+              false};
+    }
+    typing_ = false;
+    position_ = (position_ + 1) % 5;
+    ++keys_;
+    ++entries_;
+    return {box, int(Qt::Key_Return), QStringLiteral("\r"), true};
+  }
+
+  // Every key but the first of each entry lands in a box that holds text,
+  // and only those count.
+  double CountedKeys() const { return keys_ - started_; }
+  double Entries() const { return entries_; }
+
+ private:
+  TfrmMain& form_;
+  int position_ = 0;
+  QString pending_;
+  bool typing_ = false;
+  double keys_ = 0;
+  double started_ = 0;
+  double entries_ = 0;
+};
+
+// Whether the window counted what was typed, with no error, and shows the
+// count as of the last Enter (the statistics are written on Enter only).
+bool Consistent(const TfrmMain& form, const Typist& typist, double keysBefore, double entriesBefore,
+                double countAtLastEnter) {
+  const double keys = form.keyCount - keysBefore;
+  const double entries = form.entryCount - entriesBefore;
+  const QString shown = QStringLiteral("击键数:") + QString::number(countAtLastEnter, 'g', 15);
+  return form.errorCount == 0 && keys == typist.CountedKeys() && entries == typist.Entries() &&
+         form.stWordNum->text() == shown;
+}
+
+// One key pressed in an input box: from the key event sent to the box until
+// the box, the entry checking and the statistics texts are done with it. The
+// repaint that follows is left out unless `withRepaint`; the key's release
+// and the repaint run between the timed presses either way.
+void KeyPress(benchmark::State& state, bool withRepaint) {
+  RunningWindow window;
+  TfrmMain& form = window.form;
+  Typist typist(form);
+  const double keysBefore = form.keyCount;
+  const double entriesBefore = form.entryCount;
+  double countAtLastEnter = form.keyCount;
+  std::vector<double> digits, enters;
+
+  for (auto _ : state) {
+    const Typist::Key key = typist.Next();
+    QKeyEvent press(QEvent::KeyPress, key.key, Qt::NoModifier, key.text);
+    QKeyEvent release(QEvent::KeyRelease, key.key, Qt::NoModifier, key.text);
+    const auto start = Clock::now();
+    QApplication::sendEvent(key.box, &press);
+    if (withRepaint) Settle();
+    const std::chrono::duration<double> took = Clock::now() - start;
+    QApplication::sendEvent(key.box, &release);
+    if (!withRepaint) Settle();
+    state.SetIterationTime(took.count());
+    (key.enter ? enters : digits).push_back(took.count() * 1e6);
+    if (key.enter) countAtLastEnter = form.keyCount;
+  }
+
+  if (!Consistent(form, typist, keysBefore, entriesBefore, countAtLastEnter)) {
+    state.SkipWithError("the window did not count or show the keys typed");
+    return;
+  }
+  std::vector<double> all = digits;
+  all.insert(all.end(), enters.begin(), enters.end());
+  state.counters["median_us"] = Median(all);
+  state.counters["p99_us"] = Percentile(all, 0.99);
+  state.counters["digit_median_us"] = Median(digits);
+  state.counters["enter_median_us"] = Median(enters);
+}
+
+void BM_KeyInMainWindow(benchmark::State& state) {
+  KeyPress(state, false);
+}
+BENCHMARK(BM_KeyInMainWindow)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_KeyInMainWindowWithRepaint(benchmark::State& state) {
+  KeyPress(state, true);
+}
+BENCHMARK(BM_KeyInMainWindowWithRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The clock's tick, every 100 ms all the time the program runs, and the
+// repaints it causes: the text changes once a second, so at most about one
+// repaint in ten ticks is due. The ticks here come much faster than that.
+void BM_ClockTick(benchmark::State& state) {
+  RunningWindow window;
+  TfrmMain& form = window.form;
+  PaintCounter counter;
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    form.Timer2Timer();
+    Settle();
+  }
+  const std::chrono::duration<double> took = Clock::now() - start;
+  const double ticks = static_cast<double>(state.iterations());
+  state.counters["clock_paints_per_s"] = counter.Of(form.stSysTime) / took.count();
+  state.counters["paints_per_tick"] = counter.Total() / ticks;
+}
+BENCHMARK(BM_ClockTick)->Unit(benchmark::kMicrosecond);
+
+// A text set to what it already shows, through the ports the engine writes
+// with: no repaint is due.
+template <typename Port, typename Widget>
+void SameText(benchmark::State& state, Port& port, Widget& widget) {
+  Settle();
+  PaintCounter counter;
+  const std::string text = port.Text();
+  for (auto _ : state) {
+    port.SetText(text);
+    Settle();
+  }
+  if (port.Text() != text) state.SkipWithError("the text changed");
+  state.counters["paints_per_set"] = counter.Of(&widget) / static_cast<double>(state.iterations());
+}
+
+void BM_SameTextStatistic(benchmark::State& state) {
+  RunningWindow window;
+  LabelText port(*window.form.stTime, true);
+  SameText(state, port, *window.form.stTime);
+}
+BENCHMARK(BM_SameTextStatistic)->Unit(benchmark::kMicrosecond);
+
+void BM_SameTextTargetBox(benchmark::State& state) {
+  RunningWindow window;
+  EditText port(*window.form.edtRONum[2]);
+  SameText(state, port, *window.form.edtRONum[2]);
+}
+BENCHMARK(BM_SameTextTargetBox)->Unit(benchmark::kMicrosecond);
+
+// The six windows built and destroyed again, fonts and icon already loaded
+// (the first building at start-up pays for those; see bench/startup.sh).
+void BM_CreateForms(benchmark::State& state) {
+  for (auto _ : state) {
+    CreateForms();
+    DestroyForms();
+  }
+}
+BENCHMARK(BM_CreateForms)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The runs load and seed the practice settings: never the user's own.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  TApplication app(argc, argv);
+  SetUpFonts();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
