@@ -271,14 +271,14 @@ void TfrmMain::BuildButtons() {
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);
-  // The clock's timer ticks once at once, then just after each second
-  // begins (see Timer2Timer): the shown time changes there and nowhere else,
-  // and waking ten times a second to find it unchanged would cost more CPU
-  // than all the rest of the program's idle time.
+  // The clock's timer first ticks 100 ms after it starts, then just after
+  // each second begins (see Timer2Timer): the shown time changes there and
+  // nowhere else, and waking ten times a second to find it unchanged would
+  // cost more CPU than all the rest of the program's idle time.
   Timer2 = new QTimer(this);
   Timer2->setObjectName(QStringLiteral("Timer2"));
   Timer2->setTimerType(Qt::PreciseTimer);
-  Timer2->setInterval(0);
+  Timer2->setInterval(100);
 }
 
 void TfrmMain::SetTabOrder() {
