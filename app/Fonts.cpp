@@ -38,5 +38,12 @@ QFont SansFont(int pixelHeight, bool bold) {
 }
 
 QFont LishuFont(int pixelHeight, bool bold) {
-  return MakeFont(kLishuFamily, pixelHeight, bold);
+  QFont font = MakeFont(kLishuFamily, pixelHeight, bold);
+  // The brush face carries no hinting of its own. Light hinting would run
+  // FreeType's auto-hinter on it, which first reads and measures a hundred
+  // and more reference glyphs spread over the whole file (milliseconds at
+  // start-up and 3 MiB of the file kept in memory) to move outlines by a
+  // fraction of a pixel; its advances are the unhinted ones either way.
+  font.setHintingPreference(QFont::PreferNoHinting);
+  return font;
 }
