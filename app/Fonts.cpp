@@ -1,8 +1,10 @@
 #include "Fonts.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QApplication>
+#include <QByteArray>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QStringList>
 
 namespace {
@@ -21,13 +23,35 @@ QFont MakeFont(const QString& family, int pixelHeight, bool bold) {
   return font;
 }
 
+// The real family that fontconfig gives for a family name or an alias such
+// as "Sans Serif", as Qt's own lookup resolves it. Asked of fontconfig
+// directly: through Qt this meant a font engine of its own, built and
+// measured before anything else at start-up.
+QString RealFamily(const QString& family) {
+  const QByteArray name = family.toUtf8();
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  QString real = family;
+  FcChar8* matched = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &matched) == FcResultMatch) {
+    real = QString::fromUtf8(reinterpret_cast<const char*>(matched));
+  }
+  if (match != nullptr) FcPatternDestroy(match);
+  FcPatternDestroy(pattern);
+  return real;
+}
+
 }  // namespace
 
 void SetUpFonts() {
   // The system face is a fontconfig alias such as "Sans Serif"; a substitute
   // must be a real family, or the lookup skips it.
   const QString systemSans =
-      QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+      RealFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
   QFont::insertSubstitutions(kSansFamily, QStringList{systemSans, kHanFamily});
   QFont::insertSubstitutions(kLishuFamily, QStringList{kBrushFamily, kHanFamily});
   QApplication::setFont(SansFont(11));
