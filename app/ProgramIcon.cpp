@@ -2,55 +2,33 @@
 
 #include <QPainter>
 #include <QPixmap>
-#include <QRectF>
-#include <QSvgRenderer>
-#include <array>
+#include <QPoint>
+#include <cstdint>
 
-// The resources live in a static library: naming the initialiser here makes
-// the linker keep them in every program that draws the icon. The macro must
-// stand outside any namespace.
-static void LoadIconResources() {
-  static bool loaded = false;
-  if (loaded) return;
-  Q_INIT_RESOURCE(icons);
-  loaded = true;
-}
+// The gear at 16, 32, 48 and 53 pixels square, premultiplied ARGB, rendered
+// from icons/tallowpad.svg when the program is built (icons/render_icons.cpp):
+// every window shows the icon as it comes up, and parsing and rendering the
+// drawing then cost more than the rest of building a window.
+extern const uint32_t kGear16[];
+extern const uint32_t kGear32[];
+extern const uint32_t kGear48[];
+extern const uint32_t kGear53[];
 
 namespace {
 
-const QString kDrawing = QStringLiteral(":/icons/tallowpad.svg");
-
-// Parsed once: every window of the program draws the gear at start-up.
-QSvgRenderer& Drawing() {
-  LoadIconResources();
-  static QSvgRenderer renderer(kDrawing);
-  return renderer;
-}
-
-void Draw(QImage& image, const QRectF& box) {
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  Drawing().render(&painter, box);
-}
-
-QImage Render(int size) {
-  QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  Draw(image, QRectF(0, 0, size, size));
-  return image;
-}
-
-// Kept as images, not pixmaps: they outlive the application object.
-const std::array<QImage, 3>& IconImages() {
-  static const std::array<QImage, 3> images{Render(16), Render(32), Render(48)};
-  return images;
+// Reads the pixels where they are; a copy is made only to change them.
+QImage Gear(const uint32_t* pixels, int size) {
+  return QImage(reinterpret_cast<const uchar*>(pixels), size, size,
+                QImage::Format_ARGB32_Premultiplied);
 }
 
 }  // namespace
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (const QImage& image : IconImages()) icon.addPixmap(QPixmap::fromImage(image));
+  icon.addPixmap(QPixmap::fromImage(Gear(kGear16, 16)));
+  icon.addPixmap(QPixmap::fromImage(Gear(kGear32, 32)));
+  icon.addPixmap(QPixmap::fromImage(Gear(kGear48, 48)));
   return icon;
 }
 
@@ -59,6 +37,7 @@ QImage ProgramPicture(const QColor& background) {
   constexpr int kHeight = 53;
   QImage image(kWidth, kHeight, QImage::Format_RGB888);
   image.fill(background);
-  Draw(image, QRectF((kWidth - kHeight) / 2.0, 0, kHeight, kHeight));
+  QPainter painter(&image);
+  painter.drawImage(QPoint((kWidth - kHeight) / 2, 0), Gear(kGear53, kHeight));
   return image;
 }
