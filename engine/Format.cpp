@@ -1,8 +1,9 @@
 #include "Format.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -16,11 +17,14 @@ struct Decimal {
   int exponent = 0;    // value = 0.d1d2d3... * 10^exponent
 };
 
-// Rounds to kPrecision significant digits. printf rounds the binary value
-// exactly, so 0.1 + 0.2 reads 0.3 and 12.0 reads 12.
+// Rounds to kPrecision significant digits. The conversion rounds the binary
+// value exactly, as printf's "%.14e" does (and several times faster), so
+// 0.1 + 0.2 reads 0.3 and 12.0 reads 12.
 Decimal ToDecimal(double value) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*e", kPrecision - 1, value);
+  const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, value,
+                                     std::chars_format::scientific, kPrecision - 1);
+  *written.ptr = '\0';
   Decimal d;
   const char* p = buffer;
   if (*p == '-') {
@@ -60,6 +64,11 @@ std::string FormatGeneral(double value, const std::string& decimalSeparator) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
   if (value == 0.0) return "0";  // also -0.0: a sign on zero means nothing to the reader
+  // Whole values below 10^15 (every count, most targets) are exact in a
+  // double, so their text is the integer's: no decimal conversion needed.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    return std::to_string(static_cast<long long>(value));
+  }
 
   const Decimal d = ToDecimal(value);
   const bool fixed = std::fabs(value) >= kSmallestFixed && d.exponent <= kPrecision;

@@ -27,6 +27,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Whole values are plain digits, with no separator and no zeros after it.
         FormatCase{0.0, ".", "0"}, FormatCase{-0.0, ".", "0"}, FormatCase{12.0, ".", "12"},
         FormatCase{100.0, ".", "100"}, FormatCase{123456789012345.0, ".", "123456789012345"},
+        FormatCase{999999999999999.0, ".", "999999999999999"},
+        FormatCase{-999999999999999.0, ",", "-999999999999999"},
         // Fractions: leading zero below 1, no trailing zeros.
         FormatCase{0.5, ".", "0.5"}, FormatCase{10.1, ".", "10.1"}, FormatCase{99.9, ".", "99.9"},
         FormatCase{2.25, ".", "2.25"}, FormatCase{0.00001, ".", "0.00001"},
@@ -42,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Negative values carry a minus sign before the same text.
         FormatCase{-1.0, ".", "-1"}, FormatCase{-0.5, ".", "-0.5"}, FormatCase{-42.3, ",", "-42,3"},
         // Beyond the plain range an exponent takes over.
-        FormatCase{1e15, ".", "1E15"}, FormatCase{1.5e20, ".", "1.5E20"},
-        FormatCase{999999999999999.9, ".", "1E15"}, FormatCase{0.000001, ".", "1E-6"},
-        FormatCase{-2.5e-7, ",", "-2,5E-7"},
+        FormatCase{1e15, ".", "1E15"}, FormatCase{-1e15, ".", "-1E15"},
+        FormatCase{1.5e20, ".", "1.5E20"}, FormatCase{999999999999999.9, ".", "1E15"},
+        FormatCase{0.000001, ".", "1E-6"}, FormatCase{-2.5e-7, ",", "-2,5E-7"},
         FormatCase{std::numeric_limits<double>::infinity(), ".", "INF"},
         FormatCase{-std::numeric_limits<double>::infinity(), ".", "-INF"},
         FormatCase{std::nan(""), ".", "NAN"}));
