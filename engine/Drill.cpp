@@ -109,8 +109,10 @@ void Drill::NewNumbers() {
 }
 
 void Drill::CheckInput(TextControl& target, TextControl& input, uint32_t position, uint16_t key) {
-  // The text is the one before this key lands in the box.
-  if (input.Text().empty()) return;
+  // The text is the one before this key lands in the box. Read once: the
+  // box's text is converted on every reading.
+  const std::string typed = input.Text();
+  if (typed.empty()) return;
 
   const bool enter = key == kEnterKey;
   if (speedKind == ClickSpeed) {
@@ -123,7 +125,7 @@ void Drill::CheckInput(TextControl& target, TextControl& input, uint32_t positio
   if (!enter) return;
 
   const Wiring& w = wiring_;
-  if (input.Text() != target.Text()) {
+  if (typed != target.Text()) {
     errorCount += 1.0;
     // The wait keeps handling events: keys, ticks and clicks may run nested
     // in here and change the counters, the boxes and the focus.
