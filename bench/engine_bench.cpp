@@ -100,6 +100,47 @@ void BM_CheckInputEnterWithStats(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckInputEnterWithStats);
 
+// Enter at position 5: compare, empty the boxes, draw five new targets and
+// recompute the statistics, the dearest key there is.
+void BM_CheckInputEnterNewNumbers(benchmark::State& state) {
+  Rig rig;
+  rig.drill.numKind = static_cast<int32_t>(state.range(0));
+  SeedRandom(1);
+  for (auto _ : state) {
+    rig.inputs[4].text = rig.targets[4].text = "42.3";
+    rig.drill.CheckInput(rig.targets[4], rig.inputs[4], 5, kEnterKey);
+  }
+  benchmark::DoNotOptimize(rig.targets[0].text);
+}
+BENCHMARK(BM_CheckInputEnterNewNumbers)->Arg(AllNumWithoutDot)->Arg(AllNumWithDot);
+
+// Typing as a user does: every target's characters, then Enter, box after box.
+// The time is per key.
+void BM_TypingPerKey(benchmark::State& state) {
+  Rig rig;
+  rig.drill.numKind = static_cast<int32_t>(state.range(0));
+  SeedRandom(1);
+  rig.drill.NewNumbers();
+  size_t position = 0;
+  size_t typed = 0;
+  for (auto _ : state) {
+    Box& target = rig.targets[position];
+    Box& input = rig.inputs[position];
+    if (typed < target.text.size()) {
+      const char c = target.text[typed++];
+      rig.drill.CheckInput(target, input, static_cast<uint32_t>(position + 1), uint16_t(c));
+      input.text += c;  // what the edit box does after the handler
+    } else {
+      rig.drill.CheckInput(target, input, static_cast<uint32_t>(position + 1), kEnterKey);
+      typed = 0;
+      position = (position + 1) % 5;
+    }
+  }
+  if (rig.drill.errorCount != 12) state.SkipWithError("a typed entry was counted wrong");
+  benchmark::DoNotOptimize(rig.stWordNum.text);
+}
+BENCHMARK(BM_TypingPerKey)->Arg(AllNumWithoutDot)->Arg(AllNumWithDot);
+
 void BM_UpdateStats(benchmark::State& state) {
   Rig rig;
   const int32_t kind = static_cast<int32_t>(state.range(0));
