@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QKeyEvent>
@@ -426,11 +427,34 @@ class MainFormTest : public QObject {
 
   void clock_shows_hours_minutes_and_seconds() {
     frmMain->stSysTime->setText(QString());
-    QVERIFY(WaitFor([] { return !frmMain->stSysTime->text().isEmpty(); }, 1000));
+    // The clock ticks once a second.
+    QVERIFY(WaitFor([] { return !frmMain->stSysTime->text().isEmpty(); }, 1500));
     const QRegularExpression time(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}$"));
     QVERIFY2(time.match(frmMain->stSysTime->text()).hasMatch(),
              qPrintable(frmMain->stSysTime->text()));
     QCOMPARE(frmMain->stSysTime->size(), frmMain->stSysTime->sizeHint());
+  }
+
+  void clock_ticks_again_just_after_the_next_second_begins() {
+    for (int tick = 0; tick < 3; ++tick) {
+      frmMain->Timer2Timer();
+      const qint64 due = QDateTime::currentMSecsSinceEpoch() + frmMain->Timer2->interval();
+      QVERIFY(frmMain->Timer2->isActive());
+      // A few ms into the second, never before it (the clock would show the
+      // old time) and never long after.
+      QVERIFY2(due % 1000 >= 5 && due % 1000 < 100, qPrintable(QString::number(due % 1000)));
+      QVERIFY(frmMain->Timer2->interval() <= 1005);
+    }
+  }
+
+  void clock_rewrites_a_text_changed_within_its_second() {
+    frmMain->Timer2Timer();
+    frmMain->stSysTime->setText(QStringLiteral("系统时间"));
+    // Most likely within the same second as the tick before.
+    frmMain->Timer2Timer();
+    const QRegularExpression time(QStringLiteral("^\\d{1,2}:\\d{2}:\\d{2}$"));
+    QVERIFY2(time.match(frmMain->stSysTime->text()).hasMatch(),
+             qPrintable(frmMain->stSysTime->text()));
   }
 
   void clock_format_drops_only_the_time_zone_data() {
