@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
-#include <QShowEvent>
 #include <array>
 #include <limits>
 
@@ -48,7 +47,9 @@ QString BandText(const std::array<Band, 5>& bands, int32_t speed) {
   return QString();  // not reached: the last band takes every speed
 }
 
-// Sized to its text when the dialog is shown (see showEvent).
+// Not sized here: measuring the text would load the bold Chinese face, which
+// nothing else needs at start-up. A child that was never resized is sized to
+// its text as it is first shown, and ShowResult sizes each line it fills.
 QLabel* MakeLine(QWidget* parent, const char* name, const QString& caption, int top) {
   auto* label = new QLabel(caption, parent);
   label->setObjectName(QString::fromLatin1(name));
@@ -113,14 +114,6 @@ void TfrmResult::ShowResult(int32_t speedKind) {
   if (const auto rating = RatingText(speedKind, frmMain->corrRate, frmMain->speed)) {
     SetLine(*stOption, *rating);
   }
-}
-
-// The lines take their size as the dialog comes up, not as it is built:
-// measuring their text loads the bold Chinese face, which nothing else needs
-// at start-up. The lines ShowResult filled are sized already.
-void TfrmResult::showEvent(QShowEvent* event) {
-  for (QLabel* line : {stSpeed, stCorrRate, stTime, stOption}) line->adjustSize();
-  QDialog::showEvent(event);
 }
 
 void TfrmResult::keyPressEvent(QKeyEvent* event) {

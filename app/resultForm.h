@@ -7,7 +7,6 @@
 
 class QKeyEvent;
 class QLabel;
-class QShowEvent;
 
 // The one-line rating of a run: by the accuracy first, then by the speed in
 // the speed kind's bands. None for a speed kind other than 1 and 2.
@@ -31,5 +30,4 @@ class TfrmResult : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
 };

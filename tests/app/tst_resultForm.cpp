@@ -111,6 +111,19 @@ class ResultFormTest : public QObject {
     QCOMPARE(frmResult->stOption->text(), QStringLiteral("单词速度太棒了,希望保持!"));
   }
 
+  // Shown without a rating (an unknown speed kind), the rating line keeps
+  // its caption, sized to it like the filled lines.
+  void every_line_is_sized_to_its_text_when_shown() {
+    frmResult->ShowResult(0);
+    frmResult->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmResult));
+    for (const QLabel* line :
+         {frmResult->stSpeed, frmResult->stCorrRate, frmResult->stTime, frmResult->stOption}) {
+      QCOMPARE(line->size(), line->sizeHint());
+    }
+    frmResult->close();
+  }
+
   void escape_does_not_close_the_dialog() {
     frmResult->show();
     QVERIFY(QTest::qWaitForWindowExposed(frmResult));
