@@ -2,6 +2,7 @@
 // "name=value" line each:
 //   first_map_ms   from just before the program is executed until the X
 //                  server reports the first top-level window mapped
+//   first_map_cpu_ms  the program's CPU time (all threads) at that moment
 //   rss_kb         VmRSS a few seconds after that window appeared
 //   idle_first_ms  CPU time over the idle interval while that window is up
 //   idle_after_ms  with --close-first: CPU time over the idle interval after
@@ -254,7 +255,8 @@ int main(int argc, char** argv) {
   const auto firstWindow = display.WaitForMap(start + std::chrono::seconds(60), child);
   const auto mapped = Clock::now();
   if (!firstWindow) Fail(child, "no window was mapped");
-  std::printf("first_map_ms=%.3f\n", Ms(mapped - start));
+  std::printf("first_map_ms=%.3f\nfirst_map_cpu_ms=%.3f\n", Ms(mapped - start),
+              static_cast<double>(RunTimeNs(child)) / 1e6);
   std::fflush(stdout);
 
   SleepFor(options.rssAfter - Ms(Clock::now() - mapped) / 1000.0);
