@@ -21,11 +21,13 @@ bool IsEnter(const QKeyEvent& event) {
   return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
+// Sized to its text as the dialog is first shown (Qt sizes a child that was
+// never resized then): measuring it while the program starts would only
+// delay the first window.
 QLabel* MakeText(const QString& caption, QWidget* parent, const char* name, QPoint at) {
   auto* label = new QLabel(caption, parent);
   label->setObjectName(QString::fromLatin1(name));
   label->move(at);
-  label->adjustSize();
   return label;
 }
 

@@ -181,6 +181,17 @@ class TimeFormTest : public QObject {
     QCOMPARE(frmTime->cbxTime->maxVisibleItems(), 8);
     QCOMPARE(frmTime->seconds, 0);
   }
+
+  void texts_are_sized_to_their_captions_when_shown() {
+    frmTime->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmTime));
+    for (const QLabel* text : {frmTime->StaticText1, frmTime->StaticText2}) {
+      QCOMPARE(text->size(), text->sizeHint());
+    }
+    QCOMPARE(frmTime->StaticText1->pos(), QPoint(16, 24));
+    QCOMPARE(frmTime->StaticText2->pos(), QPoint(127, 24));
+    frmTime->close();
+  }
 };
 
 TALLOWPAD_TEST_MAIN(TimeFormTest)
