@@ -198,22 +198,24 @@ void BM_KeyInMainWindowWithRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyInMainWindowWithRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The clock's tick, every 100 ms all the time the program runs, and the
-// repaints it causes: the text changes once a second, so at most about one
-// repaint in ten ticks is due. The ticks here come much faster than that.
+// The clock's tick and the repaints it causes. The shown text changes once a
+// second; a text set again unchanged must not repaint, so there is one paint
+// of the clock per change and none elsewhere. (The ticks here come as fast as
+// they can, far more often than the program's one a second.)
 void BM_ClockTick(benchmark::State& state) {
   RunningWindow window;
   TfrmMain& form = window.form;
   PaintCounter counter;
-  const auto start = Clock::now();
+  double changes = 0;
   for (auto _ : state) {
+    const QString before = form.stSysTime->text();
     form.Timer2Timer();
     Settle();
+    if (form.stSysTime->text() != before) ++changes;
   }
-  const std::chrono::duration<double> took = Clock::now() - start;
-  const double ticks = static_cast<double>(state.iterations());
-  state.counters["clock_paints_per_s"] = counter.Of(form.stSysTime) / took.count();
-  state.counters["paints_per_tick"] = counter.Total() / ticks;
+  const double clockPaints = counter.Of(form.stSysTime);
+  state.counters["clock_paints_per_change"] = changes > 0 ? clockPaints / changes : clockPaints;
+  state.counters["other_paints"] = counter.Total() - clockPaints;
 }
 BENCHMARK(BM_ClockTick)->Unit(benchmark::kMicrosecond);
 

@@ -161,17 +161,28 @@ class Display {
     }
     protocols_ = Atom("WM_PROTOCOLS");
     deleteWindow_ = Atom("WM_DELETE_WINDOW");
+    pid_ = Atom("_NET_WM_PID");
   }
   ~Display() { xcb_disconnect(connection_); }
 
-  // The next top-level window mapped before the deadline, if any.
-  std::optional<xcb_window_t> WaitForMap(Clock::time_point deadline, pid_t child) {
+  struct Mapped {
+    xcb_window_t window;
+    Clock::time_point when;  // as the event arrived
+  };
+
+  // The next top-level window of the child mapped before the deadline, if
+  // any. Windows that name another process in _NET_WM_PID are passed over:
+  // the display may have other clients.
+  std::optional<Mapped> WaitForMap(Clock::time_point deadline, pid_t child) {
     for (;;) {
       while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        const auto when = Clock::now();
         std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
         if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) continue;
         const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-        if (map->event == root_) return map->window;
+        if (map->event != root_) continue;
+        const std::optional<uint32_t> pid = PidOf(map->window);
+        if (!pid || *pid == static_cast<uint32_t>(child)) return Mapped{map->window, when};
       }
       if (xcb_connection_has_error(connection_)) return std::nullopt;
       if (Ended(child)) return std::nullopt;
@@ -182,6 +193,17 @@ class Display {
       const int wait = static_cast<int>(std::min<double>(Ms(left), 100.0)) + 1;
       poll(&fd, 1, wait);
     }
+  }
+
+  std::optional<uint32_t> PidOf(xcb_window_t window) {
+    const auto cookie = xcb_get_property(connection_, 0, window, pid_, XCB_ATOM_CARDINAL, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(connection_, cookie, nullptr);
+    std::optional<uint32_t> pid;
+    if (reply != nullptr && xcb_get_property_value_length(reply) == 4) {
+      pid = *static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    }
+    std::free(reply);
+    return pid;
   }
 
   // What a window manager's close button sends.
@@ -211,6 +233,7 @@ class Display {
   xcb_window_t root_;
   xcb_atom_t protocols_;
   xcb_atom_t deleteWindow_;
+  xcb_atom_t pid_;
 };
 
 void SleepFor(double seconds) {
@@ -252,9 +275,9 @@ int main(int argc, char** argv) {
     _exit(127);
   }
 
-  const auto firstWindow = display.WaitForMap(start + std::chrono::seconds(60), child);
-  const auto mapped = Clock::now();
-  if (!firstWindow) Fail(child, "no window was mapped");
+  const auto first = display.WaitForMap(start + std::chrono::seconds(60), child);
+  if (!first) Fail(child, "no window was mapped");
+  const auto mapped = first->when;
   std::printf("first_map_ms=%.3f\nfirst_map_cpu_ms=%.3f\n", Ms(mapped - start),
               static_cast<double>(RunTimeNs(child)) / 1e6);
   std::fflush(stdout);
@@ -264,16 +287,16 @@ int main(int argc, char** argv) {
               StatusKb(child, "RssAnon"), StatusKb(child, "RssFile"));
   std::fflush(stdout);
 
-  xcb_window_t last = *firstWindow;
+  xcb_window_t last = first->window;
   if (options.idle > 0) {
     SleepFor(std::max(0.0, options.settle - options.rssAfter));
     MeasureIdle(child, options.idle, "idle_first");
   }
   if (options.closeFirst) {
-    display.Close(*firstWindow);
+    display.Close(first->window);
     const auto next = display.WaitForMap(Clock::now() + std::chrono::seconds(30), child);
     if (!next) Fail(child, "no second window after closing the first");
-    last = *next;
+    last = next->window;
     if (options.idle > 0) {
       SleepFor(options.settle);
       MeasureIdle(child, options.idle, "idle_after");
@@ -287,7 +310,7 @@ int main(int argc, char** argv) {
     display.Close(last);
     const auto next = display.WaitForMap(Clock::now() + std::chrono::seconds(5), child);
     if (!next) break;
-    last = *next;
+    last = next->window;
   }
   int status = 0;
   for (int i = 0; i < 100; ++i) {
