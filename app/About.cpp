@@ -28,12 +28,14 @@ void FillBackground(QWidget* widget) {
   widget->setAutoFillBackground(true);
 }
 
-// Static texts size themselves to their text.
+// Static texts size themselves to their text. Qt does that as the box is
+// first shown, for a child that was never resized: measuring the texts here
+// would load their fonts while the program starts, for a box that may never
+// be opened.
 QLabel* Detail(const QString& text, const char* name, int left, int top, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setObjectName(QLatin1String(name));
   label->move(left, top);
-  label->adjustSize();
   return label;
 }
 
@@ -47,7 +49,6 @@ TStaticText* LinkText(const QString& text, const char* name, int top, QWidget* p
   palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
   link->setPalette(palette);
   link->move(8, top);
-  link->adjustSize();
   return link;
 }
 

@@ -56,8 +56,10 @@ class AboutTest : public QObject {
     auto* label = box.findChild<QLabel*>(name);
     QVERIFY(label != nullptr);
     QCOMPARE(label->text(), text);
-    // Sized to its text, not cut off.
-    QVERIFY(label->width() >= label->sizeHint().width());
+    // Sized to its text as the box is shown, not cut off.
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QCOMPARE(label->size(), label->sizeHint());
   }
 
   void enter_or_space_closes_the_box_and_esc_does_not_data() {
