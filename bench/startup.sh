@@ -9,7 +9,8 @@
 # many of those also measure idle CPU, default 3), IDLE_SECONDS (default 20).
 #
 # Each run starts the program with a fresh XDG_CONFIG_HOME and reports:
-#   first window  exec to the first top-level window mapped (MapNotify)
+#   first window  exec to the first top-level window mapped (MapNotify), and
+#                 the CPU time the program had used by then
 #   memory        VmRSS 3 s after that window appeared
 #   idle          CPU time over IDLE_SECONDS while the first window is up, and
 #                 for Tallowpad again after that window (the start choice
@@ -71,14 +72,14 @@ run_one() {
 value() { sed -n "s/^$1=//p"; }
 
 tsv=$build_dir/startup-runs.tsv
-printf 'run\tprogram\tfirst_map_ms\trss_kb\tidle_first_ms\tidle_after_ms\texit_code\n' >"$tsv"
+printf 'run\tprogram\tfirst_map_ms\trss_kb\tidle_first_ms\tidle_after_ms\texit_code\tfirst_map_cpu_ms\n' >"$tsv"
 
 record() {
   local run=$1 name=$2 out=$3
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$run" "$name" \
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$run" "$name" \
     "$(value first_map_ms <<<"$out")" "$(value rss_kb <<<"$out")" \
     "$(value idle_first_ms <<<"$out")" "$(value idle_after_ms <<<"$out")" \
-    "$(value exit_code <<<"$out")" >>"$tsv"
+    "$(value exit_code <<<"$out")" "$(value first_map_cpu_ms <<<"$out")" >>"$tsv"
 }
 
 measure() {
@@ -121,6 +122,8 @@ stats() {
 
 read -r p_map p_map_lo p_map_hi < <(stats tallowpad 3)
 read -r f_map f_map_lo f_map_hi < <(stats floor 3)
+read -r p_cpu p_cpu_lo p_cpu_hi < <(stats tallowpad 8)
+read -r f_cpu f_cpu_lo f_cpu_hi < <(stats floor 8)
 read -r p_rss p_rss_lo p_rss_hi < <(stats tallowpad 4)
 read -r f_rss f_rss_lo f_rss_hi < <(stats floor 4)
 read -r p_idle1 p_idle1_lo p_idle1_hi < <(stats tallowpad 5)
@@ -132,6 +135,8 @@ bad_exits=$(awk -F'\t' 'NR > 1 && $7 != "0"' "$tsv" | wc -l)
 awk -v runs="$runs" -v idle_runs="$idle_runs" -v secs="$idle_seconds" \
   -v pm="$p_map" -v pml="$p_map_lo" -v pmh="$p_map_hi" \
   -v fm="$f_map" -v fml="$f_map_lo" -v fmh="$f_map_hi" \
+  -v pc="$p_cpu" -v pcl="$p_cpu_lo" -v pch="$p_cpu_hi" \
+  -v fc="$f_cpu" -v fcl="$f_cpu_lo" -v fch="$f_cpu_hi" \
   -v pr="$p_rss" -v prl="$p_rss_lo" -v prh="$p_rss_hi" \
   -v fr="$f_rss" -v frl="$f_rss_lo" -v frh="$f_rss_hi" \
   -v pi1="$p_idle1" -v pi1l="$p_idle1_lo" -v pi1h="$p_idle1_hi" \
@@ -142,6 +147,8 @@ awk -v runs="$runs" -v idle_runs="$idle_runs" -v secs="$idle_seconds" \
   printf "%-34s %14s %22s %8s\n", "", "median", "min-max", "ratio"
   printf "%-34s %11.1f ms %11.1f-%.1f ms %8.2f\n", "first window, tallowpad", pm, pml, pmh, pm / fm
   printf "%-34s %11.1f ms %11.1f-%.1f ms\n", "first window, floor", fm, fml, fmh
+  printf "%-34s %11.1f ms %11.1f-%.1f ms %8.2f\n", "CPU until then, tallowpad", pc, pcl, pch, pc / fc
+  printf "%-34s %11.1f ms %11.1f-%.1f ms\n", "CPU until then, floor", fc, fcl, fch
   printf "%-34s %11.1f MiB %11.1f-%.1f MiB %8.2f\n", "VmRSS at 3 s, tallowpad", pr / 1024, prl / 1024, prh / 1024, pr / fr
   printf "%-34s %11.1f MiB %11.1f-%.1f MiB\n", "VmRSS at 3 s, floor", fr / 1024, frl / 1024, frh / 1024
   if (idle_runs > 0) {
