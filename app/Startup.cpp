@@ -48,8 +48,25 @@ int RunMessageLoop() {
   return QApplication::exec();
 }
 
+namespace {
+
+// Qt's X11 platform reads this as it connects to the display.
+constexpr const char* kNoSharedImages = "QT_XCB_NO_MITSHM";
+
+}  // namespace
+
 int RunProgram(int& argc, char** argv) {
+  // Window contents go to the X server through its socket, not through
+  // shared memory. The windows are small and repaint a few words at a time;
+  // a shared image must wait for the server to finish reading it (one round
+  // trip) before the same place is drawn again, which for the clock meant a
+  // second wake-up every second and for typing one per key. The setting is
+  // dropped again once connected, so programs started from here (the mail
+  // and web links) do not inherit it; one the user set is left alone.
+  const bool userSetIt = qEnvironmentVariableIsSet(kNoSharedImages);
+  if (!userSetIt) qputenv(kNoSharedImages, "1");
   TApplication app(argc, argv);
+  if (!userSetIt) qunsetenv(kNoSharedImages);
   try {
     SetUpFonts();
     // The taskbar entry's icon, and every window's that sets none of its own.
