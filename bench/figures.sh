@@ -5,13 +5,15 @@
 # which takes RUNS, IDLE_RUNS and IDLE_SECONDS from the environment), then
 # the in-process benchmarks: a key through the real main window (offscreen
 # platform) and the engine's part of it. Each benchmark runs REPETITIONS times
-# (default 5); the medians are shown.
+# (default 5); the medians and the spread between repetitions (cv) are shown.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 source_dir=$(dirname "$here")
 build_dir=${1:-$source_dir/build-perf}
 repetitions=${REPETITIONS:-5}
+
+bash "$source_dir/scripts/install-deps.sh"
 
 "$here/startup.sh" "$build_dir"
 
@@ -22,9 +24,9 @@ run_bench() {
     QT_LOGGING_RULES='*.warning=false' "$@" \
     --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
     --benchmark_counters_tabular=true 2>/dev/null |
-    grep -E '^Benchmark|_median'
+    grep -E '^Benchmark|_median|_cv'
 }
-echo "In-process, medians of $repetitions repetitions:"
+echo "In-process, median and coefficient of variation of $repetitions repetitions:"
 run_bench "$build_dir/bench/app_main_window_bench"
 echo
 run_bench "$build_dir/bench/engine_bench"

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins qt6-wayland libgl-dev
-  pkg-config libfontconfig-dev
+  pkg-config libfontconfig-dev libxcb1-dev
   libsqlite3-dev libsqlitecpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-lxgw-wenkai
