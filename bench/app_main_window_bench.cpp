@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <map>
@@ -71,6 +73,17 @@ struct RunningWindow {
     form.show();
     Settle();
     form.StartTest();
+    Settle();
+  }
+};
+
+// The main window as the program leaves it when started with no run chosen:
+// shown and activated, the focus in the first target box, the clock running.
+struct IdleWindow {
+  TfrmMain form;
+
+  IdleWindow() {
+    form.ShowFirstTime();
     Settle();
   }
 };
@@ -198,12 +211,13 @@ void BM_KeyInMainWindowWithRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyInMainWindowWithRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The clock's tick and the repaints it causes. The shown text changes once a
-// second; a text set again unchanged must not repaint, so there is one paint
-// of the clock per change and none elsewhere. (The ticks here come as fast as
-// they can, far more often than the program's one a second.)
+// The clock's tick in the idle window and the repaints it causes. The shown
+// text changes once a second; a text set again unchanged must not repaint,
+// so there is one paint of the clock per change and none elsewhere. (The
+// ticks here come as fast as they can, far more often than the program's one
+// a second.)
 void BM_ClockTick(benchmark::State& state) {
-  RunningWindow window;
+  IdleWindow window;
   TfrmMain& form = window.form;
   PaintCounter counter;
   double changes = 0;
@@ -218,6 +232,24 @@ void BM_ClockTick(benchmark::State& state) {
   state.counters["other_paints"] = counter.Total() - clockPaints;
 }
 BENCHMARK(BM_ClockTick)->Unit(benchmark::kMicrosecond);
+
+// Seconds of the idle window left to itself, its own timers running: the
+// CPU time the program's thread uses per second (the CPU column), and what
+// it repaints: the clock once a second, nothing else.
+void BM_IdleSecond(benchmark::State& state) {
+  IdleWindow window;
+  PaintCounter counter;
+  for (auto _ : state) {
+    QEventLoop loop;
+    QTimer::singleShot(1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  const double seconds = static_cast<double>(state.iterations());
+  const double clockPaints = counter.Of(window.form.stSysTime);
+  state.counters["clock_paints_per_s"] = clockPaints / seconds;
+  state.counters["other_paints_per_s"] = (counter.Total() - clockPaints) / seconds;
+}
+BENCHMARK(BM_IdleSecond)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // A text set to what it already shows, through the ports the engine writes
 // with: no repaint is due.
