@@ -69,6 +69,22 @@ std::string FormatGeneral(double value, const std::string& decimalSeparator) {
   if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
     return std::to_string(static_cast<long long>(value));
   }
+  // So are the tenths: a value that is the double nearest to k/10 for a
+  // whole k below 10^15 reads back as exactly k/10 at 15 digits, so its text
+  // is k's digits with the separator before the last one (never a zero:
+  // whole values took the way above).
+  if (std::fabs(value) < 1e14) {
+    const long long tenths = std::llround(value * 10.0);
+    if (static_cast<double>(tenths) / 10.0 == value) {
+      const unsigned long long magnitude = tenths < 0 ? -static_cast<unsigned long long>(tenths)
+                                                      : static_cast<unsigned long long>(tenths);
+      std::string text = tenths < 0 ? "-" : "";
+      text += std::to_string(magnitude / 10);
+      text += decimalSeparator;
+      text += static_cast<char>('0' + magnitude % 10);
+      return text;
+    }
+  }
 
   const Decimal d = ToDecimal(value);
   const bool fixed = std::fabs(value) >= kSmallestFixed && d.exponent <= kPrecision;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -50,5 +51,29 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{std::numeric_limits<double>::infinity(), ".", "INF"},
         FormatCase{-std::numeric_limits<double>::infinity(), ".", "-INF"},
         FormatCase{std::nan(""), ".", "NAN"}));
+
+// Every tenth k/10 with k up to 200000, and stretches near 10^14 where
+// the doubles are sparse, read as C's "%.15g" reads them.
+TEST(FormatGeneral, tenths_read_as_fifteen_digit_rounding_does) {
+  auto expected = [](double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return std::string(buffer);
+  };
+  auto check = [&](long long k) {
+    const double value = static_cast<double>(k) / 10.0;
+    ASSERT_EQ(FormatGeneral(value, "."), expected(value)) << "k " << k;
+  };
+  for (long long k = -200000; k <= 200000; ++k) check(k);
+  for (long long base : {99999999999000LL, 999999999999000LL, 123456789012000LL}) {
+    for (long long k = base; k < base + 1000; ++k) {
+      check(k);
+      check(-k);
+    }
+  }
+  // Near a tenth but not the double nearest to it: the general conversion.
+  EXPECT_EQ(FormatGeneral(12.3 + 1e-12, "."), "12.300000000001");
+  EXPECT_EQ(FormatGeneral(std::nextafter(12.3, 13.0), "."), "12.3");
+}
 
 }  // namespace
