@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <algorithm>
 #include <chrono>
 #include <limits>
@@ -62,6 +63,9 @@ bool QtRunTimer::Enabled() const {
 }
 
 uint32_t QtEventWaiter::Delay(uint32_t ms) {
+  if (depth_ >= kMaxDepth) return 0;
+  ++depth_;
+  const auto leave = qScopeGuard([this] { --depth_; });
   const uint32_t start = clock_->Now();
   uint32_t elapsed = 0;
   do {

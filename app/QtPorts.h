@@ -62,12 +62,27 @@ class QtRunTimer : public RunTimer {
 // timers, keys and clicks go on being handled and the CPU stays idle. At
 // least one pass over the pending events is made, even for 0 ms; the wait
 // ends early only when the program is asked to end.
+//
+// Waits nest: an Enter typed during a wait runs its own check and wait inside
+// it. A held Enter (key repeat) would nest them without end until the stack
+// overflows, so past kMaxDepth a wait returns at once without handling
+// events; the waits around it still run their whole time, which covers its
+// own.
 class QtEventWaiter : public EventWaiter {
  public:
+  // Far above any depth typed on purpose (each level is one Enter pressed
+  // before the banner of the one before has gone: 64 Enters within the
+  // banner's time), far below what the stack holds (a level takes a few
+  // kilobytes, tens of kilobytes under the address sanitizer).
+  static constexpr int kMaxDepth = 64;
+
   explicit QtEventWaiter(MilliClock& clock) : clock_(&clock) {}
   void SetClock(MilliClock& clock) { clock_ = &clock; }
   uint32_t Delay(uint32_t ms) override;
+  // How many waits are running, one inside the other.
+  int Depth() const { return depth_; }
 
  private:
   MilliClock* clock_;
+  int depth_ = 0;
 };

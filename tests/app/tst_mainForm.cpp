@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "AppTestKit.h"
@@ -192,6 +193,47 @@ class MainFormTest : public QObject {
     QCOMPARE(frmMain->edtRONum[0]->text(), QString());
     QCOMPARE(Focused(), frmMain->edtNum[1]);
     QCOMPARE(frmMain->stCorrRate->text(), QStringLiteral("正确率:0%"));
+  }
+
+  // A held Enter on a wrong entry: every Enter arrives inside the banner's
+  // wait of the one before and runs a whole check of its own there. The
+  // waits nest only so deep; every Enter is still checked and counted.
+  void held_enter_at_a_wrong_entry_nests_boundedly_and_counts_every_enter() {
+    StoreSetSettings("600", "4000");
+    QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);
+    QCOMPARE(frmMain->errorDelay, 4000u);
+
+    constexpr int kEnters = 10000;
+    int sent = 1;  // the first is pressed below
+    std::function<void()> press = [&] {
+      if (sent == kEnters) return;
+      // The next press is posted first, so it lands inside this one's wait.
+      QTimer::singleShot(0, this, press);
+      QWidget* box = Focused();
+      // A letter into an empty box is not counted and never matches.
+      if (qobject_cast<QLineEdit*>(box)->text().isEmpty()) QTest::keyClick(box, 'x');
+      ++sent;
+      PressEnter(*box);
+    };
+    TypeKeys(*frmMain->edtNum[0], QStringLiteral("x"));
+    QTimer::singleShot(0, this, press);
+    PressEnter(*frmMain->edtNum[0]);
+    QVERIFY(WaitFor([&] { return sent == kEnters; }, 120000));
+    QVERIFY(WaitFor([&] { return !frmMain->stFlagError->isVisible(); }, 10000));
+
+    // Each Enter met a box holding a wrong text.
+    QCOMPARE(frmMain->keyCount, double(kEnters));
+    QCOMPARE(frmMain->entryCount, double(kEnters));
+    QCOMPARE(frmMain->errorCount, double(kEnters));
+    QVERIFY(frmMain->Timer1->isActive());
+
+    // And the window answers as before: a right entry is taken at once.
+    StoreSetSettings("600", "0");
+    QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);
+    TypeTargets(5);
+    QCOMPARE(frmMain->entryCount, 5.0);
+    QCOMPARE(frmMain->errorCount, 0.0);
+    QCOMPARE(Focused(), frmMain->edtNum[0]);
   }
 
   void exercise_takes_an_accepted_length_and_keeps_it_after_a_refused_one() {

@@ -1,7 +1,9 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <ctime>
+#include <functional>
 
 #include "AppTestKit.h"
 #include "QtPorts.h"
@@ -85,6 +87,34 @@ class QtPortsTest : public QObject {
     // The inner wait ran to its end inside the outer one, which therefore
     // returned late.
     QVERIFY(outer >= 150);
+  }
+
+  void waits_nest_only_so_deep() {
+    SteadyMilliClock clock;
+    QtEventWaiter waiter(clock);
+    int deepest = 0;
+    int started = 0;
+    uint32_t beyond = 1;
+    std::function<void()> nest = [&] {
+      ++started;
+      deepest = std::max(deepest, waiter.Depth());
+      if (started <= QtEventWaiter::kMaxDepth) {
+        QTimer::singleShot(0, nest);
+        waiter.Delay(50);
+      } else {
+        beyond = waiter.Delay(50);
+      }
+    };
+    QTimer::singleShot(0, nest);
+    QElapsedTimer real;
+    real.start();
+    waiter.Delay(50);
+    QCOMPARE(started, QtEventWaiter::kMaxDepth + 1);
+    QCOMPARE(deepest, QtEventWaiter::kMaxDepth);
+    // The wait past the bound handled nothing and returned at once.
+    QCOMPARE(beyond, 0u);
+    QCOMPARE(waiter.Depth(), 0);
+    QVERIFY(real.elapsed() >= 50);
   }
 
   // Last: after it the program counts as ending.
