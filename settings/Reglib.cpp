@@ -28,9 +28,11 @@ namespace {
 // Marks the file as this program's store; a file without it is never written.
 constexpr int32_t kApplicationId = 0x54504144;  // "TPAD"
 constexpr int32_t kSchemaVersion = 1;
-// Long enough to outlast another process's write of a few values, short
-// enough that a store held by a stuck process does not freeze the program.
-constexpr std::chrono::milliseconds kBusyTimeout{1000};
+// How long a busy store is waited for. A commit of a few values takes
+// milliseconds; another program's commit stalled behind a slow disk's flush
+// may take a second or more. Beyond two seconds a user at a button takes the
+// program for hung, so the operation fails instead (and says so).
+constexpr std::chrono::milliseconds kBusyTimeout{2000};
 // SQLite's own busy wait backs off to 100 ms between tries, and a process
 // that writes often then gets the lock nearly every time ahead of us; trying
 // every millisecond finds the gaps between its writes.
@@ -259,6 +261,9 @@ struct TReg::Impl {
   int64_t keyId = kRootKeyId;
   std::string decimalSeparator = LocaleDecimalSeparator();
   std::chrono::steady_clock::time_point busySince;
+  // The store exists but another process kept it locked past the bound: it
+  // is not an absent store, so reads fail rather than give the empty text.
+  bool busy = false;
 
   static int WaitWhileBusy(void* self, int tries);
 
@@ -292,8 +297,10 @@ void TReg::Impl::Open(const std::string& keyPath) {
       transaction.commit();
     }
     db.emplace(std::move(opened));
-  } catch (const SQLite::Exception&) {
+  } catch (const SQLite::Exception& error) {
     db.reset();
+    const int code = error.getErrorCode() & 0xFF;
+    busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
   }
 }
 
@@ -343,7 +350,9 @@ bool TReg::HasValue(const std::string& name) {
 }
 
 std::string TReg::GetValue(const std::string& name, int type) {
-  if (!IsOpen() || type < 0 || type > 5) return "";
+  if (type < 0 || type > 5) return "";
+  if (impl_->busy) GetFailed(name);
+  if (!IsOpen()) return "";
   // One lookup both tells whether the value exists and reads it. A store that
   // fails to answer is a failed read, not a missing value: the settings
   // loader would take a missing flag for a first use and overwrite the

@@ -31,8 +31,9 @@ enum class ValueKind : uint32_t {
 // destruction. A value that does not exist reads as the empty text. When the
 // store cannot be opened (no folder, a read-only or locked file, a file that
 // is not this program's store), every read gives the empty text and every
-// write fails. Each write is durable when it returns. Two objects, in one
-// process or in two, may hold the same key at once.
+// write fails. A store that another process keeps locked is waited for a
+// while; past that, every read and every write fails. Each write is durable when it returns. Two
+// objects, in one process or in two, may hold the same key at once.
 class TReg {
  public:
   TReg(const std::string& keyPath, RootKey root);

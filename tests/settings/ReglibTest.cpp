@@ -596,7 +596,10 @@ class LockHolder {
   pid_t pid_ = -1;
 };
 
-TEST_F(ReglibTest, store_locked_by_another_process_gives_no_key_until_released) {
+// A store locked past the wait's bound is not an absent store: the object
+// has no key, and its reads fail instead of giving the empty text (which the
+// settings loader would take for a first use).
+TEST_F(ReglibTest, store_locked_by_another_process_fails_every_read_until_released) {
   { TReg create(kKey, HKEY_CURRENT_USER); }
   LockHolder holder(StorePath());
   TReg early(kKey, HKEY_CURRENT_USER);
@@ -604,8 +607,18 @@ TEST_F(ReglibTest, store_locked_by_another_process_gives_no_key_until_released) 
 
   ASSERT_TRUE(holder.Lock());
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(CheckNoKey(), "");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  {
+    TReg busy(kKey, HKEY_CURRENT_USER);
+    EXPECT_FALSE(busy.IsOpen());
+    EXPECT_FALSE(busy.HasValue("tmTest"));
+    for (int type = 0; type <= 5; ++type) {
+      EXPECT_EQ(Outcome(busy, "tmTest", type), kFailed) << "type " << type;
+    }
+    EXPECT_EQ(Outcome(busy, "noSuchValue", 0), kFailed);
+    EXPECT_EQ(Outcome(busy, "tmTest", 6), "");
+    EXPECT_EQ(SetOutcome(busy, "tmTest", "90"), "Failed to set data for 'tmTest'");
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   // An object opened before the lock fails its reads instead of taking the
   // value for missing, and fails its writes.
   EXPECT_EQ(Outcome(early, "tmTest", 0), kFailed);

@@ -25,6 +25,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PracticeSettings.h"
@@ -441,6 +442,50 @@ TEST_F(StoreFaultTest, write_lock_of_another_process_during_first_use_stores_not
   EXPECT_EQ(load.failure, "");
   EXPECT_EQ(StoredSettings(), kDefaults);
 }
+
+// A slow commit of another program holds the lock that keeps readers out.
+// A run start waits for it within a bound and, past the bound, fails its
+// read: a busy store is never taken for an absent one, so the defaults are
+// never seeded over the user's settings.
+struct BusyCase {
+  int holdMs;
+  bool waitedFor;
+};
+
+void PrintTo(const BusyCase& c, std::ostream* out) {
+  *out << "held " << c.holdMs << " ms";
+}
+
+class BusyStoreTest : public StoreTest, public testing::WithParamInterface<BusyCase> {};
+
+TEST_P(BusyStoreTest, run_start_waits_for_a_busy_store_or_fails_and_keeps_the_users_values) {
+  Store(kUserSettings);
+  LoadResult load;
+  {
+    OtherProcess other(StorePath());
+    ASSERT_EQ(other.Run("BEGIN EXCLUSIVE"), SQLITE_OK);
+    ASSERT_EQ(other.Run("UPDATE vals SET data = data WHERE name = 'tmTest'"), SQLITE_OK);
+    std::thread commit([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(GetParam().holdMs));
+      other.Run("COMMIT");
+    });
+    load = LoadOnce();
+    commit.join();
+  }
+  if (GetParam().waitedFor) {
+    EXPECT_EQ(load.failure, "");
+    EXPECT_EQ(load.figures, kUserFigures);
+  } else {
+    EXPECT_EQ(load.failure, GetFailed("isFirstUse"));
+    EXPECT_EQ(load.figures, (Figures{0, 0, 0, 0}));
+  }
+  EXPECT_EQ(StoredSettings(), kUserSettings);
+  EXPECT_EQ(LoadOnce().figures, kUserFigures);
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, BusyStoreTest,
+                         testing::Values(BusyCase{500, true}, BusyCase{1500, true},
+                                         BusyCase{3000, false}));
 
 // ---------------------------------------------------------------------------
 // A full disk.
