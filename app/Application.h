@@ -53,6 +53,11 @@ bool Terminated();
 // Clears the request; the message loop does this as it starts.
 void ClearTermination();
 
+// The program's main window. A modal dialog opened while it is on the screen
+// belongs to it (or to the modal dialog it opens over), so that the window
+// manager minimises and restores them together.
+void SetMainWindow(QWidget* window);
+
 // Runs a dialog modally and afterwards puts the screen cursor back to the
 // default.
 void ShowModal(QDialog& dialog);

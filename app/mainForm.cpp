@@ -144,6 +144,7 @@ TfrmMain::TfrmMain(QWidget* parent)
       ports_(std::make_unique<Ports>(*this)),
       clockFormat_(ClockFormat(QLocale::system().timeFormat(QLocale::LongFormat))) {
   setObjectName(QStringLiteral("frmMain"));
+  SetMainWindow(this);
   setWindowTitle(QStringLiteral("Tallowpad"));
   setFont(SansFont(11));
   // The button face colour, set as the window colour: a background role set

@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-lxgw-wenkai
-  xvfb xauth librsvg2-bin dpkg-dev desktop-file-utils appstream
+  xvfb xauth openbox x11-utils librsvg2-bin dpkg-dev desktop-file-utils appstream
 )
 
 sudo=""

@@ -1,0 +1,211 @@
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QWindow>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "About.h"
+#include "AppTestKit.h"
+#include "Forms.h"
+#include "mainForm.h"
+#include "timeForm.h"
+
+// The program's windows on a real X display, as a window manager treats
+// them. wm_session.sh runs this program under Xvfb with openbox, and once
+// more without a window manager for what only shows without one.
+
+namespace {
+
+xcb_connection_t* Connection() {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// Whether the X server has the window mapped: on the screen, as opposed to
+// minimised or withdrawn. Qt's own flags tell what Qt asked for.
+bool Mapped(QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  const auto cookie = xcb_get_window_attributes(connection, window.winId());
+  std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> reply(
+      xcb_get_window_attributes_reply(connection, cookie, nullptr), &free);
+  return reply != nullptr && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+bool WindowManagerRunning() {
+  xcb_connection_t* connection = Connection();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  const char name[] = "_NET_SUPPORTING_WM_CHECK";
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name),
+                            nullptr),
+      &free);
+  if (atom == nullptr || atom->atom == XCB_NONE) return false;
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> property(
+      xcb_get_property_reply(
+          connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1),
+          nullptr),
+      &free);
+  return property != nullptr && xcb_get_property_value_length(property.get()) > 0;
+}
+
+xcb_atom_t Atom(const char* name) {
+  xcb_connection_t* connection = Connection();
+  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+      xcb_intern_atom_reply(
+          connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(strlen(name)), name),
+          nullptr),
+      &free);
+  return atom != nullptr ? atom->atom : XCB_NONE;
+}
+
+// What a window manager that minimises a window on its own does: it marks
+// the window iconic and unmaps it.
+void IconifyAsAWindowManagerWould(QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  const xcb_atom_t wmState = Atom("WM_STATE");
+  const uint32_t iconic[2] = {3, XCB_NONE};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window.winId(), wmState, wmState, 32, 2,
+                      iconic);
+  xcb_unmap_window(connection, window.winId());
+  xcb_flush(connection);
+}
+
+// What a taskbar does when its entry of a window is clicked: it asks the
+// window manager to activate the window, which restores it when minimised.
+void ActivateAsATaskbarWould(QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window.winId();
+  message.type = Atom("_NET_ACTIVE_WINDOW");
+  message.data.data32[0] = 2;  // from a pager or taskbar
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(connection, 0, root,
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&message));
+  xcb_flush(connection);
+}
+
+// A click of the left button inside a window, as the X server reports it.
+void ClickInside(QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  xcb_button_press_event_t press{};
+  press.response_type = XCB_BUTTON_PRESS;
+  press.detail = 1;
+  press.root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  press.event = window.winId();
+  press.event_x = 20;
+  press.event_y = 20;
+  press.same_screen = 1;
+  xcb_send_event(connection, 0, window.winId(), XCB_EVENT_MASK_BUTTON_PRESS,
+                 reinterpret_cast<const char*>(&press));
+  xcb_flush(connection);
+}
+
+}  // namespace
+
+class WindowManagerTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<FreshConfig> config_;
+
+  // Clicks a button of the main window that opens a modal dialog and runs
+  // `inside` in the dialog's modal loop; gives what `inside` found wrong.
+  QString WithModal(QPushButton* button, QWidget& dialog, const std::function<QString()>& inside) {
+    QString problem = QStringLiteral("the dialog never came up");
+    QTimer::singleShot(0, this, [&] {
+      if (!WaitFor([&] { return dialog.isVisible() && Mapped(dialog); })) return;
+      problem = inside();
+      dialog.close();
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    return problem;
+  }
+
+ private slots:
+  void init() {
+    config_ = std::make_unique<FreshConfig>();
+    QVERIFY(config_->ok());
+    ClearTermination();
+    frmMain = new TfrmMain();
+    frmTime = new TfrmTime();
+    AboutBox = new TAboutBox();
+    frmMain->ShowFirstTime();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    QVERIFY(WaitFor([] { return Mapped(*frmMain); }));
+  }
+  void cleanup() {
+    delete std::exchange(AboutBox, nullptr);
+    delete std::exchange(frmTime, nullptr);
+    delete std::exchange(frmMain, nullptr);
+    config_.reset();
+  }
+
+  void minimised_dialog_takes_the_main_window_along_and_comes_back_with_it_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("practice time") << "bbtnExercise"
+                                   << "frmTime";
+    QTest::newRow("About") << "bbtnAbout"
+                           << "AboutBox";
+  }
+  void minimised_dialog_takes_the_main_window_along_and_comes_back_with_it() {
+    if (!WindowManagerRunning()) QSKIP("needs a window manager");
+    QFETCH(QString, button);
+    QFETCH(QString, dialog);
+    QWidget& modal = dialog == QLatin1String("frmTime") ? static_cast<QWidget&>(*frmTime)
+                                                        : static_cast<QWidget&>(*AboutBox);
+    const QString problem =
+        WithModal(frmMain->findChild<QPushButton*>(button), modal, [&]() -> QString {
+          // The title bar's minimise button asks the window manager as this does.
+          // Managed by the window manager once it has the focus.
+          if (!WaitFor([&] { return modal.isActiveWindow(); }, 3000)) {
+            return QStringLiteral("the dialog never got the focus");
+          }
+          modal.showMinimized();
+          if (!WaitFor([&] { return !Mapped(modal) && !Mapped(*frmMain); }, 3000)) {
+            return QStringLiteral("minimised: dialog mapped %1, main window mapped %2")
+                .arg(Mapped(modal))
+                .arg(Mapped(*frmMain));
+          }
+          // Restoring the main window from a taskbar brings the dialog too.
+          ActivateAsATaskbarWould(*frmMain);
+          if (!WaitFor([&] { return Mapped(modal) && Mapped(*frmMain); }, 3000)) {
+            return QStringLiteral("restored: dialog mapped %1, main window mapped %2")
+                .arg(Mapped(modal))
+                .arg(Mapped(*frmMain));
+          }
+          return QString();
+        });
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY(!modal.isVisible());
+    QVERIFY(Mapped(*frmMain));
+  }
+
+  // A window manager that minimises a dialog alone: a click in the blocked
+  // main window brings the dialog back, so the program can be used and
+  // closed again.
+  void dialog_minimised_alone_comes_back_at_a_click_in_the_main_window() {
+    if (WindowManagerRunning()) QSKIP("needs a display without a window manager");
+    const QString problem = WithModal(frmMain->bbtnAbout, *AboutBox, [&]() -> QString {
+      IconifyAsAWindowManagerWould(*AboutBox);
+      if (!WaitFor([&] { return AboutBox->isMinimized() && !Mapped(*AboutBox); }, 3000)) {
+        return QStringLiteral("the dialog was not minimised");
+      }
+      ClickInside(*frmMain);
+      if (!WaitFor([&] { return Mapped(*AboutBox) && !AboutBox->isMinimized(); }, 3000)) {
+        return QStringLiteral("the dialog stayed minimised");
+      }
+      return QString();
+    });
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+  }
+};
+
+TALLOWPAD_TEST_MAIN(WindowManagerTest)
+#include "wm_windows.moc"
