@@ -258,8 +258,9 @@ void TfrmMain::BuildButtons() {
     button->setGeometry(left, 17, 80, 25);
     button->setFont(SansFont(11));
     // Neither default nor cancel: Enter and Esc in an input box reach its
-    // key handler.
-    button->setAutoDefault(false);
+    // key handler. Enter presses the button that has the focus, as the
+    // space bar does (outside a dialog that is all auto-default does).
+    button->setAutoDefault(true);
     button->setDefault(false);
     return button;
   };
@@ -272,6 +273,9 @@ void TfrmMain::BuildButtons() {
   Timer1 = new QTimer(this);
   Timer1->setObjectName(QStringLiteral("Timer1"));
   Timer1->setInterval(1000);
+  // The user counts its ticks: a coarse timer may fire up to 5 % early, so
+  // that a second of the run would end before it has gone by.
+  Timer1->setTimerType(Qt::PreciseTimer);
   // The clock's timer first ticks 100 ms after it starts, then just after
   // each second begins (see Timer2Timer): the shown time changes there and
   // nowhere else, and waking ten times a second to find it unchanged would

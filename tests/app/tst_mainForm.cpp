@@ -14,6 +14,7 @@
 
 #include "AppTestKit.h"
 #include "Forms.h"
+#include "QtPorts.h"
 #include "Random.h"
 #include "mainForm.h"
 #include "resultForm.h"
@@ -148,6 +149,37 @@ class MainFormTest : public QObject {
     QCOMPARE(frmMain->stTime->text(), QStringLiteral("剩余时间:0 秒"));
     QTest::qWait(1200);
     QCOMPARE(shown, 1);
+  }
+
+  // On the real clock and the real timer: each tick comes after its whole
+  // second, so the remaining time counts down one second per second and a
+  // run of three seconds ends at its third tick, not earlier.
+  void run_timer_never_ticks_before_its_second() {
+    SteadyMilliClock realClock;
+    frmMain->SetRunClock(realClock);
+    StoreSetSettings("3", "100");
+    QList<uint32_t> elapsed;
+    QStringList remaining;
+    connect(frmMain->Timer1, &QTimer::timeout, this, [&] {
+      elapsed << frmMain->elapsedMs;
+      remaining << frmMain->stTime->text();
+    });
+    bool resultShown = false;
+    Script script;
+    script.OnModal(QStringLiteral("frmResult"), [&](QWidget& dialog) {
+      resultShown = true;
+      dialog.close();
+    });
+    QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);
+    QVERIFY(WaitFor([&] { return resultShown; }, 6000));
+    for (int i = 0; i < elapsed.size(); ++i) {
+      QVERIFY2(elapsed[i] >= uint32_t(i + 1) * 1000,
+               qPrintable(QStringLiteral("tick %1 at %2 ms").arg(i + 1).arg(elapsed[i])));
+    }
+    QCOMPARE(elapsed.size(), 3);
+    QCOMPARE(remaining,
+             (QStringList{QStringLiteral("剩余时间:2 秒"), QStringLiteral("剩余时间:1 秒"),
+                          QStringLiteral("剩余时间:0 秒")}));
   }
 
   void a_restart_keeps_the_run_timers_rhythm() {
