@@ -34,6 +34,7 @@ QRadioButton* ChoiceButton(const QString& caption, const char* name, int top, QW
   auto* button = new QRadioButton(caption, parent);
   button->setObjectName(QLatin1String(name));
   button->setGeometry(176, top, 113, 17);
+  button->setFont(SansFont(16));
   button->setFocusPolicy(Qt::NoFocus);
   return button;
 }
