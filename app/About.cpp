@@ -1,5 +1,7 @@
 #include "About.h"
 
+#include <QApplication>
+
 #include <QFont>
 #include <QKeyEvent>
 #include <QLabel>
@@ -50,6 +52,27 @@ TStaticText* LinkText(const QString& text, const char* name, int top, QWidget* p
   link->setPalette(palette);
   link->move(8, top);
   return link;
+}
+
+QMargins FrameOf(const QWidget& window) {
+  const QRect frame = window.frameGeometry();
+  const QRect client = window.geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                  frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+// The window manager's frame of a window. It is known only once the window
+// has been on the screen; before that, a shown window of the program with a
+// frame lends its own (the same window manager draws both alike).
+QMargins FrameMargins(const QWidget& window) {
+  const QMargins own = FrameOf(window);
+  if (!own.isNull()) return own;
+  for (const QWidget* other : QApplication::topLevelWidgets()) {
+    if (other == &window || !other->isVisible()) continue;
+    const QMargins lent = FrameOf(*other);
+    if (!lent.isNull()) return lent;
+  }
+  return own;
 }
 
 }  // namespace
@@ -149,13 +172,18 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-// Centred on the screen at every showing, wherever the main window stands.
+// Centred on the screen at every showing, frame and all, wherever the main
+// window stands.
 void TAboutBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
   const QScreen* display = screen();
   if (display == nullptr) return;
-  QRect frame(QPoint(0, 0), frameGeometry().size());
+  const bool framed = !FrameOf(*this).isNull();
+  const QMargins margins = FrameMargins(*this);
+  QRect frame(QPoint(0, 0), size().grownBy(margins));
   frame.moveCenter(display->geometry().center());
-  move(frame.topLeft());
+  // A window never framed yet is placed by its client area, and the window
+  // manager then builds the frame around it.
+  move(framed ? frame.topLeft() : frame.topLeft() + QPoint(margins.left(), margins.top()));
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QShowEvent>
 #include <iterator>
 #include <limits>
 #include <memory>
@@ -25,6 +26,8 @@
 #include "mainForm.h"
 
 namespace {
+
+constexpr QPoint kPlace(245, 177);
 
 const QColor kBackground(238, 238, 238);
 
@@ -74,7 +77,7 @@ TfrmOtSet::TfrmOtSet(QWidget* parent)
   setPalette(palette);
   setAutoFillBackground(true);
   setFixedSize(362, 329);
-  move(245, 177);
+  move(kPlace);
 
   btnConfirm = new QPushButton(QStringLiteral("确定"), this);
   btnConfirm->setObjectName(QStringLiteral("btnConfirm"));
@@ -195,6 +198,14 @@ void TfrmOtSet::StoreChoices(TReg& reg) {
   if (!edtTimeDelay->text().isEmpty()) {
     reg.SetValue("tmDelay", edtTimeDelay->text().toStdString());
   }
+}
+
+// At its place on every opening. The confirm hides the dialog while the
+// fresh start choice dialog runs, and a place read back from the window
+// system while it is hidden need not be where its frame stood.
+void TfrmOtSet::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) move(kPlace);
+  QDialog::showEvent(event);
 }
 
 void TfrmOtSet::btnConfirmClick() {

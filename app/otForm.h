@@ -50,6 +50,7 @@ class TfrmOtSet : public QDialog, public OptionControls {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildKinds();

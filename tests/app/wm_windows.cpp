@@ -7,10 +7,16 @@
 #include <functional>
 #include <memory>
 
+#include <QRadioButton>
+#include <QScreen>
+
 #include "About.h"
 #include "AppTestKit.h"
 #include "Forms.h"
+#include "Startup.h"
+#include "decisionForm.h"
 #include "mainForm.h"
+#include "otForm.h"
 #include "timeForm.h"
 
 // The program's windows on a real X display, as a window manager treats
@@ -59,6 +65,29 @@ xcb_atom_t Atom(const char* name) {
           nullptr),
       &free);
   return atom != nullptr ? atom->atom : XCB_NONE;
+}
+
+// Where the window manager's frame of a window stands on the screen, as the
+// X server has it: the client's origin less the frame's extents.
+QPoint FramePlace(QWidget& window) {
+  xcb_connection_t* connection = Connection();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> origin(
+      xcb_translate_coordinates_reply(
+          connection, xcb_translate_coordinates(connection, window.winId(), root, 0, 0), nullptr),
+      &free);
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> extents(
+      xcb_get_property_reply(connection,
+                             xcb_get_property(connection, 0, window.winId(),
+                                              Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+                             nullptr),
+      &free);
+  if (origin == nullptr || extents == nullptr ||
+      xcb_get_property_value_length(extents.get()) != 16) {
+    return QPoint(-1, -1);
+  }
+  const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
+  return QPoint(origin->dst_x - int(sides[0]), origin->dst_y - int(sides[2]));
 }
 
 // What a window manager that minimises a window on its own does: it marks
@@ -127,22 +156,32 @@ class WindowManagerTest : public QObject {
     return problem;
   }
 
+  // Waits until the window manager has framed the dialog and given it the
+  // focus.
+  static QString WaitManaged(QWidget& dialog) {
+    if (!WaitFor([&] { return dialog.isActiveWindow() && Mapped(dialog); }, 3000)) {
+      return QStringLiteral("%1 never came up").arg(dialog.objectName());
+    }
+    return QString();
+  }
+
  private slots:
+  // The program's six windows; the main window's first showing asks the
+  // start choice, which is closed without one.
   void init() {
     config_ = std::make_unique<FreshConfig>();
     QVERIFY(config_->ok());
     ClearTermination();
-    frmMain = new TfrmMain();
-    frmTime = new TfrmTime();
-    AboutBox = new TAboutBox();
+    CreateForms();
+    Script script;
+    script.OnModal(QStringLiteral("frmDecision"), [](QWidget& dialog) { dialog.close(); });
     frmMain->ShowFirstTime();
+    QVERIFY(script.finished());
     QVERIFY(QTest::qWaitForWindowExposed(frmMain));
     QVERIFY(WaitFor([] { return Mapped(*frmMain); }));
   }
   void cleanup() {
-    delete std::exchange(AboutBox, nullptr);
-    delete std::exchange(frmTime, nullptr);
-    delete std::exchange(frmMain, nullptr);
+    DestroyForms();
     config_.reset();
   }
 
@@ -185,6 +224,55 @@ class WindowManagerTest : public QObject {
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QVERIFY(!modal.isVisible());
     QVERIFY(Mapped(*frmMain));
+  }
+
+  // The options dialog stands at its place on every opening, also after
+  // its confirm hid it for the fresh start choice dialog.
+  void options_dialog_opens_at_its_place_every_time() {
+    if (!WindowManagerRunning()) QSKIP("needs a window manager");
+    QList<QPoint> places;
+    for (int opening = 0; opening < 3; ++opening) {
+      Script script;
+      // The user takes a moment to choose.
+      script.OnModal(QStringLiteral("frmDecision"), [](QWidget& dialog) {
+        QTimer::singleShot(
+            500, &dialog, [&dialog] { ClickNearLeft(*dialog.findChild<QRadioButton*>("rbTest")); });
+      });
+      const QString problem = WithModal(frmMain->bbtnOT, *frmOtSet, [&]() -> QString {
+        const QString managed = WaitManaged(*frmOtSet);
+        if (!managed.isEmpty()) return managed;
+        places << FramePlace(*frmOtSet);
+        QTimer::singleShot(0, [] { QTest::mouseClick(frmOtSet->btnConfirm, Qt::LeftButton); });
+        return QString();
+      });
+      QVERIFY2(problem.isEmpty(), qPrintable(problem));
+      QVERIFY2(WaitFor([&] { return script.finished(); }), qPrintable(script.pending()));
+    }
+    QCOMPARE(places, QList<QPoint>(3, QPoint(245, 177)));
+  }
+
+  // Centred on the screen, frame and all, the first time as every time. (On
+  // the first showing its frame is not known yet and the main window's is
+  // taken, whose bottom edge is a resize handle a few pixels deeper.)
+  void about_box_is_centred_on_its_first_showing() {
+    if (!WindowManagerRunning()) QSKIP("needs a window manager");
+    QList<QPoint> offsets;
+    for (int showing = 0; showing < 2; ++showing) {
+      const QString problem = WithModal(frmMain->bbtnAbout, *AboutBox, [&]() -> QString {
+        const QString managed = WaitManaged(*AboutBox);
+        if (!managed.isEmpty()) return managed;
+        const QRect frame = AboutBox->frameGeometry();
+        if (frame.size() == AboutBox->size()) return QStringLiteral("no frame");
+        const QPoint centre = AboutBox->screen()->geometry().center();
+        offsets << frame.center() - centre;
+        return QString();
+      });
+      QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+    for (const QPoint& offset : offsets) {
+      QVERIFY2(offset.manhattanLength() <= 2,
+               qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
+    }
   }
 
   // A window manager that minimises a dialog alone: a click in the blocked
