@@ -158,6 +158,10 @@ class Storm {
   void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QWidget* focus = frmMain->focusWidget();
     if (focus == nullptr) return;
+    // Enter presses a focused button; on "退出" it would end the program, and
+    // the storm goes on.
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter && focus == frmMain->bbtnExit) return;
     ++keys;
     ++events;
     if (frmMain->stFlagError->isVisible()) {
