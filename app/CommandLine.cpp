@@ -38,6 +38,19 @@ QString QtOptionsHelp() {
   return text;
 }
 
+// The arguments that name one of the options the parser did not know.
+QStringList UnknownOptionArguments(const QStringList& arguments, const QStringList& unknownNames) {
+  QStringList unknown;
+  for (const QString& argument : arguments.mid(1)) {
+    if (!argument.startsWith(QLatin1Char('-')) || argument == QStringLiteral("--")) continue;
+    QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+    const qsizetype value = name.indexOf(QLatin1Char('='));
+    if (value >= 0) name.truncate(value);
+    if (unknownNames.contains(name)) unknown << argument;
+  }
+  return unknown;
+}
+
 }  // namespace
 
 void SetApplicationIdentity() {
@@ -61,7 +74,18 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
   AddQtOptions(parser);
 
   const QString program = arguments.isEmpty() ? QStringLiteral("tallowpad") : arguments.first();
-  if (!parser.parse(arguments)) {
+  // The program takes no files and no options of its own beyond these, but a
+  // launcher or a file manager may hand it some: they are ignored. Only an
+  // option it knows that lacks its value stops it.
+  QStringList ignored;
+  bool parsed = parser.parse(arguments);
+  if (!parsed && !parser.unknownOptionNames().isEmpty()) {
+    ignored = UnknownOptionArguments(arguments, parser.unknownOptionNames());
+    QStringList known = arguments;
+    for (const QString& argument : ignored) known.removeAll(argument);
+    parsed = parser.parse(known);
+  }
+  if (!parsed) {
     err << program << ": " << parser.errorText() << '\n'
         << "Try '" << program << " --help' for more information.\n";
     err.flush();
@@ -81,11 +105,12 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
     out.flush();
     return {false, 0};
   }
-  if (!parser.positionalArguments().isEmpty()) {
-    err << program << ": unexpected argument '" << parser.positionalArguments().first() << "'\n"
-        << "Try '" << program << " --help' for more information.\n";
-    err.flush();
-    return {false, kUsageError};
+  for (const QString& option : ignored) {
+    err << program << ": ignoring unknown option '" << option << "'\n";
   }
+  for (const QString& argument : parser.positionalArguments()) {
+    err << program << ": ignoring argument '" << argument << "'\n";
+  }
+  err.flush();
   return {};
 }

@@ -34,14 +34,31 @@ class CommandLineTest : public QObject {
     QTest::newRow("Qt's option with a double dash")
         << QStringList{p, "--style=fusion", "-reverse"} << true << 0 << ""
         << "";
-    QTest::newRow("unknown long option") << QStringList{p, "--bogus"} << false << 2 << ""
-                                         << "Unknown option 'bogus'";
-    QTest::newRow("unknown short option") << QStringList{p, "-x"} << false << 2 << ""
-                                          << "Unknown option 'x'";
+    // A desktop launcher or a file manager may hand the program files or
+    // options of its own: the program takes no command line, so it says what
+    // it ignores and starts.
+    QTest::newRow("unknown long option") << QStringList{p, "--bogus"} << true << 0 << ""
+                                         << "ignoring unknown option '--bogus'";
+    QTest::newRow("unknown short option") << QStringList{p, "-x"} << true << 0 << ""
+                                          << "ignoring unknown option '-x'";
+    QTest::newRow("unknown option with a value")
+        << QStringList{p, "--bogus=1", "-platform", "offscreen"} << true << 0 << ""
+        << "ignoring unknown option '--bogus=1'";
+    QTest::newRow("a stray argument") << QStringList{p, "file.txt"} << true << 0 << ""
+                                      << "ignoring argument 'file.txt'";
+    QTest::newRow("files from a file manager")
+        << QStringList{p, "/home/u/a b.txt", "%U", "-style", "fusion"} << true << 0 << ""
+        << "ignoring argument '/home/u/a b.txt'";
+    QTest::newRow("--help among unknown options")
+        << QStringList{p, "--bogus", "--help", "x"} << false << 0 << "--version"
+        << "";
+    // An option the program knows, without the value it needs, is still a
+    // mistake worth stopping for.
     QTest::newRow("Qt option without its value") << QStringList{p, "-platform"} << false << 2 << ""
                                                  << "Missing value after";
-    QTest::newRow("a stray argument") << QStringList{p, "file.txt"} << false << 2 << ""
-                                      << "unexpected argument 'file.txt'";
+    QTest::newRow("unknown option, then a Qt option without its value")
+        << QStringList{p, "--bogus", "-style"} << false << 2 << ""
+        << "Missing value after";
   }
 
   void outcome() {
@@ -68,7 +85,8 @@ class CommandLineTest : public QObject {
       QVERIFY2(errText.isEmpty(), qPrintable(errText));
     } else {
       QVERIFY2(errText.contains(stderrHas), qPrintable(errText));
-      QVERIFY(errText.contains("--help"));
+      // A refusal points to the help; a start says what it ignored only.
+      QCOMPARE(errText.contains("--help"), !run);
     }
   }
 
