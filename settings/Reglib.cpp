@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Format.h"
@@ -234,6 +235,17 @@ uint64_t AsEightBytes(const StoredValue& value, const std::string& name) {
   return LittleEndian(value.data);
 }
 
+std::string TwoDigitTime(int hours, int minutes, int seconds) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, seconds);
+  return text;
+}
+
+TimeOfDayFormatter& TimeOfDayText() {
+  static TimeOfDayFormatter formatter = TwoDigitTime;
+  return formatter;
+}
+
 // The time of day of an OLE Automation date: the fraction of the day, taken
 // without its sign (so -1.25 is 06:00 of the day before day 0), rounded to the
 // millisecond as the date arithmetic does.
@@ -243,13 +255,15 @@ std::string AsTimeOfDay(double date, const std::string& name) {
   int64_t ms = std::llround(std::fabs(std::fmod(date, 1.0)) * kMsPerDay);
   if (ms >= kMsPerDay) ms -= kMsPerDay;  // rounds up to the next midnight
   const int64_t seconds = ms / 1000;
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
-                static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
-  return text;
+  return TimeOfDayText()(static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                         static_cast<int>(seconds % 60));
 }
 
 }  // namespace
+
+void SetTimeOfDayFormatter(TimeOfDayFormatter formatter) {
+  TimeOfDayText() = formatter ? std::move(formatter) : TwoDigitTime;
+}
 
 std::string RegistryStorePath() {
   const std::string config = ConfigFolder();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +43,8 @@ class TReg {
   TReg& operator=(const TReg&) = delete;
 
   // Reads a value as text; `type` chooses how (0 string, 1 integer, 2 double,
-  // 3 flag, 4 time of day as HH:mm:ss, 5 currency; any other gives the empty
-  // text). Throws "Invalid data type for '<name>'" for a value of a kind the
+  // 3 flag, 4 time of day as SetTimeOfDayFormatter says, 5 currency; any
+  // other gives the empty text). Throws "Invalid data type for '<name>'" for a value of a kind the
   // type does not read and "Failed to get data for '<name>'" when the value
   // cannot be read (too large for the type, or the store fails).
   std::string GetValue(const std::string& name, int type);
@@ -68,6 +69,13 @@ class TReg {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Writes the time of day of type code 4 from its hours (0-23), minutes and
+// seconds. The windows install the one their clock shows, so that both read
+// alike in the user's long time format; an empty function, and the start
+// value, give HH:mm:ss. Process-wide; set it before any TReg is used.
+using TimeOfDayFormatter = std::function<std::string(int hours, int minutes, int seconds)>;
+void SetTimeOfDayFormatter(TimeOfDayFormatter formatter);
 
 // The store file of the current user: $XDG_CONFIG_HOME (or ~/.config), then
 // the program's own folder.
