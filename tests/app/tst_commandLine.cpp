@@ -1,8 +1,18 @@
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
+#include <functional>
 
 #include "CommandLine.h"
+#include "PracticeSettings.h"
+#include "Reglib.h"
+
+// Prepares the settings store at the path given.
+using StoreSetUp = std::function<void(const QString&)>;
+Q_DECLARE_METATYPE(StoreSetUp)
 
 class CommandLineTest : public QObject {
   Q_OBJECT
@@ -99,6 +109,65 @@ class CommandLineTest : public QObject {
     HandleCommandLine({"tallowpad", "--help"}, out, err);
     QVERIFY(!outText.contains("platform"));
     QVERIFY(!outText.contains("stylesheet"));
+  }
+  // --reset-settings sets a store refused for its content aside, leaves any
+  // other store where it is, and says what it found.
+  void reset_settings_data() {
+    QTest::addColumn<StoreSetUp>("setUp");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("storeStays");
+    QTest::addColumn<QString>("says");
+
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+      QDir().mkpath(QFileInfo(path).path());
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    };
+    QTest::newRow("not a database") << StoreSetUp([write](const QString& store) {
+      write(store, "key=value\n" + QByteArray(5000, 'z'));
+    }) << 0 << false << "the next start begins with the default settings";
+    QTest::newRow("sound store") << StoreSetUp([](const QString&) {
+      TReg reg(RegKeyPath, HKEY_CURRENT_USER);
+      reg.SetValue("tmTest", "90");
+    }) << 0 << true << "is sound; nothing was moved";
+    QTest::newRow("no store") << StoreSetUp([](const QString&) {}) << 0 << false
+                              << "no settings store";
+    QTest::newRow("folder that cannot be made")
+        << StoreSetUp([write](const QString& store) { write(QFileInfo(store).path(), "x"); }) << 1
+        << false << "cannot be made";
+  }
+  void reset_settings() {
+    QFETCH(StoreSetUp, setUp);
+    QFETCH(int, exitCode);
+    QFETCH(bool, storeStays);
+    QFETCH(QString, says);
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const QString store = QString::fromStdString(RegistryStorePath());
+    setUp(store);
+    const QStringList before = QDir(QFileInfo(store).path()).entryList(QDir::Files);
+
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    const CommandLineOutcome result =
+        HandleCommandLine({"tallowpad", "--reset-settings"}, out, err);
+    qunsetenv("XDG_CONFIG_HOME");
+
+    QCOMPARE(result.run, false);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2((exitCode == 0 ? outText : errText).contains(says), qPrintable(outText + errText));
+    QCOMPARE(QFileInfo::exists(store), storeStays);
+    const QStringList after = QDir(QFileInfo(store).path()).entryList(QDir::Files);
+    if (QTest::currentDataTag() == QStringLiteral("not a database")) {
+      QCOMPARE(after.size(), 1);
+      QVERIFY2(outText.contains(after.first()), qPrintable(outText));
+    } else {
+      QCOMPARE(after, before);
+    }
   }
 };
 
