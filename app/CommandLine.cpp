@@ -2,10 +2,14 @@
 
 #include <QCommandLineParser>
 #include <QGuiApplication>
+#include <ctime>
+
+#include "Reglib.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
+constexpr int kResetFailed = 1;
 
 // The options Qt's GUI application object takes itself; they must reach it
 // unchanged, so the parser only has to know them.
@@ -38,6 +42,52 @@ QString QtOptionsHelp() {
   return text;
 }
 
+// Sets a store refused for its content aside, so that the next start begins
+// afresh; any other store stays where it is.
+CommandLineOutcome ResetSettings(QTextStream& out, QTextStream& err) {
+  const StoreSetAside result = SetStoreAside(std::time(nullptr));
+  const StoreCondition& found = result.found;
+  const QString path = QString::fromStdString(found.path);
+  if (!result.movedTo.empty()) {
+    out << "Moved the settings store " << path << " (" << QString::fromStdString(found.cause)
+        << ") to " << QString::fromStdString(result.movedTo)
+        << ", where it is kept; the next start begins with the default settings.\n";
+    out.flush();
+    return {false, 0};
+  }
+  if (!result.failure.empty()) {
+    err << "tallowpad: the settings store " << path << " cannot be moved ("
+        << QString::fromStdString(result.failure) << ")\n";
+    err.flush();
+    return {false, kResetFailed};
+  }
+  if (found.state == StoreState::Sound) {
+    out << "The settings store " << path << " is sound; nothing was moved.\n";
+  } else if (found.state == StoreState::Absent) {
+    out << "There is no settings store at " << path << " yet; nothing was moved.\n";
+  } else {
+    // Moving the file would not help here; the cause is the user's to mend.
+    err << QString::fromStdString(DescribeStore(found)) << "; nothing was moved.\n";
+    err.flush();
+    return {false, kResetFailed};
+  }
+  out.flush();
+  return {false, 0};
+}
+
+// The arguments that name one of the options the parser did not know.
+QStringList UnknownOptionArguments(const QStringList& arguments, const QStringList& unknownNames) {
+  QStringList unknown;
+  for (const QString& argument : arguments.mid(1)) {
+    if (!argument.startsWith(QLatin1Char('-')) || argument == QStringLiteral("--")) continue;
+    QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+    const qsizetype value = name.indexOf(QLatin1Char('='));
+    if (value >= 0) name.truncate(value);
+    if (unknownNames.contains(name)) unknown << argument;
+  }
+  return unknown;
+}
+
 }  // namespace
 
 void SetApplicationIdentity() {
@@ -58,10 +108,26 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
+  const QCommandLineOption reset(
+      QStringLiteral("reset-settings"),
+      QStringLiteral("Move a damaged or unknown settings store aside, keeping it, so that the "
+                     "next start begins with the default settings; then exit."));
+  parser.addOption(reset);
   AddQtOptions(parser);
 
   const QString program = arguments.isEmpty() ? QStringLiteral("tallowpad") : arguments.first();
-  if (!parser.parse(arguments)) {
+  // The program takes no files and no options of its own beyond these, but a
+  // launcher or a file manager may hand it some: they are ignored. Only an
+  // option it knows that lacks its value stops it.
+  QStringList ignored;
+  bool parsed = parser.parse(arguments);
+  if (!parsed && !parser.unknownOptionNames().isEmpty()) {
+    ignored = UnknownOptionArguments(arguments, parser.unknownOptionNames());
+    QStringList known = arguments;
+    for (const QString& argument : ignored) known.removeAll(argument);
+    parsed = parser.parse(known);
+  }
+  if (!parsed) {
     err << program << ": " << parser.errorText() << '\n'
         << "Try '" << program << " --help' for more information.\n";
     err.flush();
@@ -81,11 +147,13 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
     out.flush();
     return {false, 0};
   }
-  if (!parser.positionalArguments().isEmpty()) {
-    err << program << ": unexpected argument '" << parser.positionalArguments().first() << "'\n"
-        << "Try '" << program << " --help' for more information.\n";
-    err.flush();
-    return {false, kUsageError};
+  if (parser.isSet(reset)) return ResetSettings(out, err);
+  for (const QString& option : ignored) {
+    err << program << ": ignoring unknown option '" << option << "'\n";
   }
+  for (const QString& argument : parser.positionalArguments()) {
+    err << program << ": ignoring argument '" << argument << "'\n";
+  }
+  err.flush();
   return {};
 }

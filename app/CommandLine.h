@@ -13,9 +13,12 @@ struct CommandLineOutcome {
   int exitCode = 0;  // when not running: the process's exit code
 };
 
-// Handles --help and --version (printed to `out`) and refuses anything the
-// program does not know (explained on `err`, exit code 2). Qt's own options,
-// such as -platform or -style, are let through for the application object.
-// Needs no application object and no display.
+// Handles --help and --version (printed to `out`), and --reset-settings,
+// which sets a damaged or foreign settings store aside (exit code 0; 1 when
+// the store is refused for another cause, which it names on `err`). Arguments and options the
+// program does not know are named on `err` and otherwise ignored: the program
+// starts. A known option without its value is refused (explained on `err`,
+// exit code 2). Qt's own options, such as -platform or -style, are let through
+// for the application object. Needs no application object and no display.
 CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& out,
                                      QTextStream& err);

@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include <QTime>
 #include <QTimer>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "Fonts.h"
 #include "Forms.h"
 #include "ProgramIcon.h"
+#include "Reglib.h"
 #include "decisionForm.h"
 #include "mainForm.h"
 #include "otForm.h"
@@ -42,6 +44,12 @@ void DestroyForms() {
   delete std::exchange(frmMain, nullptr);
 }
 
+void UseClockForStoredTimes() {
+  SetTimeOfDayFormatter([](int hours, int minutes, int seconds) {
+    return ClockText(QTime(hours, minutes, seconds)).toStdString();
+  });
+}
+
 int RunMessageLoop() {
   ClearTermination();
   QTimer::singleShot(0, frmMain, [] { frmMain->ShowFirstTime(); });
@@ -67,6 +75,7 @@ int RunProgram(int& argc, char** argv) {
   if (!userSetIt) qputenv(kNoSharedImages, "1");
   TApplication app(argc, argv);
   if (!userSetIt) qunsetenv(kNoSharedImages);
+  UseClockForStoredTimes();
   try {
     SetUpFonts();
     // The taskbar entry's icon, and every window's that sets none of its own.

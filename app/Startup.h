@@ -12,6 +12,9 @@ void DestroyForms();
 // is first shown from inside the loop, so that an end asked for from the
 // start choice dialog ends the loop.
 int RunMessageLoop();
+// Times of day read from the settings store are written as the main window's
+// clock writes them. Needs the application object.
+void UseClockForStoredTimes();
 // The whole program: application object, fonts, windows, loop. An exception
 // that escapes any of it is shown in the error box; the exit code is 0.
 int RunProgram(int& argc, char** argv);

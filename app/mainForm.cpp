@@ -123,6 +123,12 @@ QString ClockFormat(const QString& longTimeFormat) {
   return clock.simplified();
 }
 
+QString ClockText(const QTime& time) {
+  // The system locale is read once per process.
+  static const QString format = ClockFormat(QLocale::system().timeFormat(QLocale::LongFormat));
+  return QLocale::system().toString(time, format);
+}
+
 InputBox::InputBox(QWidget* parent, std::function<void(uint16_t)> keyDown)
     : QLineEdit(parent), keyDown_(std::move(keyDown)) {}
 
@@ -141,8 +147,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      ports_(std::make_unique<Ports>(*this)),
-      clockFormat_(ClockFormat(QLocale::system().timeFormat(QLocale::LongFormat))) {
+      ports_(std::make_unique<Ports>(*this)) {
   setObjectName(QStringLiteral("frmMain"));
   SetMainWindow(this);
   setWindowTitle(QStringLiteral("Tallowpad"));
@@ -414,7 +419,7 @@ void TfrmMain::Timer2Timer() {
   // zone file each time.)
   if (second == clockSecond_ && stSysTime->text() == clockText_) return;
   clockSecond_ = second;
-  clockText_ = QLocale::system().toString(QDateTime::fromMSecsSinceEpoch(ms).time(), clockFormat_);
+  clockText_ = ClockText(QDateTime::fromMSecsSinceEpoch(ms).time());
   stSysTime->setText(clockText_);
   stSysTime->adjustSize();
 }

@@ -15,6 +15,7 @@ class QFrame;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QTime;
 class QTimer;
 
 // The virtual-key code an input box hands to entry checking: 13 for both
@@ -25,6 +26,9 @@ uint16_t VirtualKeyOf(const QKeyEvent& event);
 // The clock's format from a locale's long time format: hours, minutes and
 // seconds, without the time-zone token that Qt adds to it.
 QString ClockFormat(const QString& longTimeFormat);
+
+// The clock's text for a time of day, in the user's long time format.
+QString ClockText(const QTime& time);
 
 // An input box: every key pressed in it first goes to the key handler, with
 // the text as it was before the key, and then to the edit box as usual.
@@ -100,7 +104,6 @@ class TfrmMain : public QWidget, public Drill {
   void FirstActivation();
 
   std::unique_ptr<Ports> ports_;
-  QString clockFormat_;
   // The second the clock shows, in seconds since the epoch, and its text.
   qint64 clockSecond_ = -1;
   QString clockText_;

@@ -16,9 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Format.h"
@@ -72,15 +75,24 @@ std::string ConfigFolder() {
   return home.empty() ? "" : home + "/.config";
 }
 
+StoreCondition Condition(StoreState state, const std::string& path, const std::string& cause = "") {
+  return {state, path, cause};
+}
+
 // Creates `path` and every missing folder above it, private to the user.
-bool MakeFolders(const std::string& path) {
+StoreCondition MakeFolders(const std::string& path) {
   for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
     const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+      return Condition(StoreState::NoFolder, path, std::strerror(errno));
+    }
     if (slash == std::string::npos) break;
   }
   struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return Condition(StoreState::NoFolder, path, "a file that is no folder has its name");
+  }
+  return Condition(StoreState::Sound, path);
 }
 
 // Makes sure the file exists with owner-only access, without touching an
@@ -115,14 +127,50 @@ int32_t PragmaValue(SQLite::Database& db, const char* pragma) {
   return db.execAndGet(std::string("PRAGMA ") + pragma).getInt();
 }
 
+StoreCondition FromSqlite(const SQLite::Exception& error, const std::string& path) {
+  switch (error.getErrorCode() & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return Condition(StoreState::Busy, path, error.what());
+    case SQLITE_CORRUPT:
+      return Condition(StoreState::Damaged, path, error.what());
+    case SQLITE_NOTADB:
+      return Condition(StoreState::Foreign, path, error.what());
+    default:
+      return Condition(StoreState::Inaccessible, path, error.what());
+  }
+}
+
+// quick_check's report on one line, cut to a readable length.
+std::string FirstProblem(std::string report) {
+  const std::string heading = "*** in database main ***\n";
+  if (report.starts_with(heading)) report.erase(0, heading.size());
+  for (char& c : report) {
+    if (c == '\n') c = ' ';
+  }
+  constexpr size_t kMostChars = 160;
+  if (report.size() > kMostChars) report = report.substr(0, kMostChars) + "...";
+  return report;
+}
+
 // Damage in any page (garbage, a file cut short, even by one byte) makes the
 // store one that cannot be opened: writing into a damaged b-tree can spread
-// the damage over values that are still sound.
-bool IsIntact(SQLite::Database& db, const std::string& path) {
+// the damage over values that are still sound. A read-only store is one that
+// cannot be opened too, as a registry key without write access.
+StoreCondition CheckOpened(SQLite::Database& db, const std::string& path) {
+  if (sqlite3_db_readonly(db.getHandle(), "main") != 0) {
+    return Condition(StoreState::Inaccessible, path, "opened read-only");
+  }
+  // The check first: it reads the header, which tells a file that is no
+  // database at all from one of ours that is cut short.
+  const std::string check = db.execAndGet("PRAGMA quick_check").getString();
+  if (check != "ok") return Condition(StoreState::Damaged, path, FirstProblem(check));
   const std::optional<off_t> size = FileSize(path);
   const int32_t pageSize = PragmaValue(db, "page_size");
-  return size && pageSize > 0 && *size % pageSize == 0 &&
-         db.execAndGet("PRAGMA quick_check").getString() == "ok";
+  if (!size || pageSize <= 0 || *size % pageSize != 0) {
+    return Condition(StoreState::Damaged, path, "its size is not a whole number of pages");
+  }
+  return Condition(StoreState::Sound, path);
 }
 
 bool IsOurStore(SQLite::Database& db) {
@@ -130,18 +178,100 @@ bool IsOurStore(SQLite::Database& db) {
          PragmaValue(db, "user_version") == kSchemaVersion;
 }
 
+// Anything but this program's store or an empty file is somebody else's
+// data, or a later version's store: it is left exactly as it is.
+StoreCondition CheckOwner(SQLite::Database& db, const std::string& path) {
+  if (IsOurStore(db) || FileSize(path) == 0) return Condition(StoreState::Sound, path);
+  if (PragmaValue(db, "application_id") == kApplicationId &&
+      PragmaValue(db, "user_version") > kSchemaVersion) {
+    return Condition(StoreState::Foreign, path, "written by a later version of the program");
+  }
+  return Condition(StoreState::Foreign, path, "a database of another program");
+}
+
 // Run inside the opening transaction, which holds the write lock, so the
 // file's size on disk is what every other process sees too.
-bool AdoptStore(SQLite::Database& db, const std::string& path) {
-  if (IsOurStore(db)) return true;
-  // Anything but an empty file is somebody else's data, or ours damaged:
-  // leave it exactly as it is.
-  if (FileSize(path) != 0) return false;
+StoreCondition AdoptStore(SQLite::Database& db, const std::string& path) {
+  if (IsOurStore(db)) return Condition(StoreState::Sound, path);
+  if (StoreCondition owner = CheckOwner(db, path); owner.state != StoreState::Sound) return owner;
   db.exec(kSchema);
   // PRAGMA takes no bound parameters; these are the program's own constants.
   db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
-  return true;
+  return Condition(StoreState::Sound, path);
+}
+
+// Waits for a store another process keeps locked, up to the bound.
+struct BusyWait {
+  std::chrono::steady_clock::time_point since;
+
+  static int Handler(void* self, int tries) {
+    BusyWait& wait = *static_cast<BusyWait*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0) wait.since = now;
+    if (now - wait.since >= kBusyTimeout) return 0;
+    std::this_thread::sleep_for(kBusyPoll);
+    return 1;
+  }
+
+  void Attach(SQLite::Database& db) { sqlite3_busy_handler(db.getHandle(), &Handler, this); }
+};
+
+bool IsRefusal(StoreState state) {
+  return state == StoreState::NoFolder || state == StoreState::Inaccessible ||
+         state == StoreState::Damaged || state == StoreState::Foreign;
+}
+
+// Says why the store is refused, once per process for each file and state:
+// every run start meets the same refusal again.
+void ReportRefusal(const StoreCondition& condition) {
+  static std::set<std::pair<StoreState, std::string>> told;
+  if (!told.emplace(condition.state, condition.path).second) return;
+  std::fprintf(stderr, "%s\n", DescribeStore(condition).c_str());
+}
+
+// The state of a store file that does not exist: whether the first use can
+// make it.
+StoreCondition MissingStore(const std::string& folder, const std::string& path) {
+  std::string existing = folder;
+  struct stat info {};
+  while (stat(existing.c_str(), &info) != 0 && existing.find('/') != std::string::npos) {
+    existing = existing.substr(0, existing.rfind('/'));
+    if (existing.empty()) existing = "/";
+  }
+  if (!S_ISDIR(info.st_mode)) {
+    return Condition(StoreState::NoFolder, folder, "a file that is no folder is in its way");
+  }
+  if (access(existing.c_str(), W_OK | X_OK) != 0) {
+    return existing == folder ? Condition(StoreState::Inaccessible, path, std::strerror(errno))
+                              : Condition(StoreState::NoFolder, folder, std::strerror(errno));
+  }
+  return Condition(StoreState::Absent, path);
+}
+
+// Renames without ever replacing a file; where the file system cannot promise
+// that in one step, a hard link and an unlink do.
+bool MoveNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  if (link(from.c_str(), to.c_str()) != 0) return false;
+  return unlink(from.c_str()) == 0;
+}
+
+// Makes the folder's new entries durable.
+void SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+std::string LocalStamp(std::time_t now) {
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  return stamp;
 }
 
 // The key when every level of it exists already. Keys are never deleted, so
@@ -234,6 +364,17 @@ uint64_t AsEightBytes(const StoredValue& value, const std::string& name) {
   return LittleEndian(value.data);
 }
 
+std::string TwoDigitTime(int hours, int minutes, int seconds) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", hours, minutes, seconds);
+  return text;
+}
+
+TimeOfDayFormatter& TimeOfDayText() {
+  static TimeOfDayFormatter formatter = TwoDigitTime;
+  return formatter;
+}
+
 // The time of day of an OLE Automation date: the fraction of the day, taken
 // without its sign (so -1.25 is 06:00 of the day before day 0), rounded to the
 // millisecond as the date arithmetic does.
@@ -243,13 +384,105 @@ std::string AsTimeOfDay(double date, const std::string& name) {
   int64_t ms = std::llround(std::fabs(std::fmod(date, 1.0)) * kMsPerDay);
   if (ms >= kMsPerDay) ms -= kMsPerDay;  // rounds up to the next midnight
   const int64_t seconds = ms / 1000;
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(seconds / 3600),
-                static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
-  return text;
+  return TimeOfDayText()(static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                         static_cast<int>(seconds % 60));
 }
 
 }  // namespace
+
+void SetTimeOfDayFormatter(TimeOfDayFormatter formatter) {
+  TimeOfDayText() = formatter ? std::move(formatter) : TwoDigitTime;
+}
+
+StoreCondition ExamineStore() {
+  const std::string path = RegistryStorePath();
+  if (path.empty()) return Condition(StoreState::NoFolder, "", "no home folder is known");
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      return MissingStore(path.substr(0, path.rfind('/')), path);
+    }
+    return Condition(StoreState::Inaccessible, path, std::strerror(errno));
+  }
+  const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return Condition(StoreState::Inaccessible, path, std::strerror(errno));
+  close(fd);
+  BusyWait busyWait;
+  try {
+    SQLite::Database db(path, SQLite::OPEN_READWRITE);
+    busyWait.Attach(db);
+    if (StoreCondition checked = CheckOpened(db, path); checked.state != StoreState::Sound) {
+      return checked;
+    }
+    return CheckOwner(db, path);
+  } catch (const SQLite::Exception& error) {
+    return FromSqlite(error, path);
+  }
+}
+
+std::string DescribeStore(const StoreCondition& c) {
+  const std::string wayOut =
+      "; settings are not saved. 'tallowpad --reset-settings' moves it aside, keeping it, "
+      "and the next start begins with the default settings";
+  switch (c.state) {
+    case StoreState::Sound:
+      return "tallowpad: the settings store " + c.path + " is sound";
+    case StoreState::Absent:
+      return "tallowpad: there is no settings store at " + c.path + " yet";
+    case StoreState::NoFolder:
+      return "tallowpad: the settings folder " + c.path + " cannot be made (" + c.cause +
+             "); settings are not saved";
+    case StoreState::Inaccessible:
+      return "tallowpad: the settings store " + c.path + " cannot be read and written (" + c.cause +
+             "); settings are not saved";
+    case StoreState::Damaged:
+      return "tallowpad: the settings store " + c.path + " is damaged (" + c.cause + ")" + wayOut;
+    case StoreState::Foreign:
+      return "tallowpad: " + c.path + " is not a Tallowpad settings store (" + c.cause + ")" +
+             wayOut;
+    case StoreState::Busy:
+      return "tallowpad: the settings store " + c.path + " is in use by another process (" +
+             c.cause + ")";
+  }
+  return "tallowpad: the settings store " + c.path + " cannot be used";
+}
+
+StoreSetAside SetStoreAside(std::time_t now) {
+  StoreSetAside result{ExamineStore(), "", ""};
+  const StoreCondition& found = result.found;
+  if (found.state != StoreState::Damaged && found.state != StoreState::Foreign) return result;
+  const std::string base = found.path +
+                           (found.state == StoreState::Damaged ? ".damaged-" : ".foreign-") +
+                           LocalStamp(now);
+  // The journal keeps its place beside the store under the new name, where
+  // SQLite looks for it; it moves first, so that it is never left behind
+  // beside a fresh store that it does not belong to.
+  const std::string journal = found.path + "-journal";
+  struct stat info {};
+  const bool hasJournal = lstat(journal.c_str(), &info) == 0;
+  constexpr int kMostNames = 100;
+  for (int n = 0; n < kMostNames; ++n) {
+    const std::string target = n == 0 ? base : base + "." + std::to_string(n);
+    if (hasJournal && !MoveNoReplace(journal, target + "-journal")) {
+      if (errno == EEXIST) continue;
+      result.failure = std::string("its journal cannot be moved: ") + std::strerror(errno);
+      return result;
+    }
+    if (MoveNoReplace(found.path, target)) {
+      SyncFolder(found.path.substr(0, found.path.rfind('/')));
+      result.movedTo = target;
+      return result;
+    }
+    const int error = errno;
+    if (hasJournal) MoveNoReplace(target + "-journal", journal);
+    if (error != EEXIST) {
+      result.failure = std::strerror(error);
+      return result;
+    }
+  }
+  result.failure = "every new name is taken";
+  return result;
+}
 
 std::string RegistryStorePath() {
   const std::string config = ConfigFolder();
@@ -260,57 +493,52 @@ struct TReg::Impl {
   std::optional<SQLite::Database> db;
   int64_t keyId = kRootKeyId;
   std::string decimalSeparator = LocaleDecimalSeparator();
-  std::chrono::steady_clock::time_point busySince;
+  BusyWait busyWait;
   // The store exists but another process kept it locked past the bound: it
   // is not an absent store, so reads fail rather than give the empty text.
   bool busy = false;
 
-  static int WaitWhileBusy(void* self, int tries);
-
-  void Open(const std::string& keyPath);
+  StoreCondition Open(const std::string& keyPath);
   std::optional<StoredValue> Find(const std::string& name);
 };
 
-void TReg::Impl::Open(const std::string& keyPath) {
+StoreCondition TReg::Impl::Open(const std::string& keyPath) {
   const std::string path = RegistryStorePath();
-  if (path.empty()) return;
-  if (!MakeFolders(path.substr(0, path.rfind('/')))) return;
-  if (!PrepareStoreFile(path)) return;
+  if (path.empty()) return Condition(StoreState::NoFolder, "", "no home folder is known");
+  const StoreCondition folder = MakeFolders(path.substr(0, path.rfind('/')));
+  if (folder.state != StoreState::Sound) return folder;
+  if (!PrepareStoreFile(path))
+    return Condition(StoreState::Inaccessible, path, std::strerror(errno));
   try {
     // No OPEN_CREATE: the file was made above with the right mode, and a file
     // that vanished in between is not silently replaced.
     SQLite::Database opened(path, SQLite::OPEN_READWRITE);
-    if (sqlite3_db_readonly(opened.getHandle(), "main") != 0) return;
-    sqlite3_busy_handler(opened.getHandle(), &Impl::WaitWhileBusy, this);
+    busyWait.Attach(opened);
     // EXTRA also syncs the folder after the journal is deleted, so a commit
     // survives a power loss straight after it.
     opened.exec("PRAGMA synchronous = EXTRA");
-    if (!IsIntact(opened, path)) return;
+    if (StoreCondition checked = CheckOpened(opened, path); checked.state != StoreState::Sound) {
+      return checked;
+    }
     if (const std::optional<int64_t> existing = FindKeyPath(opened, keyPath)) {
       keyId = *existing;
     } else {
       // The write lock makes the check and the creation one step against
       // another process opening the store at the same time.
       SQLite::Transaction transaction(opened, SQLite::TransactionBehavior::IMMEDIATE);
-      if (!AdoptStore(opened, path)) return;  // the transaction rolls back
+      // A refused store leaves the transaction to roll back.
+      if (StoreCondition adopted = AdoptStore(opened, path); adopted.state != StoreState::Sound) {
+        return adopted;
+      }
       keyId = CreateKeyPath(opened, keyPath);
       transaction.commit();
     }
     db.emplace(std::move(opened));
+    return Condition(StoreState::Sound, path);
   } catch (const SQLite::Exception& error) {
     db.reset();
-    const int code = error.getErrorCode() & 0xFF;
-    busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+    return FromSqlite(error, path);
   }
-}
-
-int TReg::Impl::WaitWhileBusy(void* self, int tries) {
-  Impl& impl = *static_cast<Impl*>(self);
-  const auto now = std::chrono::steady_clock::now();
-  if (tries == 0) impl.busySince = now;
-  if (now - impl.busySince >= kBusyTimeout) return 0;
-  std::this_thread::sleep_for(kBusyPoll);
-  return 1;
 }
 
 std::optional<StoredValue> TReg::Impl::Find(const std::string& name) {
@@ -327,7 +555,10 @@ std::optional<StoredValue> TReg::Impl::Find(const std::string& name) {
 
 TReg::TReg(const std::string& keyPath, RootKey root) : impl_(std::make_unique<Impl>()) {
   // The current user's root is the only one there is.
-  if (root == RootKey::CurrentUser) impl_->Open(keyPath);
+  if (root != RootKey::CurrentUser) return;
+  const StoreCondition condition = impl_->Open(keyPath);
+  impl_->busy = condition.state == StoreState::Busy;
+  if (IsRefusal(condition.state)) ReportRefusal(condition);
 }
 
 TReg::~TReg() = default;

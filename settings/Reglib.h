@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,11 +31,13 @@ enum class ValueKind : uint32_t {
 
 // One key of the per-user settings store, open from construction to
 // destruction. A value that does not exist reads as the empty text. When the
-// store cannot be opened (no folder, a read-only or locked file, a file that
-// is not this program's store), every read gives the empty text and every
-// write fails. A store that another process keeps locked is waited for a
-// while; past that, every read and every write fails. Each write is durable when it returns. Two
-// objects, in one process or in two, may hold the same key at once.
+// store is refused (no folder, a read-only file, a file that is damaged or
+// not this program's store), every read gives the empty text and every write
+// fails; the first object of the process to meet each refusal names the file
+// and the cause on stderr. A store that another process keeps locked is
+// waited for a while; past that, every read and every write fails. Each write
+// is durable when it returns. Two objects, in one process or in two, may hold
+// the same key at once.
 class TReg {
  public:
   TReg(const std::string& keyPath, RootKey root);
@@ -42,8 +46,8 @@ class TReg {
   TReg& operator=(const TReg&) = delete;
 
   // Reads a value as text; `type` chooses how (0 string, 1 integer, 2 double,
-  // 3 flag, 4 time of day as HH:mm:ss, 5 currency; any other gives the empty
-  // text). Throws "Invalid data type for '<name>'" for a value of a kind the
+  // 3 flag, 4 time of day as SetTimeOfDayFormatter says, 5 currency; any
+  // other gives the empty text). Throws "Invalid data type for '<name>'" for a value of a kind the
   // type does not read and "Failed to get data for '<name>'" when the value
   // cannot be read (too large for the type, or the store fails).
   std::string GetValue(const std::string& name, int type);
@@ -68,6 +72,50 @@ class TReg {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Writes the time of day of type code 4 from its hours (0-23), minutes and
+// seconds. The windows install the one their clock shows, so that both read
+// alike in the user's long time format; an empty function, and the start
+// value, give HH:mm:ss. Process-wide; set it before any TReg is used.
+using TimeOfDayFormatter = std::function<std::string(int hours, int minutes, int seconds)>;
+void SetTimeOfDayFormatter(TimeOfDayFormatter formatter);
+
+// What stands between the program and its store.
+enum class StoreState {
+  Sound,         // in use as it is
+  Absent,        // not made yet: the first use makes it
+  NoFolder,      // its folder cannot be made
+  Inaccessible,  // the file cannot be read and written, or made
+  Damaged,       // a database with damage in it
+  Foreign,       // not a database, or not this program's store
+  Busy,          // another process keeps it locked
+};
+
+struct StoreCondition {
+  StoreState state = StoreState::Sound;
+  std::string path;   // the store file, or the folder that cannot be made
+  std::string cause;  // in words, for the states that keep the store from use
+};
+
+// The current user's store as a TReg would find it. Makes, moves and writes
+// nothing (SQLite may finish a commit another process left half done).
+StoreCondition ExamineStore();
+
+// One line (without its end) that tells the user what keeps the store from
+// use and, where there is one, the way out.
+std::string DescribeStore(const StoreCondition& condition);
+
+struct StoreSetAside {
+  StoreCondition found;  // the store before
+  std::string movedTo;   // its new name, when it was moved
+  std::string failure;   // why the move failed, when it did
+};
+
+// When the store is damaged or foreign, renames it (and its journal beside
+// it) to "<file>.damaged-YYYYMMDD-HHMMSS" or "<file>.foreign-…" in its own
+// folder, `now` in local time, never over an existing file; the next use makes
+// a fresh store. A store in any other state stays where it is.
+StoreSetAside SetStoreAside(std::time_t now);
 
 // The store file of the current user: $XDG_CONFIG_HOME (or ~/.config), then
 // the program's own folder.

@@ -26,12 +26,14 @@
 #include "Ports.h"
 #include "PracticeSettings.h"
 #include "Reglib.h"
+#include "Startup.h"
 
 // Qt Test's main with TApplication in place of a plain QApplication, so that
 // exceptions thrown while events are delivered are caught as in the program.
 #define TALLOWPAD_TEST_MAIN(TestClass)      \
   int main(int argc, char** argv) {         \
     TApplication app(argc, argv);           \
+    UseClockForStoredTimes();               \
     SetUpFonts();                           \
     TestClass test;                         \
     return QTest::qExec(&test, argc, argv); \

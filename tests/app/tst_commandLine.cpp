@@ -1,8 +1,18 @@
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
+#include <functional>
 
 #include "CommandLine.h"
+#include "PracticeSettings.h"
+#include "Reglib.h"
+
+// Prepares the settings store at the path given.
+using StoreSetUp = std::function<void(const QString&)>;
+Q_DECLARE_METATYPE(StoreSetUp)
 
 class CommandLineTest : public QObject {
   Q_OBJECT
@@ -34,14 +44,31 @@ class CommandLineTest : public QObject {
     QTest::newRow("Qt's option with a double dash")
         << QStringList{p, "--style=fusion", "-reverse"} << true << 0 << ""
         << "";
-    QTest::newRow("unknown long option") << QStringList{p, "--bogus"} << false << 2 << ""
-                                         << "Unknown option 'bogus'";
-    QTest::newRow("unknown short option") << QStringList{p, "-x"} << false << 2 << ""
-                                          << "Unknown option 'x'";
+    // A desktop launcher or a file manager may hand the program files or
+    // options of its own: the program takes no command line, so it says what
+    // it ignores and starts.
+    QTest::newRow("unknown long option") << QStringList{p, "--bogus"} << true << 0 << ""
+                                         << "ignoring unknown option '--bogus'";
+    QTest::newRow("unknown short option") << QStringList{p, "-x"} << true << 0 << ""
+                                          << "ignoring unknown option '-x'";
+    QTest::newRow("unknown option with a value")
+        << QStringList{p, "--bogus=1", "-platform", "offscreen"} << true << 0 << ""
+        << "ignoring unknown option '--bogus=1'";
+    QTest::newRow("a stray argument") << QStringList{p, "file.txt"} << true << 0 << ""
+                                      << "ignoring argument 'file.txt'";
+    QTest::newRow("files from a file manager")
+        << QStringList{p, "/home/u/a b.txt", "%U", "-style", "fusion"} << true << 0 << ""
+        << "ignoring argument '/home/u/a b.txt'";
+    QTest::newRow("--help among unknown options")
+        << QStringList{p, "--bogus", "--help", "x"} << false << 0 << "--version"
+        << "";
+    // An option the program knows, without the value it needs, is still a
+    // mistake worth stopping for.
     QTest::newRow("Qt option without its value") << QStringList{p, "-platform"} << false << 2 << ""
                                                  << "Missing value after";
-    QTest::newRow("a stray argument") << QStringList{p, "file.txt"} << false << 2 << ""
-                                      << "unexpected argument 'file.txt'";
+    QTest::newRow("unknown option, then a Qt option without its value")
+        << QStringList{p, "--bogus", "-style"} << false << 2 << ""
+        << "Missing value after";
   }
 
   void outcome() {
@@ -68,7 +95,8 @@ class CommandLineTest : public QObject {
       QVERIFY2(errText.isEmpty(), qPrintable(errText));
     } else {
       QVERIFY2(errText.contains(stderrHas), qPrintable(errText));
-      QVERIFY(errText.contains("--help"));
+      // A refusal points to the help; a start says what it ignored only.
+      QCOMPARE(errText.contains("--help"), !run);
     }
   }
 
@@ -81,6 +109,65 @@ class CommandLineTest : public QObject {
     HandleCommandLine({"tallowpad", "--help"}, out, err);
     QVERIFY(!outText.contains("platform"));
     QVERIFY(!outText.contains("stylesheet"));
+  }
+  // --reset-settings sets a store refused for its content aside, leaves any
+  // other store where it is, and says what it found.
+  void reset_settings_data() {
+    QTest::addColumn<StoreSetUp>("setUp");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("storeStays");
+    QTest::addColumn<QString>("says");
+
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+      QDir().mkpath(QFileInfo(path).path());
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(bytes);
+    };
+    QTest::newRow("not a database") << StoreSetUp([write](const QString& store) {
+      write(store, "key=value\n" + QByteArray(5000, 'z'));
+    }) << 0 << false << "the next start begins with the default settings";
+    QTest::newRow("sound store") << StoreSetUp([](const QString&) {
+      TReg reg(RegKeyPath, HKEY_CURRENT_USER);
+      reg.SetValue("tmTest", "90");
+    }) << 0 << true << "is sound; nothing was moved";
+    QTest::newRow("no store") << StoreSetUp([](const QString&) {}) << 0 << false
+                              << "no settings store";
+    QTest::newRow("folder that cannot be made")
+        << StoreSetUp([write](const QString& store) { write(QFileInfo(store).path(), "x"); }) << 1
+        << false << "cannot be made";
+  }
+  void reset_settings() {
+    QFETCH(StoreSetUp, setUp);
+    QFETCH(int, exitCode);
+    QFETCH(bool, storeStays);
+    QFETCH(QString, says);
+    QTemporaryDir config;
+    QVERIFY(config.isValid());
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const QString store = QString::fromStdString(RegistryStorePath());
+    setUp(store);
+    const QStringList before = QDir(QFileInfo(store).path()).entryList(QDir::Files);
+
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    const CommandLineOutcome result =
+        HandleCommandLine({"tallowpad", "--reset-settings"}, out, err);
+    qunsetenv("XDG_CONFIG_HOME");
+
+    QCOMPARE(result.run, false);
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2((exitCode == 0 ? outText : errText).contains(says), qPrintable(outText + errText));
+    QCOMPARE(QFileInfo::exists(store), storeStays);
+    const QStringList after = QDir(QFileInfo(store).path()).entryList(QDir::Files);
+    if (QTest::currentDataTag() == QStringLiteral("not a database")) {
+      QCOMPARE(after.size(), 1);
+      QVERIFY2(outText.contains(after.first()), qPrintable(outText));
+    } else {
+      QCOMPARE(after, before);
+    }
   }
 };
 
