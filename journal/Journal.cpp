@@ -121,6 +121,17 @@ std::optional<off_t> FileSize(const std::string& path) {
   return info.st_size;
 }
 
+// Whether a file that holds anything starts as every SQLite database does.
+bool HasDatabaseHeader(const std::string& path) {
+  static const char kHeader[16] = "SQLite format 3";
+  char start[16] = {};
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;  // SQLite says what is wrong with it
+  const ssize_t got = read(fd, start, sizeof start);
+  close(fd);
+  return got <= 0 || (got == sizeof start && std::memcmp(start, kHeader, sizeof start) == 0);
+}
+
 int32_t Pragma(SQLite::Database& db, const char* name) {
   return db.execAndGet(std::string("PRAGMA ") + name).getInt();
 }
@@ -232,6 +243,7 @@ Journal::Journal(const std::string& path, Mode mode) {
       Fail(path, "the file is read-only");
     }
     sqlite3_busy_handler(db_->getHandle(), &Journal::WaitWhileBusy, this);
+    if (!HasDatabaseHeader(path)) Fail(path, "not a Tallowpad journal; it is left as it is");
     if (!IsIntact(*db_, path)) Fail(path, "the file is damaged; it is left as it is");
     const int32_t id = Pragma(*db_, "application_id");
     if (id != kApplicationId && !(id == 0 && write && FileSize(path) == 0)) {
