@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 
+#include "JournalCommands.h"
+
 namespace {
 
 constexpr int kUsageError = 2;
@@ -59,6 +61,7 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
   const QCommandLineOption help = parser.addHelpOption();
   const QCommandLineOption version = parser.addVersionOption();
   AddQtOptions(parser);
+  AddJournalOptions(parser);
 
   const QString program = arguments.isEmpty() ? QStringLiteral("tallowpad") : arguments.first();
   if (!parser.parse(arguments)) {
@@ -80,6 +83,9 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
         << '\n';
     out.flush();
     return {false, 0};
+  }
+  if (const std::optional<CommandLineOutcome> journal = RunJournalOptions(parser, out, err)) {
+    return *journal;
   }
   if (!parser.positionalArguments().isEmpty()) {
     err << program << ": unexpected argument '" << parser.positionalArguments().first() << "'\n"
