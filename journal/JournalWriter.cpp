@@ -57,16 +57,16 @@ void JournalWriter::Work() {
 }
 
 void JournalWriter::RecordOne(const RunRecord& run) {
-  // Opened for each run: a fault that clears (a lock released, space freed,
-  // a file put back) lets the next run be recorded, and the file is never
-  // held open between runs.
+  // Opened (and checked, which reads the whole file) once; after a failure
+  // it is opened again for the next run, so a fault that clears (a lock
+  // released, space freed, a file put back) lets later runs be recorded.
   try {
-    Journal journal(path_, Journal::Mode::Write);
-    journal.Record(run);
-  } catch (const JournalError& e) {
-    report_(std::string(e.what()) + "; the run is not recorded");
+    if (!journal_) journal_ = std::make_unique<Journal>(path_, Journal::Mode::Write);
+    journal_->Record(run);
   } catch (const std::exception& e) {
-    report_(std::string("journal: ") + e.what() + "; the run is not recorded");
+    journal_.reset();
+    const std::string why = e.what();
+    report_((why.rfind("journal", 0) == 0 ? why : "journal: " + why) + "; the run is not recorded");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -10,6 +11,8 @@
 #include "RunRecord.h"
 
 namespace journal {
+
+class Journal;
 
 // Records finished runs away from the caller's thread: handing a run over
 // never waits for the file, so a slow disk, a lock held by another program
@@ -38,6 +41,7 @@ class JournalWriter {
 
   std::string path_;
   Report report_;
+  std::unique_ptr<Journal> journal_;  // the writer thread's alone
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
