@@ -41,7 +41,12 @@ uint32_t Median(std::vector<uint32_t> values) {
 
 int64_t KeystrokesPerHour(int64_t keystrokes, uint32_t elapsedMs) {
   if (elapsedMs == 0) return 0;
-  return keystrokes * 3600000 / elapsedMs;
+  // Wide enough for any count a file can hold; a figure beyond 64 bits
+  // saturates.
+  const __int128 rate = static_cast<__int128>(keystrokes) * 3600000 / elapsedMs;
+  if (rate > INT64_MAX) return INT64_MAX;
+  if (rate < INT64_MIN) return INT64_MIN;
+  return static_cast<int64_t>(rate);
 }
 
 std::vector<AlignStep> Align(const std::string& target, const std::string& typed) {

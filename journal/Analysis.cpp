@@ -103,8 +103,9 @@ std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter) {
 std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter& filter,
                                                size_t limit) {
   return Asking(journal, [&](SQLite::Database& db) {
+    // Counts come from the file: summed wide, so that no file overflows them.
     struct Weighted {
-      int64_t count = 0;
+      __int128 count = 0;
       std::vector<std::pair<uint32_t, int64_t>> medians;  // run's median, its count
     };
     std::map<std::pair<char, char>, Weighted> all;
@@ -126,14 +127,15 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
       // The lower weighted median: the first run median at which half the
       // transitions are reached.
       std::sort(w.medians.begin(), w.medians.end());
-      int64_t seen = 0;
+      __int128 seen = 0;
       uint32_t median = 0;
       for (const auto& [ms, count] : w.medians) {
         seen += count;
         median = ms;
         if (2 * seen >= w.count) break;
       }
-      out.push_back({pair.first, pair.second, w.count, median});
+      const int64_t count = w.count > INT64_MAX ? INT64_MAX : static_cast<int64_t>(w.count);
+      out.push_back({pair.first, pair.second, count, median});
     }
     std::sort(out.begin(), out.end(), [](const TransitionTime& a, const TransitionTime& b) {
       if (a.medianMs != b.medianMs) return a.medianMs > b.medianMs;

@@ -44,7 +44,8 @@ std::string CsvField(const std::string& text) {
 }
 
 std::string IsoUtc(int64_t ms) {
-  const int64_t seconds = ms >= 0 ? ms / 1000 : (ms - 999) / 1000;
+  int64_t seconds = ms / 1000;
+  if (ms % 1000 < 0) --seconds;  // whole seconds toward the past
   const auto time = static_cast<std::time_t>(seconds);
   std::tm utc{};
   if (gmtime_r(&time, &utc) == nullptr) return "";
