@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <ctime>
 
+#include "JournalCommands.h"
 #include "Reglib.h"
 
 namespace {
@@ -114,6 +115,7 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
                      "next start begins with the default settings; then exit."));
   parser.addOption(reset);
   AddQtOptions(parser);
+  AddJournalOptions(parser);
 
   const QString program = arguments.isEmpty() ? QStringLiteral("tallowpad") : arguments.first();
   // The program takes no files and no options of its own beyond these, but a
@@ -148,6 +150,9 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
     return {false, 0};
   }
   if (parser.isSet(reset)) return ResetSettings(out, err);
+  if (const std::optional<CommandLineOutcome> journal = RunJournalOptions(parser, out, err)) {
+    return *journal;
+  }
   for (const QString& option : ignored) {
     err << program << ": ignoring unknown option '" << option << "'\n";
   }

@@ -9,6 +9,7 @@
 #include "Exception.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "JournalRecorder.h"
 #include "ProgramIcon.h"
 #include "Reglib.h"
 #include "decisionForm.h"
@@ -28,6 +29,7 @@ void CreateForms() {
   // Each global is set as soon as its window exists: later windows may look
   // at earlier ones while they are built.
   frmMain = new TfrmMain();
+  AttachJournal(*frmMain);
   frmDecision = new TfrmDecision();
   frmOtSet = new TfrmOtSet();
   frmResult = new TfrmResult();
@@ -41,6 +43,7 @@ void DestroyForms() {
   delete std::exchange(frmResult, nullptr);
   delete std::exchange(frmOtSet, nullptr);
   delete std::exchange(frmDecision, nullptr);
+  if (frmMain != nullptr) DetachJournal(*frmMain);
   delete std::exchange(frmMain, nullptr);
 }
 

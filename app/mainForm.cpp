@@ -17,6 +17,7 @@
 #include "Application.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "JournalRecorder.h"
 #include "PracticeSettings.h"
 #include "QtPorts.h"
 #include "decisionForm.h"
@@ -136,6 +137,7 @@ void InputBox::keyPressEvent(QKeyEvent* event) {
   // Tab and Backtab move the focus and are never a keystroke of the drill.
   const int key = event->key();
   if (key != Qt::Key_Tab && key != Qt::Key_Backtab) {
+    NoteKeyFromKeypad(event->modifiers().testFlag(Qt::KeypadModifier));
     // A handler that failed has ended the key's handling: the box does not
     // take it.
     if (!RunHandler([&] { keyDown_(VirtualKeyOf(*event)); })) return;

@@ -23,6 +23,7 @@
 #include "Application.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "JournalRecorder.h"
 #include "QtPorts.h"
 #include "Startup.h"
 #include "mainForm.h"
@@ -63,13 +64,17 @@ void Settle() {
   QCoreApplication::processEvents();
 }
 
-// The main window alone, shown, a test run going with the clock held.
+// The main window alone, shown, a test run going with the clock held; with
+// an observer, it hears the run from its start.
 struct RunningWindow {
   StillClock clock;
   TfrmMain form;
 
-  RunningWindow() {
+  explicit RunningWindow(DrillObserver* observer = nullptr) {
     form.SetRunClock(clock);
+    Drill::Wiring wiring = form.wiring();
+    wiring.observer = observer;
+    form.Attach(wiring);
     form.show();
     Settle();
     form.StartTest();
@@ -165,8 +170,8 @@ bool Consistent(const TfrmMain& form, const Typist& typist, double keysBefore, d
 // the box, the entry checking and the statistics texts are done with it. The
 // repaint that follows is left out unless `withRepaint`; the key's release
 // and the repaint run between the timed presses either way.
-void KeyPress(benchmark::State& state, bool withRepaint) {
-  RunningWindow window;
+void KeyPress(benchmark::State& state, bool withRepaint, DrillObserver* observer = nullptr) {
+  RunningWindow window(observer);
   TfrmMain& form = window.form;
   Typist typist(form);
   const double keysBefore = form.keyCount;
@@ -210,6 +215,76 @@ void BM_KeyInMainWindowWithRepaint(benchmark::State& state) {
   KeyPress(state, true);
 }
 BENCHMARK(BM_KeyInMainWindowWithRepaint)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The same key with the practice journal's recorder listening, as the
+// program runs it: each key timed and kept in memory, each entry kept.
+void BM_KeyInMainWindowWithJournal(benchmark::State& state) {
+  SteadyMilliClock keyClock;
+  size_t handedOver = 0;
+  JournalRecorder recorder(keyClock, [&](journal::RunRecord&&) { ++handedOver; });
+  KeyPress(state, false, &recorder);
+  if (recorder.current().keys.size() != static_cast<size_t>(state.iterations()) ||
+      handedOver != 0) {
+    state.SkipWithError("the recorder did not keep every key");
+  }
+}
+BENCHMARK(BM_KeyInMainWindowWithJournal)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// What the journal adds to one key alone, too small to see against the
+// whole key's spread above: the input box's note of the key row, and the
+// recorder hearing the key (its time read and the key kept), through the
+// drill's observer pointer. A 10-minute run's keys, then the run starts
+// over, as a user's next run does.
+void BM_JournalPartOfAKey(benchmark::State& state) {
+  SteadyMilliClock keyClock;
+  JournalRecorder recorder(keyClock, [](journal::RunRecord&&) {});
+  DrillObserver* observer = &recorder;
+  constexpr int kRunKeys = 1667;
+  observer->OnRunStart({Test, 1, 1, 600});
+  int keys = 0;
+  for (auto _ : state) {
+    if (keys == kRunKeys) {
+      state.PauseTiming();
+      observer->OnRunStart({Test, 1, 1, 600});
+      keys = 0;
+      state.ResumeTiming();
+    }
+    NoteKeyFromKeypad((keys & 1) != 0);
+    observer->OnKey(1, static_cast<uint16_t>('0' + keys % 10));
+    ++keys;
+  }
+  if (recorder.current().keys.size() != static_cast<size_t>(keys)) {
+    state.SkipWithError("keys were not kept");
+  }
+}
+BENCHMARK(BM_JournalPartOfAKey);
+
+// The recorder's part of an Enter that compares: the entry kept with its
+// two texts.
+void BM_JournalPartOfAnEntry(benchmark::State& state) {
+  SteadyMilliClock keyClock;
+  JournalRecorder recorder(keyClock, [](journal::RunRecord&&) {});
+  DrillObserver* observer = &recorder;
+  const std::string target = "86.5";
+  const std::string typed = "86.5";
+  constexpr int kRunEntries = 556;
+  observer->OnRunStart({Test, 3, 1, 600});
+  int entries = 0;
+  for (auto _ : state) {
+    if (entries == kRunEntries) {
+      state.PauseTiming();
+      observer->OnRunStart({Test, 3, 1, 600});
+      entries = 0;
+      state.ResumeTiming();
+    }
+    observer->OnEntry(1 + entries % 5, target, typed, true);
+    ++entries;
+  }
+  if (recorder.current().entryList.size() != static_cast<size_t>(entries)) {
+    state.SkipWithError("entries were not kept");
+  }
+}
+BENCHMARK(BM_JournalPartOfAnEntry);
 
 // The clock's tick in the idle window and the repaints it causes. The shown
 // text changes once a second; a text set again unchanged must not repaint,
@@ -297,6 +372,7 @@ int main(int argc, char** argv) {
   // The runs load and seed the practice settings: never the user's own.
   QTemporaryDir config;
   qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  qputenv("XDG_DATA_HOME", (config.path() + QStringLiteral("/data")).toLocal8Bit());
   TApplication app(argc, argv);
   SetUpFonts();
   benchmark::Initialize(&argc, argv);

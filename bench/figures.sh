@@ -4,7 +4,8 @@
 # First start-up, memory and idle CPU against the floor program (startup.sh,
 # which takes RUNS, IDLE_RUNS and IDLE_SECONDS from the environment), then
 # the in-process benchmarks: a key through the real main window (offscreen
-# platform) and the engine's part of it. Each benchmark runs REPETITIONS times
+# platform) and the engine's part of it, and the practice journal's write of
+# a run. Each benchmark runs REPETITIONS times
 # (default 5); the medians and the spread between repetitions (cv) are shown.
 set -euo pipefail
 
@@ -17,7 +18,7 @@ bash "$source_dir/scripts/install-deps.sh"
 
 "$here/startup.sh" "$build_dir"
 
-cmake --build "$build_dir" -j2 --target app_main_window_bench engine_bench >/dev/null
+cmake --build "$build_dir" -j2 --target app_main_window_bench engine_bench journal_bench >/dev/null
 echo
 run_bench() {
   env -i PATH=/usr/bin:/bin HOME="${HOME:-/tmp}" LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen \
@@ -30,3 +31,5 @@ echo "In-process, median and coefficient of variation of $repetitions repetition
 run_bench "$build_dir/bench/app_main_window_bench"
 echo
 run_bench "$build_dir/bench/engine_bench"
+echo
+run_bench "$build_dir/bench/journal_bench"

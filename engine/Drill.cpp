@@ -23,7 +23,10 @@ int32_t TruncateToInt32(long double value) {
 }
 
 // The steps both run starts share once the length is known.
-void BeginRun(Drill& drill) {
+void BeginRun(Drill& drill, int32_t choice) {
+  if (DrillObserver* observer = drill.wiring().observer) {
+    observer->OnRunStart({choice, drill.numKind, drill.speedKind, drill.timeLimit});
+  }
   drill.wiring().timer1->SetEnabled(true);
   drill.ClearInputs();
   drill.NewNumbers();
@@ -125,7 +128,10 @@ void Drill::CheckInput(TextControl& target, TextControl& input, uint32_t positio
   if (!enter) return;
 
   const Wiring& w = wiring_;
-  if (typed != target.Text()) {
+  const std::string wanted = target.Text();
+  const bool right = typed == wanted;
+  if (w.observer != nullptr) w.observer->OnEntry(position, wanted, typed, right);
+  if (!right) {
     errorCount += 1.0;
     // The wait keeps handling events: keys, ticks and clicks may run nested
     // in here and change the counters, the boxes and the focus.
@@ -156,6 +162,7 @@ void Drill::CheckInput(TextControl& target, TextControl& input, uint32_t positio
 
 void Drill::InputKeyDown(uint32_t position, uint16_t key) {
   if (position < 1 || position > kPositions) return;
+  if (wiring_.observer != nullptr) wiring_.observer->OnKey(position, key);
   CheckInput(*wiring_.targets[position - 1], *wiring_.inputs[position - 1], position, key);
 }
 
@@ -181,7 +188,7 @@ void Drill::StartExercise() {
   // The time the dialog was open does not count.
   startTick = wiring_.runClock->Now();
   timeLimit = static_cast<uint32_t>(seconds);
-  BeginRun(*this);
+  BeginRun(*this, Exercise);
 }
 
 void Drill::StartTest() {
@@ -189,7 +196,7 @@ void Drill::StartTest() {
   startTick = wiring_.runClock->Now();
   timeLimit =
       static_cast<uint32_t>(StrToIntDef(wiring_.settings->ReadTestTime(), kDefaultTestSeconds));
-  BeginRun(*this);
+  BeginRun(*this, Test);
 }
 
 void Drill::Timer1Timer() {
@@ -197,6 +204,9 @@ void Drill::Timer1Timer() {
   if (TimeIsUp()) {
     // Off before the dialog: its modal loop must not deliver another tick.
     wiring_.timer1->SetEnabled(false);
+    if (wiring_.observer != nullptr) {
+      wiring_.observer->OnTimeUp({elapsedMs, keyCount, entryCount, errorCount, speed, corrRate});
+    }
     wiring_.dialogs->RunResultDialog(speedKind);
   }
 }

@@ -27,6 +27,7 @@ class Drill {
     EventWaiter* waiter = nullptr;  // the error banner's wait
     RunDialogs* dialogs = nullptr;
     SettingsPort* settings = nullptr;
+    DrillObserver* observer = nullptr;  // optional: nobody listens when null
   };
 
   Drill() = default;

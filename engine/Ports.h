@@ -62,3 +62,36 @@ class SettingsPort {
   // The stored test length as text; the empty text when it is missing.
   virtual std::string ReadTestTime() = 0;
 };
+
+// Hears a run as it goes, for a record of the user's practice. It only
+// listens: nothing it does reaches back into the run.
+class DrillObserver {
+ public:
+  // What a run is, as its start fixes it.
+  struct RunStart {
+    int32_t choice;     // Exercise or Test
+    int32_t numKind;    // as loaded for the run
+    int32_t speedKind;  // as loaded for the run
+    uint32_t timeLimit;
+  };
+  // The run's figures at its time-up, as the result dialog shows them.
+  struct RunEnd {
+    uint32_t elapsedMs;
+    double keyCount;
+    double entryCount;
+    double errorCount;
+    int32_t speed;
+    int32_t corrRate;
+  };
+
+  virtual ~DrillObserver() = default;
+  // A run started; a run that was going is abandoned.
+  virtual void OnRunStart(const RunStart& run) = 0;
+  // A key-down in input box `position` (1..5), counted by the drill or not.
+  virtual void OnKey(uint32_t position, uint16_t key) = 0;
+  // An Enter that compared `typed` with `target`.
+  virtual void OnEntry(uint32_t position, const std::string& target, const std::string& typed,
+                       bool right) = 0;
+  // The run reached its time-up; the result dialog comes next.
+  virtual void OnTimeUp(const RunEnd& run) = 0;
+};

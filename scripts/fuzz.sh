@@ -30,7 +30,7 @@ cmake -S . -B "$build" \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DTALLOWPAD_BUILD_FUZZERS=ON -DTALLOWPAD_BUILD_TESTS=OFF -DTALLOWPAD_WERROR=ON >/dev/null
-targets=(strtoint strtofloat regread)
+targets=(strtoint strtofloat regread journalread)
 cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"

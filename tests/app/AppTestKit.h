@@ -39,11 +39,19 @@
     return QTest::qExec(&test, argc, argv); \
   }
 
-// Points the settings store at an empty folder for the life of the object.
+// Points the settings store and the practice journal at an empty folder for
+// the life of the object.
 class FreshConfig {
  public:
-  FreshConfig() { qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit()); }
-  ~FreshConfig() { qunsetenv("XDG_CONFIG_HOME"); }
+  FreshConfig() {
+    qputenv("XDG_CONFIG_HOME", dir_.path().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (dir_.path() + QStringLiteral("/data")).toLocal8Bit());
+  }
+  ~FreshConfig() {
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_DATA_HOME");
+  }
+  QString dataHome() const { return dir_.path() + QStringLiteral("/data"); }
   bool ok() const { return dir_.isValid(); }
 
  private:

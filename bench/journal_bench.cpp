@@ -1,0 +1,98 @@
+// The practice journal's write at time-up: a 10-minute run at 10,000
+// keystrokes an hour (1,667 keys, 556 entries), recorded in one transaction
+// into a journal file on disk; and the same as the program's writer does
+// it, opening (and checking) the file first, with a year of such runs
+// already in it. Figures only; each checks that the run was stored.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Journal.h"
+
+namespace {
+
+// Digits as a keypad typist types numbers of the first number kind.
+journal::RunRecord TenMinuteRun(int64_t started) {
+  journal::RunRecord run;
+  run.startedUtcMs = started;
+  run.endedUtcMs = started + 600000;
+  run.mode = journal::kTestRun;
+  run.numKind = 1;
+  run.speedKind = 1;
+  run.lengthSeconds = 600;
+  run.elapsedMs = 600004;
+  uint32_t ms = 0;
+  uint32_t seed = 12345;
+  while (run.keys.size() + 3 <= 1667) {
+    seed = seed * 1103515245 + 12345;
+    const std::string target = std::to_string(10 + (seed >> 16) % 90);
+    const bool slip = (seed >> 8) % 20 == 0;
+    const std::string typed = slip ? std::string{target[1], target[0]} : target;
+    const uint32_t position = static_cast<uint32_t>(run.entryList.size() % 5) + 1;
+    const uint32_t first = ms;
+    for (const char c : typed) {
+      run.keys.push_back({ms, position, static_cast<uint16_t>(c), true});
+      ms += 360;
+    }
+    run.keys.push_back({ms, position, 13, true});
+    run.entryList.push_back({position, target, typed, !slip, first, ms});
+    ms += 360;
+    if (slip) ++run.errors;
+  }
+  run.keystrokes = static_cast<int64_t>(run.keys.size());
+  run.entries = static_cast<int64_t>(run.entryList.size());
+  run.speed = 166;
+  run.accuracy = static_cast<int32_t>((run.entries - run.errors) * 100 / run.entries);
+  return run;
+}
+
+// A folder on disk (not a RAM disk), gone afterwards.
+struct Folder {
+  std::string path;
+  Folder() {
+    std::string pattern = "/var/tmp/tallowpad-journal-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string Journal() const { return path + "/tallowpad/journal.sqlite"; }
+};
+
+void BM_RecordTenMinuteRun(benchmark::State& state) {
+  Folder folder;
+  journal::Journal j(folder.Journal(), journal::Journal::Mode::Write);
+  const journal::RunRecord run = TenMinuteRun(0);
+  int64_t id = 0;
+  for (auto _ : state) id = j.Record(run);
+  if (id <= 0 || j.Keys(id).size() != run.keys.size()) state.SkipWithError("not recorded");
+  state.counters["keys"] = static_cast<double>(run.keys.size());
+  state.counters["entries"] = static_cast<double>(run.entryList.size());
+}
+BENCHMARK(BM_RecordTenMinuteRun)->Unit(benchmark::kMillisecond);
+
+// Open, check and record, as the writer thread does for each run, into a
+// journal that already holds `range(0)` such runs (250 is a year of one
+// ten-minute test on most days).
+void BM_OpenAndRecordTenMinuteRun(benchmark::State& state) {
+  Folder folder;
+  const journal::RunRecord run = TenMinuteRun(0);
+  {
+    journal::Journal j(folder.Journal(), journal::Journal::Mode::Write);
+    for (int64_t i = 0; i < state.range(0); ++i) j.Record(run);
+  }
+  int64_t id = 0;
+  for (auto _ : state) {
+    journal::Journal j(folder.Journal(), journal::Journal::Mode::Write);
+    id = j.Record(run);
+  }
+  if (id <= 0) state.SkipWithError("not recorded");
+  state.counters["file_MiB"] =
+      static_cast<double>(std::filesystem::file_size(folder.Journal())) / (1 << 20);
+}
+BENCHMARK(BM_OpenAndRecordTenMinuteRun)->Arg(0)->Arg(250)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include "Align.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace journal {
+
+namespace {
+
+// Splits UTF-8 text into characters; a stray byte is a character of its own.
+std::vector<std::string> Characters(const std::string& text) {
+  std::vector<std::string> chars;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (i + length > text.size()) length = 1;
+    for (size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        length = 1;
+        break;
+      }
+    }
+    chars.push_back(text.substr(i, length));
+    i += length;
+  }
+  return chars;
+}
+
+bool IsDigitKey(uint16_t key) {
+  return key >= '0' && key <= '9';
+}
+
+uint32_t Median(std::vector<uint32_t> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  if (values.size() % 2 != 0) return values[middle];
+  return static_cast<uint32_t>((uint64_t{values[middle - 1]} + values[middle]) / 2);
+}
+
+}  // namespace
+
+int64_t KeystrokesPerHour(int64_t keystrokes, uint32_t elapsedMs) {
+  if (elapsedMs == 0) return 0;
+  // Wide enough for any count a file can hold; a figure beyond 64 bits
+  // saturates.
+  const __int128 rate = static_cast<__int128>(keystrokes) * 3600000 / elapsedMs;
+  if (rate > INT64_MAX) return INT64_MAX;
+  if (rate < INT64_MIN) return INT64_MIN;
+  return static_cast<int64_t>(rate);
+}
+
+std::vector<AlignStep> Align(const std::string& target, const std::string& typed) {
+  const std::vector<std::string> t = Characters(target);
+  const std::vector<std::string> y = Characters(typed);
+  const size_t n = t.size();
+  const size_t m = y.size();
+  // cost[i][j]: fewest edits from the first i target characters to the
+  // first j typed ones (optimal string alignment).
+  std::vector<std::vector<uint32_t>> cost(n + 1, std::vector<uint32_t>(m + 1, 0));
+  for (size_t i = 0; i <= n; ++i) cost[i][0] = static_cast<uint32_t>(i);
+  for (size_t j = 0; j <= m; ++j) cost[0][j] = static_cast<uint32_t>(j);
+  auto swapped = [&](size_t i, size_t j) {
+    return i > 1 && j > 1 && t[i - 1] == y[j - 2] && t[i - 2] == y[j - 1] && t[i - 1] != t[i - 2];
+  };
+  for (size_t i = 1; i <= n; ++i) {
+    for (size_t j = 1; j <= m; ++j) {
+      uint32_t best = cost[i - 1][j - 1] + (t[i - 1] == y[j - 1] ? 0 : 1);
+      best = std::min({best, cost[i - 1][j] + 1, cost[i][j - 1] + 1});
+      if (swapped(i, j)) best = std::min(best, cost[i - 2][j - 2] + 1);
+      cost[i][j] = best;
+    }
+  }
+
+  std::vector<AlignStep> steps;
+  size_t i = n;
+  size_t j = m;
+  while (i > 0 || j > 0) {
+    if (i > 0 && j > 0) {
+      const bool same = t[i - 1] == y[j - 1];
+      if (cost[i][j] == cost[i - 1][j - 1] + (same ? 0 : 1)) {
+        steps.push_back({same ? AlignStep::Match : AlignStep::Substitute, t[i - 1], y[j - 1]});
+        --i;
+        --j;
+        continue;
+      }
+      if (swapped(i, j) && cost[i][j] == cost[i - 2][j - 2] + 1) {
+        steps.push_back({AlignStep::Swap, t[i - 2] + t[i - 1], y[j - 2] + y[j - 1]});
+        i -= 2;
+        j -= 2;
+        continue;
+      }
+    }
+    if (i > 0 && cost[i][j] == cost[i - 1][j] + 1) {
+      steps.push_back({AlignStep::Drop, t[i - 1], ""});
+      --i;
+    } else {
+      steps.push_back({AlignStep::Extra, "", y[j - 1]});
+      --j;
+    }
+  }
+  std::reverse(steps.begin(), steps.end());
+  return steps;
+}
+
+std::string SummaryKey(const std::string& targetChar) {
+  if (targetChar.size() == 1 && targetChar[0] >= '0' && targetChar[0] <= '9') return targetChar;
+  return ".";
+}
+
+void TallyEntry(const std::string& target, const std::string& typed, KeyTallies& tallies) {
+  auto miss = [&](const std::string& expected, const std::string& instead) {
+    KeyTally& tally = tallies[SummaryKey(expected)];
+    ++tally.expected;
+    ++tally.missed;
+    ++tally.instead[instead];
+  };
+  if (target == typed) {
+    for (const std::string& c : Characters(target)) ++tallies[SummaryKey(c)].expected;
+    return;
+  }
+  for (const AlignStep& step : Align(target, typed)) {
+    switch (step.kind) {
+      case AlignStep::Match:
+        ++tallies[SummaryKey(step.target)].expected;
+        break;
+      case AlignStep::Substitute:
+      case AlignStep::Drop:
+        miss(step.target, step.typed);
+        break;
+      case AlignStep::Swap: {
+        // Each of the two keys was missed, with the other typed in its place.
+        const std::vector<std::string> wanted = Characters(step.target);
+        const std::vector<std::string> got = Characters(step.typed);
+        miss(wanted[0], got[0]);
+        miss(wanted[1], got[1]);
+        break;
+      }
+      case AlignStep::Extra:
+        // Typed where no key was expected: no target key was missed.
+        break;
+    }
+  }
+}
+
+KeyTallies TallyRun(const std::vector<EntryRecord>& entries) {
+  KeyTallies tallies;
+  for (const EntryRecord& entry : entries) TallyEntry(entry.target, entry.typed, tallies);
+  return tallies;
+}
+
+std::vector<Transition> Transitions(const std::vector<KeyRecord>& keys) {
+  std::map<std::pair<char, char>, std::vector<uint32_t>> times;
+  for (size_t k = 1; k < keys.size(); ++k) {
+    const KeyRecord& a = keys[k - 1];
+    const KeyRecord& b = keys[k];
+    if (a.position != b.position || !IsDigitKey(a.key) || !IsDigitKey(b.key)) continue;
+    times[{static_cast<char>(a.key), static_cast<char>(b.key)}].push_back(b.ms - a.ms);
+  }
+  std::vector<Transition> out;
+  for (const auto& [pair, ms] : times) {
+    out.push_back({pair.first, pair.second, static_cast<int64_t>(ms.size()), Median(ms)});
+  }
+  return out;
+}
+
+}  // namespace journal

@@ -1,0 +1,150 @@
+#include "Analysis.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
+#include <map>
+
+#include "RunFilterSql.h"
+
+namespace journal {
+
+namespace {
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+template <typename Body>
+auto Asking(Journal& journal, Body body) {
+  try {
+    return body(journal.database());
+  } catch (const SQLite::Exception& e) {
+    throw JournalError("journal " + journal.database().getFilename() + ": " + e.what());
+  }
+}
+
+}  // namespace
+
+PersonalBests Bests(Journal& journal, const RunFilter& filter) {
+  PersonalBests bests;
+  for (const RunRow& run : journal.Runs(filter)) {
+    if (!bests.speed || run.speed > bests.speed->speed) bests.speed = run;
+    if (!bests.accuracy || run.accuracy > bests.accuracy->accuracy) bests.accuracy = run;
+    if (!bests.keystrokesPerHour ||
+        run.keystrokesPerHour > bests.keystrokesPerHour->keystrokesPerHour) {
+      bests.keystrokesPerHour = run;
+    }
+  }
+  return bests;
+}
+
+std::vector<TrendPoint> Trend(Journal& journal, const RunFilter& filter, size_t window) {
+  const std::vector<RunRow> runs = journal.Runs(filter);
+  std::vector<TrendPoint> points;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const size_t first = window == 0 || i + 1 < window ? 0 : i + 1 - window;
+    std::vector<double> speeds, accuracies, rates;
+    for (size_t k = first; k <= i; ++k) {
+      speeds.push_back(runs[k].speed);
+      accuracies.push_back(runs[k].accuracy);
+      rates.push_back(static_cast<double>(runs[k].keystrokesPerHour));
+    }
+    points.push_back({runs[i].id, runs[i].startedUtcMs, runs[i].speed, runs[i].accuracy,
+                      runs[i].keystrokesPerHour, Median(speeds), Median(accuracies),
+                      Median(rates)});
+  }
+  return points;
+}
+
+std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter) {
+  return Asking(journal, [&](SQLite::Database& db) {
+    std::map<std::string, KeyRate> rates;
+    SQLite::Statement stats(db, std::string("SELECT s.key, SUM(s.expected), SUM(s.missed) "
+                                            "FROM key_stats s JOIN runs r ON r.id = s.run WHERE ") +
+                                    kRunFilterSql + " GROUP BY s.key");
+    BindRunFilter(stats, filter);
+    while (stats.executeStep()) {
+      KeyRate& rate = rates[stats.getColumn(0).getString()];
+      rate.expected = stats.getColumn(1).getInt64();
+      rate.missed = stats.getColumn(2).getInt64();
+    }
+    SQLite::Statement misses(db, std::string("SELECT m.key, m.typed, SUM(m.count) AS n "
+                                             "FROM key_misses m JOIN runs r ON r.id = m.run "
+                                             "WHERE m.typed <> '' AND ") +
+                                     kRunFilterSql + " GROUP BY m.key, m.typed");
+    BindRunFilter(misses, filter);
+    while (misses.executeStep()) {
+      KeyRate& rate = rates[misses.getColumn(0).getString()];
+      const std::string typed = misses.getColumn(1).getString();
+      const int64_t count = misses.getColumn(2).getInt64();
+      if (count > rate.mostTypedInsteadCount ||
+          (count == rate.mostTypedInsteadCount && typed < rate.mostTypedInstead)) {
+        rate.mostTypedInstead = typed;
+        rate.mostTypedInsteadCount = count;
+      }
+    }
+    std::vector<KeyRate> out;
+    for (const char* key : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "."}) {
+      KeyRate rate = rates[key];
+      rate.key = key;
+      rate.errorRate = rate.expected > 0
+                           ? static_cast<double>(rate.missed) / static_cast<double>(rate.expected)
+                           : 0.0;
+      out.push_back(rate);
+    }
+    return out;
+  });
+}
+
+std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter& filter,
+                                               size_t limit) {
+  return Asking(journal, [&](SQLite::Database& db) {
+    // Counts come from the file: summed wide, so that no file overflows them.
+    struct Weighted {
+      __int128 count = 0;
+      std::vector<std::pair<uint32_t, int64_t>> medians;  // run's median, its count
+    };
+    std::map<std::pair<char, char>, Weighted> all;
+    SQLite::Statement q(db, std::string("SELECT t.from_key, t.to_key, t.count, t.median_ms "
+                                        "FROM transitions t JOIN runs r ON r.id = t.run WHERE ") +
+                                kRunFilterSql);
+    BindRunFilter(q, filter);
+    while (q.executeStep()) {
+      const std::string from = q.getColumn(0).getString();
+      const std::string to = q.getColumn(1).getString();
+      if (from.size() != 1 || to.size() != 1) continue;
+      Weighted& w = all[{from[0], to[0]}];
+      const int64_t count = q.getColumn(2).getInt64();
+      w.count += count;
+      w.medians.emplace_back(q.getColumn(3).getUInt(), count);
+    }
+    std::vector<TransitionTime> out;
+    for (auto& [pair, w] : all) {
+      // The lower weighted median: the first run median at which half the
+      // transitions are reached.
+      std::sort(w.medians.begin(), w.medians.end());
+      __int128 seen = 0;
+      uint32_t median = 0;
+      for (const auto& [ms, count] : w.medians) {
+        seen += count;
+        median = ms;
+        if (2 * seen >= w.count) break;
+      }
+      const int64_t count = w.count > INT64_MAX ? INT64_MAX : static_cast<int64_t>(w.count);
+      out.push_back({pair.first, pair.second, count, median});
+    }
+    std::sort(out.begin(), out.end(), [](const TransitionTime& a, const TransitionTime& b) {
+      if (a.medianMs != b.medianMs) return a.medianMs > b.medianMs;
+      if (a.count != b.count) return a.count > b.count;
+      return std::make_pair(a.from, a.to) < std::make_pair(b.from, b.to);
+    });
+    if (out.size() > limit) out.resize(limit);
+    return out;
+  });
+}
+
+}  // namespace journal

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Journal.h"
+
+// Questions over the journal that a window or a report asks. Each reads the
+// runs table and the per-run summaries, never the entries or keys.
+
+namespace journal {
+
+// The best run by each figure among the runs of the filter; the earliest run
+// wins a tie. Speeds of the two speed kinds do not compare: filter by one.
+struct PersonalBests {
+  std::optional<RunRow> speed;
+  std::optional<RunRow> accuracy;
+  std::optional<RunRow> keystrokesPerHour;
+};
+PersonalBests Bests(Journal& journal, const RunFilter& filter);
+
+// Each run's figures in order, with the median of the last `window` runs up
+// to and including it (fewer at the start).
+struct TrendPoint {
+  int64_t run = 0;
+  int64_t startedUtcMs = 0;
+  int32_t speed = 0;
+  int32_t accuracy = 0;
+  int64_t keystrokesPerHour = 0;
+  double speedMedian = 0;
+  double accuracyMedian = 0;
+  double keystrokesPerHourMedian = 0;
+};
+std::vector<TrendPoint> Trend(Journal& journal, const RunFilter& filter, size_t window);
+
+// Per target key ("0" to "9" and "." for the point): how often it was
+// expected and missed, and the key most often typed in its place ("" when
+// it was never missed or nothing was typed instead; the smaller text wins a
+// tie).
+struct KeyRate {
+  std::string key;
+  int64_t expected = 0;
+  int64_t missed = 0;
+  double errorRate = 0;  // missed / expected; 0 when never expected
+  std::string mostTypedInstead;
+  int64_t mostTypedInsteadCount = 0;
+};
+std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter);
+
+// Digit-to-digit transitions, slowest first: each with its count over the
+// runs and the median of the runs' medians, each run weighing as many times
+// as it made the transition.
+struct TransitionTime {
+  char from = 0;
+  char to = 0;
+  int64_t count = 0;
+  uint32_t medianMs = 0;
+  bool operator==(const TransitionTime&) const = default;
+};
+std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter& filter,
+                                               size_t limit);
+
+}  // namespace journal

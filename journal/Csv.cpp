@@ -1,0 +1,110 @@
+#include "Csv.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+namespace journal {
+
+namespace {
+
+const char* const kRowEnd = "\r\n";
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+std::string ModeName(int32_t mode) {
+  if (mode == kExerciseRun) return "练习";
+  if (mode == kTestRun) return "测试";
+  return std::to_string(mode);
+}
+
+std::string SpeedKindName(int32_t kind) {
+  if (kind == 1) return "击键速度";
+  if (kind == 2) return "单词速度";
+  return std::to_string(kind);
+}
+
+template <typename... Fields>
+void Row(std::ostream& out, const Fields&... fields) {
+  bool first = true;
+  ((out << (first ? "" : ",") << CsvField(fields), first = false), ...);
+  out << kRowEnd;
+}
+
+}  // namespace
+
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string IsoUtc(int64_t ms) {
+  int64_t seconds = ms / 1000;
+  if (ms % 1000 < 0) --seconds;  // whole seconds toward the past
+  const auto time = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  if (gmtime_r(&time, &utc) == nullptr) return "";
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
+                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
+                static_cast<int>(ms - seconds * 1000));
+  return text;
+}
+
+void WriteRunsCsv(const std::vector<RunRow>& runs, std::ostream& out) {
+  Row(out, std::string("run"), std::string("started_utc"), std::string("ended_utc"),
+      std::string("mode"), std::string("number_kind"), std::string("speed_kind"),
+      std::string("length_s"), std::string("elapsed_ms"), std::string("keystrokes"),
+      std::string("entries"), std::string("errors"), std::string("speed"),
+      std::string("accuracy_percent"), std::string("keystrokes_per_hour"));
+  for (const RunRow& r : runs) {
+    Row(out, std::to_string(r.id), IsoUtc(r.startedUtcMs), IsoUtc(r.endedUtcMs), ModeName(r.mode),
+        std::to_string(r.numKind), SpeedKindName(r.speedKind), std::to_string(r.lengthSeconds),
+        std::to_string(r.elapsedMs), std::to_string(r.keystrokes), std::to_string(r.entries),
+        std::to_string(r.errors), std::to_string(r.speed), std::to_string(r.accuracy),
+        std::to_string(r.keystrokesPerHour));
+  }
+}
+
+void WriteEntriesCsv(const std::vector<EntryRow>& entries, std::ostream& out) {
+  Row(out, std::string("run"), std::string("run_started_utc"), std::string("entry"),
+      std::string("position"), std::string("target"), std::string("typed"), std::string("right"),
+      std::string("first_key_ms"), std::string("enter_ms"));
+  for (const EntryRow& e : entries) {
+    Row(out, std::to_string(e.run), IsoUtc(e.runStartedUtcMs), std::to_string(e.seq),
+        std::to_string(e.entry.position), e.entry.target, e.entry.typed,
+        std::string(e.entry.right ? "1" : "0"), std::to_string(e.entry.firstKeyMs),
+        std::to_string(e.entry.enterMs));
+  }
+}
+
+void ExportCsv(const std::string& journalPath, const std::string& file, bool entries,
+               std::ostream& standardOutput) {
+  Journal journal(journalPath, Journal::Mode::Read);
+  auto write = [&](std::ostream& out) {
+    if (entries) {
+      WriteEntriesCsv(journal.Entries(), out);
+    } else {
+      WriteRunsCsv(journal.Runs(), out);
+    }
+  };
+  if (file == "-") {
+    write(standardOutput);
+    standardOutput.flush();
+    if (!standardOutput) throw JournalError("cannot write to standard output");
+    return;
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out) throw JournalError("cannot write " + file + ": " + std::strerror(errno));
+  out << kByteOrderMark;
+  write(out);
+  out.close();
+  if (!out) throw JournalError("cannot write " + file + ": " + std::strerror(errno));
+}
+
+}  // namespace journal

@@ -1,0 +1,478 @@
+#include "Journal.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "Align.h"
+#include "RunFilterSql.h"
+
+namespace journal {
+
+namespace {
+
+// Marks the file as this program's journal; a file without it is never
+// written.
+constexpr int32_t kApplicationId = 0x54504A4C;  // "TPJL"
+// Another program recording its run holds the lock for a few milliseconds;
+// the journal is written away from the drill, so waiting costs the user
+// nothing.
+constexpr std::chrono::milliseconds kBusyTimeout{1000};
+constexpr std::chrono::milliseconds kBusyPoll{1};
+
+// Step n takes a file from version n to n + 1.
+const char* const kMigrations[] = {
+    R"sql(
+CREATE TABLE runs (
+  id INTEGER PRIMARY KEY,
+  started_ms INTEGER NOT NULL,
+  ended_ms INTEGER NOT NULL,
+  mode INTEGER NOT NULL,
+  num_kind INTEGER NOT NULL,
+  speed_kind INTEGER NOT NULL,
+  length_s INTEGER NOT NULL,
+  elapsed_ms INTEGER NOT NULL,
+  keystrokes INTEGER NOT NULL,
+  entries INTEGER NOT NULL,
+  errors INTEGER NOT NULL,
+  speed INTEGER NOT NULL,
+  accuracy INTEGER NOT NULL
+);
+CREATE INDEX runs_by_start ON runs (started_ms);
+CREATE TABLE entries (
+  run INTEGER NOT NULL,
+  seq INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  target TEXT NOT NULL,
+  typed TEXT NOT NULL,
+  right INTEGER NOT NULL,
+  first_key_ms INTEGER NOT NULL,
+  enter_ms INTEGER NOT NULL,
+  PRIMARY KEY (run, seq)
+) WITHOUT ROWID;
+CREATE TABLE keys (
+  run INTEGER NOT NULL,
+  seq INTEGER NOT NULL,
+  ms INTEGER NOT NULL,
+  position INTEGER NOT NULL,
+  key INTEGER NOT NULL,
+  keypad INTEGER NOT NULL,
+  PRIMARY KEY (run, seq)
+) WITHOUT ROWID;
+CREATE TABLE key_stats (
+  run INTEGER NOT NULL,
+  key TEXT NOT NULL,
+  expected INTEGER NOT NULL,
+  missed INTEGER NOT NULL,
+  PRIMARY KEY (run, key)
+) WITHOUT ROWID;
+CREATE TABLE key_misses (
+  run INTEGER NOT NULL,
+  key TEXT NOT NULL,
+  typed TEXT NOT NULL,
+  count INTEGER NOT NULL,
+  PRIMARY KEY (run, key, typed)
+) WITHOUT ROWID;
+CREATE TABLE transitions (
+  run INTEGER NOT NULL,
+  from_key TEXT NOT NULL,
+  to_key TEXT NOT NULL,
+  count INTEGER NOT NULL,
+  median_ms INTEGER NOT NULL,
+  PRIMARY KEY (run, from_key, to_key)
+) WITHOUT ROWID;
+CREATE TABLE prefs (
+  name TEXT PRIMARY KEY,
+  value INTEGER NOT NULL
+) WITHOUT ROWID;
+)sql",
+};
+static_assert(std::size(kMigrations) == kJournalVersion);
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return home;
+  const passwd* entry = getpwuid(getuid());
+  if (entry != nullptr && entry->pw_dir != nullptr) return entry->pw_dir;
+  return "";
+}
+
+bool MakeFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string part = path.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<off_t> FileSize(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return std::nullopt;
+  return info.st_size;
+}
+
+// Whether a file that holds anything starts as every SQLite database does.
+bool HasDatabaseHeader(const std::string& path) {
+  static const char kHeader[16] = "SQLite format 3";
+  char start[16] = {};
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return true;  // SQLite says what is wrong with it
+  const ssize_t got = read(fd, start, sizeof start);
+  close(fd);
+  return got <= 0 || (got == sizeof start && std::memcmp(start, kHeader, sizeof start) == 0);
+}
+
+int32_t Pragma(SQLite::Database& db, const char* name) {
+  return db.execAndGet(std::string("PRAGMA ") + name).getInt();
+}
+
+// A file whose pages do not add up, or that SQLite finds unsound, is never
+// written: writing into a damaged b-tree can spread the damage.
+bool IsIntact(SQLite::Database& db, const std::string& path) {
+  const std::optional<off_t> size = FileSize(path);
+  const int32_t pageSize = Pragma(db, "page_size");
+  return size && pageSize > 0 && *size % pageSize == 0 &&
+         db.execAndGet("PRAGMA quick_check").getString() == "ok";
+}
+
+[[noreturn]] void Fail(const std::string& path, const std::string& why) {
+  throw JournalError("journal " + path + ": " + why);
+}
+
+std::string Reason(const SQLite::Exception& e) {
+  switch (e.getErrorCode()) {
+    case SQLITE_FULL:
+      return "the disk is full";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "locked by another program";
+    case SQLITE_READONLY:
+      return "the file is read-only";
+    case SQLITE_NOTADB:
+      return "not a Tallowpad journal";
+    case SQLITE_CORRUPT:
+      return "the file is damaged";
+    default:
+      return e.what();
+  }
+}
+
+void Migrate(SQLite::Database& db, const std::string& path) {
+  for (;;) {
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    // Read again under the write lock: another program may have just done
+    // the same step.
+    const int32_t version = Pragma(db, "user_version");
+    if (version >= kJournalVersion) return;
+    if (version == 0) {
+      if (Pragma(db, "application_id") != 0 || FileSize(path) != 0) {
+        Fail(path, "not a Tallowpad journal; it is left as it is");
+      }
+      // PRAGMA takes no bound parameters; these are the program's constants.
+      db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+    }
+    db.exec(kMigrations[version]);
+    db.exec("PRAGMA user_version = " + std::to_string(version + 1));
+    transaction.commit();
+  }
+}
+
+RunRow ReadRun(SQLite::Statement& q) {
+  RunRow row;
+  row.id = q.getColumn(0).getInt64();
+  row.startedUtcMs = q.getColumn(1).getInt64();
+  row.endedUtcMs = q.getColumn(2).getInt64();
+  row.mode = q.getColumn(3).getInt();
+  row.numKind = q.getColumn(4).getInt();
+  row.speedKind = q.getColumn(5).getInt();
+  row.lengthSeconds = q.getColumn(6).getUInt();
+  row.elapsedMs = q.getColumn(7).getUInt();
+  row.keystrokes = q.getColumn(8).getInt64();
+  row.entries = q.getColumn(9).getInt64();
+  row.errors = q.getColumn(10).getInt64();
+  row.speed = q.getColumn(11).getInt();
+  row.accuracy = q.getColumn(12).getInt();
+  row.keystrokesPerHour = KeystrokesPerHour(row.keystrokes, row.elapsedMs);
+  return row;
+}
+
+}  // namespace
+
+std::string JournalPath() {
+  // A relative XDG_DATA_HOME is invalid and is ignored.
+  const char* data = std::getenv("XDG_DATA_HOME");
+  std::string folder;
+  if (data != nullptr && data[0] == '/') {
+    folder = data;
+  } else {
+    const std::string home = HomeFolder();
+    if (home.empty()) return "";
+    folder = home + "/.local/share";
+  }
+  return folder + "/tallowpad/journal.sqlite";
+}
+
+Journal::Journal(const std::string& path, Mode mode) {
+  if (path.empty()) throw JournalError("journal: no home folder to keep it in");
+  const bool write = mode == Mode::Write;
+  if (write) {
+    const std::string folder = path.substr(0, path.rfind('/'));
+    if (!MakeFolders(folder)) Fail(path, std::string("cannot make its folder: ") + strerror(errno));
+    // Made here with owner-only access; an existing file is not touched.
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) Fail(path, strerror(errno));
+    close(fd);
+  } else if (!FileSize(path)) {
+    Fail(path, "there is no journal yet");
+  }
+  try {
+    // No OPEN_CREATE: a file that vanished since is not silently replaced.
+    db_ = std::make_unique<SQLite::Database>(
+        path, write ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY);
+    if (write && sqlite3_db_readonly(db_->getHandle(), "main") != 0) {
+      Fail(path, "the file is read-only");
+    }
+    sqlite3_busy_handler(db_->getHandle(), &Journal::WaitWhileBusy, this);
+    if (!HasDatabaseHeader(path)) Fail(path, "not a Tallowpad journal; it is left as it is");
+    if (!IsIntact(*db_, path)) Fail(path, "the file is damaged; it is left as it is");
+    const int32_t id = Pragma(*db_, "application_id");
+    if (id != kApplicationId && !(id == 0 && write && FileSize(path) == 0)) {
+      if (!write && FileSize(path) == 0) Fail(path, "there is no journal yet");
+      Fail(path, "not a Tallowpad journal; it is left as it is");
+    }
+    if (write) {
+      db_->exec("PRAGMA synchronous = EXTRA");
+      if (Pragma(*db_, "user_version") < kJournalVersion) Migrate(*db_, path);
+    }
+    version_ = Pragma(*db_, "user_version");
+    if (version_ < kJournalVersion) {
+      Fail(path, "written by an older version; start tallowpad once to bring it up to date");
+    }
+    // A later version's file is read as far as this program understands it
+    // and never written.
+    writable_ = write && version_ == kJournalVersion;
+  } catch (const SQLite::Exception& e) {
+    Fail(path, Reason(e));
+  }
+}
+
+Journal::~Journal() = default;
+
+int Journal::WaitWhileBusy(void* self, int tries) {
+  Journal& journal = *static_cast<Journal*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (tries == 0) journal.busySince_ = now;
+  if (now - journal.busySince_ >= kBusyTimeout) return 0;
+  std::this_thread::sleep_for(kBusyPoll);
+  return 1;
+}
+
+void Journal::RequireWritable() const {
+  if (!writable_) {
+    throw JournalError("journal " + db_->getFilename() +
+                       ": written by a later version of tallowpad (or opened for reading); it is "
+                       "left as it is");
+  }
+}
+
+bool Journal::RecordingOn() {
+  try {
+    SQLite::Statement q(*db_, "SELECT value FROM prefs WHERE name = ?");
+    q.bind(1, "recording");
+    return !q.executeStep() || q.getColumn(0).getInt() != 0;
+  } catch (const SQLite::Exception& e) {
+    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
+  }
+}
+
+void Journal::SetRecording(bool on) {
+  RequireWritable();
+  try {
+    SQLite::Statement q(*db_,
+                        "INSERT INTO prefs (name, value) VALUES (?, ?) "
+                        "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
+    q.bind(1, "recording");
+    q.bind(2, on ? 1 : 0);
+    q.exec();
+  } catch (const SQLite::Exception& e) {
+    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
+  }
+}
+
+void Journal::Clear() {
+  RequireWritable();
+  try {
+    // What is cleared is overwritten in the file, not only unlinked.
+    db_->exec("PRAGMA secure_delete = ON");
+    SQLite::Transaction transaction(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+    for (const char* table :
+         {"keys", "entries", "key_stats", "key_misses", "transitions", "runs"}) {
+      db_->exec(std::string("DELETE FROM ") + table);
+    }
+    transaction.commit();
+  } catch (const SQLite::Exception& e) {
+    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
+  }
+}
+
+int64_t Journal::Record(const RunRecord& run) {
+  RequireWritable();
+  try {
+    SQLite::Transaction transaction(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+    if (!RecordingOn()) return 0;
+    SQLite::Statement insertRun(
+        *db_,
+        "INSERT INTO runs (started_ms, ended_ms, mode, num_kind, speed_kind, length_s, "
+        "elapsed_ms, keystrokes, entries, errors, speed, accuracy) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    insertRun.bind(1, run.startedUtcMs);
+    insertRun.bind(2, run.endedUtcMs);
+    insertRun.bind(3, run.mode);
+    insertRun.bind(4, run.numKind);
+    insertRun.bind(5, run.speedKind);
+    insertRun.bind(6, run.lengthSeconds);
+    insertRun.bind(7, run.elapsedMs);
+    insertRun.bind(8, run.keystrokes);
+    insertRun.bind(9, run.entries);
+    insertRun.bind(10, run.errors);
+    insertRun.bind(11, run.speed);
+    insertRun.bind(12, run.accuracy);
+    insertRun.exec();
+    const int64_t id = db_->getLastInsertRowid();
+
+    SQLite::Statement insertEntry(*db_, "INSERT INTO entries VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    int64_t seq = 0;
+    for (const EntryRecord& e : run.entryList) {
+      insertEntry.bind(1, id);
+      insertEntry.bind(2, ++seq);
+      insertEntry.bind(3, e.position);
+      insertEntry.bind(4, e.target);
+      insertEntry.bind(5, e.typed);
+      insertEntry.bind(6, e.right ? 1 : 0);
+      insertEntry.bind(7, e.firstKeyMs);
+      insertEntry.bind(8, e.enterMs);
+      insertEntry.exec();
+      insertEntry.reset();
+    }
+
+    SQLite::Statement insertKey(*db_, "INSERT INTO keys VALUES (?, ?, ?, ?, ?, ?)");
+    seq = 0;
+    for (const KeyRecord& k : run.keys) {
+      insertKey.bind(1, id);
+      insertKey.bind(2, ++seq);
+      insertKey.bind(3, k.ms);
+      insertKey.bind(4, k.position);
+      insertKey.bind(5, k.key);
+      insertKey.bind(6, k.keypad ? 1 : 0);
+      insertKey.exec();
+      insertKey.reset();
+    }
+
+    SQLite::Statement insertStat(*db_, "INSERT INTO key_stats VALUES (?, ?, ?, ?)");
+    SQLite::Statement insertMiss(*db_, "INSERT INTO key_misses VALUES (?, ?, ?, ?)");
+    for (const auto& [key, tally] : TallyRun(run.entryList)) {
+      insertStat.bind(1, id);
+      insertStat.bind(2, key);
+      insertStat.bind(3, tally.expected);
+      insertStat.bind(4, tally.missed);
+      insertStat.exec();
+      insertStat.reset();
+      for (const auto& [typed, count] : tally.instead) {
+        insertMiss.bind(1, id);
+        insertMiss.bind(2, key);
+        insertMiss.bind(3, typed);
+        insertMiss.bind(4, count);
+        insertMiss.exec();
+        insertMiss.reset();
+      }
+    }
+
+    SQLite::Statement insertTransition(*db_, "INSERT INTO transitions VALUES (?, ?, ?, ?, ?)");
+    for (const Transition& t : Transitions(run.keys)) {
+      insertTransition.bind(1, id);
+      insertTransition.bind(2, std::string(1, t.from));
+      insertTransition.bind(3, std::string(1, t.to));
+      insertTransition.bind(4, t.count);
+      insertTransition.bind(5, t.medianMs);
+      insertTransition.exec();
+      insertTransition.reset();
+    }
+    transaction.commit();
+    return id;
+  } catch (const SQLite::Exception& e) {
+    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
+  }
+}
+
+std::vector<RunRow> Journal::Runs(const RunFilter& filter) {
+  std::vector<RunRow> rows;
+  try {
+    SQLite::Statement q(*db_,
+                        std::string("SELECT id, started_ms, ended_ms, mode, num_kind, speed_kind, "
+                                    "length_s, elapsed_ms, keystrokes, entries, errors, speed, "
+                                    "accuracy FROM runs r WHERE ") +
+                            kRunFilterSql + " ORDER BY started_ms, id");
+    BindRunFilter(q, filter);
+    while (q.executeStep()) rows.push_back(ReadRun(q));
+  } catch (const SQLite::Exception& e) {
+    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
+  }
+  return rows;
+}
+
+std::vector<EntryRow> Journal::Entries(const RunFilter& filter) {
+  std::vector<EntryRow> rows;
+  try {
+    SQLite::Statement q(*db_,
+                        std::string("SELECT e.run, r.started_ms, e.seq, e.position, e.target, "
+                                    "e.typed, e.right, e.first_key_ms, e.enter_ms "
+                                    "FROM entries e JOIN runs r ON r.id = e.run WHERE ") +
+                            kRunFilterSql + " ORDER BY r.started_ms, e.run, e.seq");
+    BindRunFilter(q, filter);
+    while (q.executeStep()) {
+      EntryRow row;
+      row.run = q.getColumn(0).getInt64();
+      row.runStartedUtcMs = q.getColumn(1).getInt64();
+      row.seq = q.getColumn(2).getInt64();
+      row.entry.position = q.getColumn(3).getUInt();
+      row.entry.target = q.getColumn(4).getString();
+      row.entry.typed = q.getColumn(5).getString();
+      row.entry.right = q.getColumn(6).getInt() != 0;
+      row.entry.firstKeyMs = q.getColumn(7).getUInt();
+      row.entry.enterMs = q.getColumn(8).getUInt();
+      rows.push_back(std::move(row));
+    }
+  } catch (const SQLite::Exception& e) {
+    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
+  }
+  return rows;
+}
+
+std::vector<KeyRecord> Journal::Keys(int64_t run) {
+  std::vector<KeyRecord> keys;
+  try {
+    SQLite::Statement q(*db_,
+                        "SELECT ms, position, key, keypad FROM keys WHERE run = ? ORDER BY seq");
+    q.bind(1, run);
+    while (q.executeStep()) {
+      keys.push_back({q.getColumn(0).getUInt(), q.getColumn(1).getUInt(),
+                      static_cast<uint16_t>(q.getColumn(2).getUInt()),
+                      q.getColumn(3).getInt() != 0});
+    }
+  } catch (const SQLite::Exception& e) {
+    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
+  }
+  return keys;
+}
+
+}  // namespace journal

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "RunRecord.h"
+
+namespace SQLite {
+class Database;
+}
+
+// The practice journal: one SQLite file per user that keeps every finished
+// run, its entries and keys, and per-run summaries per key and per
+// digit-to-digit transition.
+
+namespace journal {
+
+// Why the journal cannot be used or written; the text is one line for the
+// user.
+class JournalError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// $XDG_DATA_HOME/tallowpad/journal.sqlite (~/.local/share when it is unset);
+// the empty text when there is no home folder.
+std::string JournalPath();
+
+// The schema version this program writes.
+inline constexpr int32_t kJournalVersion = 1;
+
+// Which runs a question is about. Zero (and no time) means any.
+struct RunFilter {
+  int32_t mode = 0;
+  int32_t numKind = 0;
+  int32_t speedKind = 0;
+  std::optional<int64_t> fromUtcMs;  // started at or after
+  std::optional<int64_t> toUtcMs;    // started before
+};
+
+// A run as the journal gives it back, without its entries and keys.
+struct RunRow {
+  int64_t id = 0;
+  int64_t startedUtcMs = 0;
+  int64_t endedUtcMs = 0;
+  int32_t mode = 0;
+  int32_t numKind = 0;
+  int32_t speedKind = 0;
+  uint32_t lengthSeconds = 0;
+  uint32_t elapsedMs = 0;
+  int64_t keystrokes = 0;
+  int64_t entries = 0;
+  int64_t errors = 0;
+  int32_t speed = 0;
+  int32_t accuracy = 0;
+  int64_t keystrokesPerHour = 0;
+};
+
+struct EntryRow {
+  int64_t run = 0;
+  int64_t runStartedUtcMs = 0;
+  int64_t seq = 0;  // 1 for the run's first entry
+  EntryRecord entry;
+};
+
+class Journal {
+ public:
+  enum class Mode {
+    Write,  // creates folder and file when missing, brings the schema up to date
+    Read,   // the file must exist; nothing is ever written
+  };
+
+  // Opens the journal at `path`; throws JournalError saying why it cannot
+  // be used: no folder or file, not a journal, damaged, locked, read-only.
+  // A file of a later version opens read-only even for Write.
+  Journal(const std::string& path, Mode mode);
+  ~Journal();
+  Journal(const Journal&) = delete;
+  Journal& operator=(const Journal&) = delete;
+
+  bool writable() const { return writable_; }
+  int32_t version() const { return version_; }
+
+  // Stores the run with its summaries in one transaction and gives its id;
+  // gives 0 and stores nothing while recording is off. Throws JournalError
+  // when the file cannot be written (nothing of the run is kept then).
+  int64_t Record(const RunRecord& run);
+
+  // The user's switch, kept in the file; on when never set.
+  bool RecordingOn();
+  void SetRecording(bool on);
+  // Removes every run and all that belongs to it; the switch stays.
+  void Clear();
+
+  std::vector<RunRow> Runs(const RunFilter& filter = {});
+  std::vector<EntryRow> Entries(const RunFilter& filter = {});
+  // The keys of one run, in the order they came.
+  std::vector<KeyRecord> Keys(int64_t run);
+
+  // For the analyses over the summary tables.
+  SQLite::Database& database() { return *db_; }
+
+ private:
+  void RequireWritable() const;
+  std::unique_ptr<SQLite::Database> db_;
+  std::chrono::steady_clock::time_point busySince_;
+  bool writable_ = false;
+  int32_t version_ = 0;
+
+  static int WaitWhileBusy(void* self, int tries);
+};
+
+}  // namespace journal

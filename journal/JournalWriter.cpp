@@ -1,0 +1,73 @@
+#include "JournalWriter.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "Journal.h"
+
+namespace journal {
+
+JournalWriter::JournalWriter(std::string path, Report report)
+    : path_(std::move(path)), report_(std::move(report)) {
+  if (!report_) {
+    report_ = [](const std::string& line) {
+      std::fprintf(stderr, "tallowpad: %s\n", line.c_str());
+    };
+  }
+}
+
+JournalWriter::~JournalWriter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void JournalWriter::Submit(RunRecord run) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back(std::move(run));
+    // The thread starts with the first run, not with the program.
+    if (!thread_.joinable()) thread_ = std::thread(&JournalWriter::Work, this);
+  }
+  wake_.notify_one();
+}
+
+void JournalWriter::Flush() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
+void JournalWriter::Work() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;
+    RunRecord run = std::move(queue_.front());
+    queue_.pop_front();
+    busy_ = true;
+    lock.unlock();
+    RecordOne(run);
+    lock.lock();
+    busy_ = false;
+    done_.notify_all();
+  }
+}
+
+void JournalWriter::RecordOne(const RunRecord& run) {
+  // Opened (and checked, which reads the whole file) once; after a failure
+  // it is opened again for the next run, so a fault that clears (a lock
+  // released, space freed, a file put back) lets later runs be recorded.
+  try {
+    if (!journal_) journal_ = std::make_unique<Journal>(path_, Journal::Mode::Write);
+    journal_->Record(run);
+  } catch (const std::exception& e) {
+    journal_.reset();
+    const std::string why = e.what();
+    report_((why.rfind("journal", 0) == 0 ? why : "journal: " + why) + "; the run is not recorded");
+  }
+}
+
+}  // namespace journal

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One finished run as the journal keeps it. Times within the run are
+// milliseconds from its start; wall times are milliseconds since the Unix
+// epoch, UTC.
+
+namespace journal {
+
+struct KeyRecord {
+  uint32_t ms = 0;        // from the run's start
+  uint32_t position = 0;  // input box 1..5
+  uint16_t key = 0;       // virtual-key code; 13 for both Enter keys
+  bool keypad = false;    // from the numeric keypad rather than the main rows
+};
+
+struct EntryRecord {
+  uint32_t position = 0;
+  std::string target;
+  std::string typed;
+  bool right = false;
+  uint32_t firstKeyMs = 0;  // the entry's first key, from the run's start
+  uint32_t enterMs = 0;     // its Enter, from the run's start
+};
+
+// Mode values follow the drill's start choice.
+inline constexpr int32_t kExerciseRun = 1;
+inline constexpr int32_t kTestRun = 2;
+
+struct RunRecord {
+  int64_t startedUtcMs = 0;
+  int64_t endedUtcMs = 0;
+  int32_t mode = 0;
+  int32_t numKind = 0;
+  int32_t speedKind = 0;
+  uint32_t lengthSeconds = 0;
+  uint32_t elapsedMs = 0;
+  int64_t keystrokes = 0;  // every key-down in an input box
+  int64_t entries = 0;
+  int64_t errors = 0;
+  int32_t speed = 0;     // as the result dialog shows it
+  int32_t accuracy = 0;  // percent, as the result dialog shows it
+  std::vector<EntryRecord> entryList;
+  std::vector<KeyRecord> keys;
+};
+
+// Keystrokes × 3,600,000 ÷ elapsed ms, truncated; 0 for a run of no time.
+int64_t KeystrokesPerHour(int64_t keystrokes, uint32_t elapsedMs);
+
+}  // namespace journal

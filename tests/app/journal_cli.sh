@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The journal's command-line options with no display at all: errors before
+# there is a journal, the switches, and the exports (a byte-order mark in a
+# file, none on standard output).
+#   journal_cli.sh <tallowpad program>
+set -u
+program="$1"
+data=$(mktemp -d)
+trap 'chmod -R u+rwx "$data"; rm -rf "$data"' EXIT
+run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME="$data" "$program" "$@"; }
+failures=0
+check() {
+  if ! eval "$2"; then
+    echo "FAILED: $1"
+    failures=$((failures + 1))
+  fi
+}
+
+err=$(run --export-csv - 2>&1 >/dev/null); code=$?
+check "no journal: non-zero exit" '[ "$code" -ne 0 ]'
+check "no journal: one line saying so" '[ "$(printf "%s\n" "$err" | wc -l)" -eq 1 ] && [[ "$err" == *"no journal yet"* ]]'
+check "no journal: nothing created" '[ ! -e "$data/tallowpad" ]'
+
+check "journal off" 'run --journal-off >/dev/null'
+check "the switch is in the journal file" '[ -f "$data/tallowpad/journal.sqlite" ]'
+check "file mode 0600" '[ "$(stat -c %a "$data/tallowpad/journal.sqlite")" = 600 ]'
+check "folder mode 0700" '[ "$(stat -c %a "$data/tallowpad")" = 700 ]'
+check "journal on" 'run --journal-on >/dev/null'
+check "journal clear" 'run --journal-clear >/dev/null'
+
+out=$(run --export-csv -); code=$?
+check "runs to standard output: exit 0" '[ "$code" -eq 0 ]'
+check "runs to standard output: the header, no mark" '[[ "$out" == run,started_utc,* ]]'
+check "runs to a file" 'run --export-csv "$data/runs.csv"'
+check "the file starts with the byte-order mark" '[ "$(head -c 3 "$data/runs.csv" | od -An -tx1 | tr -d " ")" = efbbbf ]'
+check "entries to a file" 'run --export-csv-entries "$data/entries.csv" && grep -q "run,run_started_utc,entry" "$data/entries.csv"'
+
+err=$(run --export-csv "$data/no/such/folder/x.csv" 2>&1); code=$?
+check "unwritable file: non-zero exit and a message" '[ "$code" -ne 0 ] && [[ "$err" == *"cannot write"* ]]'
+err=$(run --journal-on --journal-off 2>&1); code=$?
+check "two journal options: usage error" '[ "$code" -eq 2 ]'
+
+printf 'not a journal\n' >"$data/tallowpad/journal.sqlite"
+err=$(run --journal-off 2>&1); code=$?
+check "foreign file: refused" '[ "$code" -ne 0 ] && [[ "$err" == *"not a Tallowpad journal"* ]]'
+check "foreign file: left as it is" '[ "$(cat "$data/tallowpad/journal.sqlite")" = "not a journal" ]'
+
+[ "$failures" -eq 0 ] && echo "all journal command-line checks passed"
+exit "$failures"

@@ -1,0 +1,132 @@
+// Typed text against its target: the alignment with the fewest edits and
+// the per-key summary built from it, worked out by hand for each kind of
+// slip; and the digit-to-digit transitions of a run's keys.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Align.h"
+
+namespace {
+
+using journal::AlignStep;
+
+std::string Show(const std::vector<AlignStep>& steps) {
+  std::string out;
+  for (const AlignStep& s : steps) {
+    if (!out.empty()) out += ' ';
+    switch (s.kind) {
+      case AlignStep::Match:
+        out += "=" + s.target;
+        break;
+      case AlignStep::Substitute:
+        out += s.target + ">" + s.typed;
+        break;
+      case AlignStep::Drop:
+        out += "-" + s.target;
+        break;
+      case AlignStep::Extra:
+        out += "+" + s.typed;
+        break;
+      case AlignStep::Swap:
+        out += "~" + s.target + ">" + s.typed;
+        break;
+    }
+  }
+  return out;
+}
+
+// "key expected/missed[typed instead:count,...]" for each key, in key order.
+std::string Show(const journal::KeyTallies& tallies) {
+  std::ostringstream out;
+  for (const auto& [key, t] : tallies) {
+    out << (out.tellp() > 0 ? " " : "") << key << ' ' << t.expected << '/' << t.missed;
+    for (const auto& [typed, n] : t.instead)
+      out << '[' << (typed.empty() ? "_" : typed) << n << ']';
+  }
+  return out.str();
+}
+
+struct Case {
+  const char* what;
+  std::string target;
+  std::string typed;
+  std::string steps;
+  std::string tallies;
+};
+
+const Case kCases[] = {
+    {"right", "49", "49", "=4 =9", "4 1/0 9 1/0"},
+    {"a substitution", "49", "48", "=4 9>8", "4 1/0 9 1/1[81]"},
+    {"a dropped digit", "123", "13", "=1 -2 =3", "1 1/0 2 1/1[_1] 3 1/0"},
+    // Either 5 may be the extra one; the later one matches the target's.
+    {"an extra digit", "45", "455", "=4 +5 =5", "4 1/0 5 1/0"},
+    {"an extra digit at the end", "7", "78", "=7 +8", "7 1/0"},
+    {"a swapped pair", "12", "21", "~12>21", "1 1/1[21] 2 1/1[11]"},
+    {"a swapped pair inside", "386", "368", "=3 ~86>68", "3 1/0 6 1/1[81] 8 1/1[61]"},
+    {"a wrong point", "12.5", "12,5", "=1 =2 .>, =5", ". 1/1[,1] 1 1/0 2 1/0 5 1/0"},
+    {"a dropped point", "12.5", "125", "=1 =2 -. =5", ". 1/1[_1] 1 1/0 2 1/0 5 1/0"},
+    {"the point swapped with a digit", "1.5", ".15", "~1.>.1 =5", ". 1/1[11] 1 1/1[.1] 5 1/0"},
+    {"a separator of two bytes",
+     "1\xd9\xab"
+     "5",
+     "1.5", "=1 \xd9\xab>. =5", ". 1/1[.1] 1 1/0 5 1/0"},
+    // Read from the end, the last 4 matches: the first is the dropped one.
+    {"a repeated digit typed once", "44", "4", "-4 =4", "4 2/1[_1]"},
+    {"nothing typed", "86", "", "-8 -6", "6 1/1[_1] 8 1/1[_1]"},
+    // From the end: substitutions first, the extra key left over at the start.
+    {"all different", "12", "345", "+3 1>4 2>5", "1 1/1[41] 2 1/1[51]"},
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class AlignTest : public testing::TestWithParam<Case> {};
+
+TEST_P(AlignTest, aligns_with_the_fewest_edits_and_tallies_each_target_key) {
+  const Case& c = GetParam();
+  EXPECT_EQ(Show(journal::Align(c.target, c.typed)), c.steps);
+  journal::KeyTallies tallies;
+  journal::TallyEntry(c.target, c.typed, tallies);
+  EXPECT_EQ(Show(tallies), c.tallies);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slips, AlignTest, testing::ValuesIn(kCases));
+
+TEST(TallyRunTest, adds_the_entries_of_a_run_up) {
+  const std::vector<journal::EntryRecord> entries{
+      {1, "49", "49", true, 0, 0}, {2, "49", "48", false, 0, 0}, {3, "9", "8", false, 0, 0}};
+  EXPECT_EQ(Show(journal::TallyRun(entries)), "4 2/0 9 3/2[82]");
+}
+
+TEST(TransitionsTest, times_digit_to_digit_within_one_box) {
+  using K = journal::KeyRecord;
+  const std::vector<K> keys{
+      {0, 1, '1', true},    {100, 1, '2', true},   // 1>2 100
+      {150, 1, 13, true},                          // Enter breaks the chain
+      {200, 2, '1', true},  {260, 2, '2', false},  // 1>2 60, main row counts too
+      {300, 3, '2', true},                         // another box: no transition
+      {500, 3, '.', true},  {520, 3, '5', true},   // the point is no digit
+      {600, 4, '1', true},  {900, 4, '2', true},   // 1>2 300
+      {1000, 4, '1', true}, {1100, 4, '2', true},  // 2>1 100, 1>2 100
+  };
+  const std::vector<journal::Transition> expected{{'1', '2', 4, 100}, {'2', '1', 1, 100}};
+  EXPECT_EQ(journal::Transitions(keys), expected);
+
+  // An even count takes the mean of the middle two, rounded down.
+  EXPECT_EQ(journal::Transitions(
+                {{0, 1, '3', true}, {101, 1, '4', true}, {0, 2, '3', true}, {150, 2, '4', true}}),
+            (std::vector<journal::Transition>{{'3', '4', 2, 125}}));
+}
+
+TEST(KeystrokesPerHourTest, truncates_and_is_zero_for_no_time) {
+  EXPECT_EQ(journal::KeystrokesPerHour(1667, 600000), 10002);
+  EXPECT_EQ(journal::KeystrokesPerHour(1, 7), 514285);
+  EXPECT_EQ(journal::KeystrokesPerHour(5, 0), 0);
+}
+
+}  // namespace

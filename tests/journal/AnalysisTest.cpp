@@ -1,0 +1,130 @@
+// The questions over the journal, each on a few runs whose answers are
+// worked out by hand: personal bests, the trend with its moving median, the
+// keypad map and the slowest transitions.
+
+#include <string>
+#include <vector>
+
+#include "Analysis.h"
+#include "JournalFixture.h"
+
+namespace {
+
+using journal::Journal;
+
+class AnalysisTest : public JournalTest {
+ public:
+  // A run with these figures, its entries and keys as given.
+  static journal::RunRecord Run(int64_t started, int32_t speed, int32_t accuracy,
+                                int64_t keystrokes, std::vector<journal::EntryRecord> entries = {},
+                                std::vector<journal::KeyRecord> keys = {}) {
+    journal::RunRecord run = SampleRun(started);
+    run.speed = speed;
+    run.accuracy = accuracy;
+    run.keystrokes = keystrokes;
+    run.elapsedMs = 60000;
+    run.entryList = std::move(entries);
+    run.keys = std::move(keys);
+    return run;
+  }
+};
+
+TEST_F(AnalysisTest, bests_take_the_highest_figure_and_the_earliest_run_in_a_tie) {
+  Journal j(Path(), Journal::Mode::Write);
+  const int64_t a = j.Record(Run(1000, 120, 95, 100));
+  const int64_t b = j.Record(Run(2000, 150, 90, 300));
+  j.Record(Run(3000, 150, 95, 200));
+  journal::RunRecord word = Run(4000, 900, 100, 50);
+  word.speedKind = 2;
+  j.Record(word);
+
+  journal::RunFilter clicks;
+  clicks.speedKind = 1;
+  const journal::PersonalBests bests = journal::Bests(j, clicks);
+  ASSERT_TRUE(bests.speed && bests.accuracy && bests.keystrokesPerHour);
+  EXPECT_EQ(bests.speed->id, b);
+  EXPECT_EQ(bests.accuracy->id, a);
+  EXPECT_EQ(bests.keystrokesPerHour->id, b);
+  EXPECT_EQ(bests.keystrokesPerHour->keystrokesPerHour, 18000);
+
+  journal::RunFilter none;
+  none.mode = 1;
+  EXPECT_FALSE(journal::Bests(j, none).speed);
+}
+
+TEST_F(AnalysisTest, trend_gives_each_run_with_the_median_of_the_last_runs) {
+  Journal j(Path(), Journal::Mode::Write);
+  const int32_t speeds[] = {100, 140, 120, 90, 200};
+  for (int i = 0; i < 5; ++i) j.Record(Run(1000 * (i + 1), speeds[i], 90 + i, 60 * (i + 1)));
+  const std::vector<journal::TrendPoint> trend = journal::Trend(j, {}, 3);
+  ASSERT_EQ(trend.size(), 5u);
+  std::vector<double> medians;
+  for (const auto& p : trend) medians.push_back(p.speedMedian);
+  // 100 | 100,140 | 100,140,120 | 140,120,90 | 120,90,200
+  EXPECT_EQ(medians, (std::vector<double>{100, 120, 120, 120, 120}));
+  EXPECT_EQ(trend[3].speed, 90);
+  EXPECT_EQ(trend[3].accuracy, 93);
+  EXPECT_EQ(trend[3].accuracyMedian, 92);
+  EXPECT_EQ(trend[1].keystrokesPerHour, 7200);
+  EXPECT_EQ(trend[1].keystrokesPerHourMedian, 5400);
+}
+
+TEST_F(AnalysisTest, keypad_map_rates_each_key_and_names_what_was_typed_instead) {
+  Journal j(Path(), Journal::Mode::Write);
+  using E = journal::EntryRecord;
+  j.Record(Run(1000, 0, 0, 0,
+               {E{1, "49", "48", false, 0, 0}, E{2, "9", "8", false, 0, 0},
+                E{3, "9", "9", true, 0, 0}, E{4, "1.5", "1,5", false, 0, 0}}));
+  j.Record(Run(2000, 0, 0, 0, {E{1, "96", "69", false, 0, 0}, E{2, "12.5", "125", false, 0, 0}}));
+  journal::RunRecord other = Run(3000, 0, 0, 0, {E{1, "9", "7", false, 0, 0}});
+  other.mode = journal::kExerciseRun;
+  j.Record(other);
+
+  journal::RunFilter tests;
+  tests.mode = journal::kTestRun;
+  const std::vector<journal::KeyRate> map = journal::KeypadMap(j, tests);
+  ASSERT_EQ(map.size(), 11u);
+  auto at = [&](const std::string& key) {
+    for (const auto& r : map) {
+      if (r.key == key) return r;
+    }
+    return journal::KeyRate{};
+  };
+  // 9: expected in 49, 9, 9, 96 → 4; missed as 8, 8 and (swapped) 6.
+  EXPECT_EQ(at("9").expected, 4);
+  EXPECT_EQ(at("9").missed, 3);
+  EXPECT_DOUBLE_EQ(at("9").errorRate, 0.75);
+  EXPECT_EQ(at("9").mostTypedInstead, "8");
+  EXPECT_EQ(at("9").mostTypedInsteadCount, 2);
+  // The point: once typed as a comma, once dropped (nothing typed instead).
+  EXPECT_EQ(at(".").expected, 2);
+  EXPECT_EQ(at(".").missed, 2);
+  EXPECT_EQ(at(".").mostTypedInstead, ",");
+  EXPECT_EQ(at("4").missed, 0);
+  EXPECT_EQ(at("4").mostTypedInstead, "");
+  EXPECT_EQ(at("0").expected, 0);
+  EXPECT_EQ(at("0").errorRate, 0.0);
+  EXPECT_EQ(journal::KeypadMap(j, {})[9].expected, 5);  // the exercise's 9 too
+}
+
+TEST_F(AnalysisTest, slowest_transitions_weigh_each_run_by_its_count) {
+  Journal j(Path(), Journal::Mode::Write);
+  using K = journal::KeyRecord;
+  // Run 1: 1>2 three times at 100 ms; 4>5 once at 400.
+  j.Record(
+      Run(1000, 0, 0, 0, {},
+          {K{0, 1, '1', true}, K{100, 1, '2', true}, K{0, 2, '1', true}, K{100, 2, '2', true},
+           K{0, 3, '1', true}, K{100, 3, '2', true}, K{0, 4, '4', true}, K{400, 4, '5', true}}));
+  // Run 2: 1>2 once at 500; 7>8 once at 250.
+  j.Record(
+      Run(2000, 0, 0, 0, {},
+          {K{0, 1, '1', true}, K{500, 1, '2', true}, K{0, 2, '7', true}, K{250, 2, '8', true}}));
+  const std::vector<journal::TransitionTime> slowest = journal::SlowestTransitions(j, {}, 10);
+  // 1>2: medians 100 (×3) and 500 (×1) → 100.
+  const std::vector<journal::TransitionTime> expected{
+      {'4', '5', 1, 400}, {'7', '8', 1, 250}, {'1', '2', 4, 100}};
+  EXPECT_EQ(slowest, expected);
+  EXPECT_EQ(journal::SlowestTransitions(j, {}, 1).size(), 1u);
+}
+
+}  // namespace

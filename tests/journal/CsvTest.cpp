@@ -1,0 +1,82 @@
+// The CSV export: RFC 4180 quoting, ISO 8601 UTC times, the byte-order mark
+// in a file and not on standard output, and the errors the command line
+// reports.
+
+#include <sstream>
+#include <string>
+
+#include "Csv.h"
+#include "JournalFixture.h"
+
+namespace {
+
+using journal::Journal;
+
+TEST(CsvFieldTest, quotes_only_what_must_be_quoted) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"49", "49"},         {"", ""},
+      {"1,5", "\"1,5\""},   {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"a\nb", "\"a\nb\""}, {"a\rb", "\"a\rb\""},
+      {"练习", "练习"},
+  };
+  for (const auto& [text, field] : cases) EXPECT_EQ(journal::CsvField(text), field) << text;
+}
+
+TEST(IsoUtcTest, writes_milliseconds_since_the_epoch_as_utc) {
+  EXPECT_EQ(journal::IsoUtc(0), "1970-01-01T00:00:00.000Z");
+  EXPECT_EQ(journal::IsoUtc(1765880000123), "2025-12-16T10:13:20.123Z");
+  EXPECT_EQ(journal::IsoUtc(-1), "1969-12-31T23:59:59.999Z");
+}
+
+using CsvExportTest = JournalTest;
+
+TEST_F(CsvExportTest, runs_go_to_standard_output_without_a_mark) {
+  { Journal(Path(), Journal::Mode::Write).Record(SampleRun()); }
+  std::ostringstream out;
+  journal::ExportCsv(Path(), "-", false, out);
+  EXPECT_EQ(out.str(),
+            "run,started_utc,ended_utc,mode,number_kind,speed_kind,length_s,elapsed_ms,"
+            "keystrokes,entries,errors,speed,accuracy_percent,keystrokes_per_hour\r\n"
+            "1,2025-12-16T10:13:20.000Z,2025-12-16T10:14:20.000Z,测试,1,击键速度,60,60004,9,3,1,"
+            "6,66,539\r\n");
+}
+
+TEST_F(CsvExportTest, entries_go_to_a_file_after_a_byte_order_mark) {
+  journal::RunRecord run = SampleRun();
+  run.entryList[1].typed = "4,\"";
+  { Journal(Path(), Journal::Mode::Write).Record(run); }
+  const std::string file = root_ + "/entries.csv";
+  std::ostringstream unused;
+  journal::ExportCsv(Path(), file, true, unused);
+  EXPECT_EQ(ReadFile(file),
+            "\xEF\xBB\xBF"
+            "run,run_started_utc,entry,position,target,typed,right,first_key_ms,enter_ms\r\n"
+            "1,2025-12-16T10:13:20.000Z,1,1,49,49,1,100,400\r\n"
+            "1,2025-12-16T10:13:20.000Z,2,2,4,\"4,\"\"\",0,700,900\r\n"
+            "1,2025-12-16T10:13:20.000Z,3,3,86,86,1,1200,1600\r\n");
+  EXPECT_TRUE(unused.str().empty());
+}
+
+TEST_F(CsvExportTest, no_journal_or_an_unwritable_file_is_an_error_that_creates_nothing) {
+  const std::string file = root_ + "/runs.csv";
+  std::ostringstream out;
+  try {
+    journal::ExportCsv(Path(), file, false, out);
+    ADD_FAILURE() << "exported with no journal";
+  } catch (const journal::JournalError& e) {
+    EXPECT_NE(std::string(e.what()).find("no journal yet"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(Folder()));
+
+  { Journal(Path(), Journal::Mode::Write).Record(SampleRun()); }
+  try {
+    journal::ExportCsv(Path(), root_ + "/no/such/folder/runs.csv", false, out);
+    ADD_FAILURE() << "exported into a folder that does not exist";
+  } catch (const journal::JournalError& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot write"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(out.str().empty());
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+// The journal under faults of its surroundings: a folder that cannot be
+// made, a read-only file, a damaged or foreign file, another program holding
+// the lock, a full disk, two programs recording at once. Each refuses with a
+// one-line reason, keeps nothing of a run it could not record, and never
+// writes over a file that is not a sound journal of this program. The
+// writer that the program uses hands each failure over as one line and
+// never keeps its caller waiting.
+
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "Journal.h"
+#include "JournalFixture.h"
+#include "JournalWriter.h"
+
+namespace {
+
+using journal::Journal;
+using journal::JournalError;
+
+using JournalFaultTest = JournalTest;
+
+// The failure's message when opening and recording throws; "" when it
+// records.
+std::string RecordOnce(const std::string& path) {
+  try {
+    Journal j(path, Journal::Mode::Write);
+    j.Record(JournalTest::SampleRun());
+    return "";
+  } catch (const JournalError& e) {
+    return e.what();
+  }
+}
+
+bool Mentions(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(JournalFaultTest, a_folder_that_cannot_be_made_is_refused) {
+  std::filesystem::create_directories(root_ + "/data");
+  ASSERT_EQ(chmod((root_ + "/data").c_str(), 0500), 0);
+  const std::string path = Path();
+  EXPECT_EQ(AsOrdinaryUser([&] {
+              const std::string failure = RecordOnce(path);
+              return Mentions(failure, "cannot make its folder") ? "" : "got: " + failure;
+            }),
+            "");
+  EXPECT_FALSE(std::filesystem::exists(Folder()));
+}
+
+TEST_F(JournalFaultTest, a_read_only_file_is_read_and_left_alone) {
+  { Journal(Path(), Journal::Mode::Write).Record(SampleRun()); }
+  ASSERT_EQ(chmod(Path().c_str(), 0400), 0);
+  const std::string before = ReadFile(Path());
+  const std::string path = Path();
+  EXPECT_EQ(AsOrdinaryUser([&] {
+              const std::string failure = RecordOnce(path);
+              if (failure.empty()) return std::string("recorded into a read-only file");
+              Journal j(path, Journal::Mode::Read);
+              return j.Runs().size() == 1 ? "" : std::string("the runs did not read");
+            }),
+            "");
+  EXPECT_EQ(ReadFile(Path()), before);
+}
+
+TEST_F(JournalFaultTest, damaged_or_foreign_files_are_never_written) {
+  { Journal(Path(), Journal::Mode::Write).Record(SampleRun()); }
+  const std::string sound = ReadFile(Path());
+  const size_t pageSize = std::stoul(Sql(Path(), "PRAGMA page_size").at(0));
+  ASSERT_GE(sound.size(), 3 * pageSize);
+
+  std::string garbage = sound;
+  for (size_t i = 0; i < 16; ++i) garbage[pageSize + i] = static_cast<char>(0xA5 ^ (i * 29));
+  const std::string other = (root_ + "/other.sqlite");
+  Sql(other, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')");
+  std::string foreignId = sound;
+  foreignId[68] ^= 0x01;  // the header's application id
+
+  struct Bad {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  };
+  const Bad bads[] = {
+      {"garbage over page 2", garbage, "damaged"},
+      {"cut short", sound.substr(0, sound.size() - pageSize / 2), "damaged"},
+      {"another program's database", ReadFile(other), "not a Tallowpad journal"},
+      {"another application id", foreignId, "not a Tallowpad journal"},
+      {"plain text", "these are my notes\n", "not a Tallowpad journal"},
+  };
+  for (const Bad& bad : bads) {
+    SCOPED_TRACE(bad.what);
+    WriteFile(Path(), bad.bytes);
+    const std::string failure = RecordOnce(Path());
+    EXPECT_TRUE(Mentions(failure, bad.reason)) << failure;
+    EXPECT_EQ(failure.find('\n'), std::string::npos);
+    EXPECT_THROW(Journal(Path(), Journal::Mode::Read), JournalError);
+    EXPECT_TRUE(ReadFile(Path()) == bad.bytes) << "the file was changed";
+    EXPECT_FALSE(std::filesystem::exists(Path() + "-journal"));
+  }
+}
+
+TEST_F(JournalFaultTest, a_lock_held_by_another_program_fails_the_run_whole_until_released) {
+  { Journal(Path(), Journal::Mode::Write).Record(SampleRun()); }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto start = std::chrono::steady_clock::now();
+  const std::string failure = RecordOnce(Path());
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(Mentions(failure, "locked by another program")) << failure;
+  EXPECT_LT(waited, std::chrono::seconds(3));
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+
+  EXPECT_EQ(Sql(Path(), "SELECT COUNT(*) FROM runs"), std::vector<std::string>{"1"});
+  EXPECT_EQ(RecordOnce(Path()), "");
+  EXPECT_EQ(Sql(Path(), "SELECT COUNT(*) FROM runs"), std::vector<std::string>{"2"});
+}
+
+// The disk runs out part-way through the run's transaction (the file may
+// grow no further than its pages allow): nothing of the run is kept.
+TEST_F(JournalFaultTest, a_full_disk_keeps_nothing_of_the_run) {
+  Journal j(Path(), Journal::Mode::Write);
+  j.Record(SampleRun());
+  journal::RunRecord big = SampleRun();
+  big.keys.assign(20000, {1, 1, '5', true});
+  const std::string pages = Sql(Path(), "PRAGMA page_count").at(0);
+  j.database().exec("PRAGMA max_page_count = " + std::to_string(std::stoi(pages) + 2));
+  try {
+    j.Record(big);
+    ADD_FAILURE() << "recorded on a full disk";
+  } catch (const JournalError& e) {
+    EXPECT_TRUE(Mentions(e.what(), "the disk is full")) << e.what();
+  }
+  EXPECT_EQ(j.Runs().size(), 1u);
+  EXPECT_EQ(Sql(Path(), "SELECT COUNT(*) FROM keys"),
+            std::vector<std::string>{std::to_string(SampleRun().keys.size())});
+  j.database().exec("PRAGMA max_page_count = 1073741823");
+  EXPECT_GT(j.Record(big), 0);
+}
+
+TEST_F(JournalFaultTest, two_programs_recording_at_once_both_keep_every_run) {
+  { Journal(Path(), Journal::Mode::Write); }
+  constexpr int kRuns = 25;
+  std::vector<pid_t> children;
+  for (int program = 0; program < 2; ++program) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      int failures = 0;
+      for (int i = 0; i < kRuns; ++i) {
+        if (!RecordOnce(Path()).empty()) ++failures;
+      }
+      _exit(failures);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "failures: " << status;
+  }
+  EXPECT_EQ(Sql(Path(), "SELECT COUNT(*) FROM runs"),
+            std::vector<std::string>{std::to_string(2 * kRuns)});
+  EXPECT_EQ(Sql(Path(), "PRAGMA quick_check"), std::vector<std::string>{"ok"});
+}
+
+TEST_F(JournalFaultTest, the_writer_reports_one_line_per_lost_run_and_never_waits) {
+  WriteFile(Path(), "these are my notes\n");
+  std::vector<std::string> lines;
+  {
+    journal::JournalWriter writer(Path(), [&](const std::string& line) { lines.push_back(line); });
+    writer.Submit(SampleRun());
+    writer.Submit(SampleRun());
+    writer.Flush();
+  }
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(Mentions(lines[0], "not a Tallowpad journal")) << lines[0];
+  EXPECT_TRUE(Mentions(lines[0], "not recorded")) << lines[0];
+  EXPECT_EQ(ReadFile(Path()), "these are my notes\n");
+
+  // A lock held for longer than the writer waits: the hand-over returns at
+  // once, the run is reported lost, and the next one goes in.
+  std::filesystem::remove(Path());
+  { Journal(Path(), Journal::Mode::Write); }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  lines.clear();
+  journal::JournalWriter writer(Path(), [&](const std::string& line) { lines.push_back(line); });
+  const auto start = std::chrono::steady_clock::now();
+  writer.Submit(SampleRun());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
+  writer.Flush();
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(Mentions(lines[0], "locked")) << lines[0];
+  writer.Submit(SampleRun());
+  writer.Flush();
+  EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Sql(Path(), "SELECT COUNT(*) FROM runs"), std::vector<std::string>{"1"});
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#pragma once
+
+// A private journal for each test: XDG_DATA_HOME points at a fresh
+// temporary folder, so no test touches the user's own journal. Also a
+// sample run, raw SQL on the file, and a child process as another user.
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Journal.h"
+
+class JournalTest : public testing::Test {
+ public:
+  void SetUp() override {
+    if (const char* old = std::getenv("XDG_DATA_HOME")) savedData_ = old;
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tallowpad-journal-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+  }
+
+  void TearDown() override {
+    if (savedData_) {
+      setenv("XDG_DATA_HOME", savedData_->c_str(), 1);
+    } else {
+      unsetenv("XDG_DATA_HOME");
+    }
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_, ignored)) {
+      std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                   std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(root_, ignored);
+  }
+
+  std::string Folder() const { return root_ + "/data/tallowpad"; }
+  std::string Path() const { return Folder() + "/journal.sqlite"; }
+
+  // A test run of 60 s: three entries (one wrong), keys from both key rows.
+  static journal::RunRecord SampleRun(int64_t startedMs = 1765880000000) {
+    journal::RunRecord run;
+    run.startedUtcMs = startedMs;
+    run.endedUtcMs = startedMs + 60000;
+    run.mode = journal::kTestRun;
+    run.numKind = 1;
+    run.speedKind = 1;
+    run.lengthSeconds = 60;
+    run.elapsedMs = 60004;
+    run.keystrokes = 9;
+    run.entries = 3;
+    run.errors = 1;
+    run.speed = 6;
+    run.accuracy = 66;
+    run.entryList = {{1, "49", "49", true, 100, 400},
+                     {2, "4", "5", false, 700, 900},
+                     {3, "86", "86", true, 1200, 1600}};
+    run.keys = {{100, 1, '4', true},  {250, 1, '9', true},     {400, 1, 13, true},
+                {700, 2, '5', false}, {900, 2, 13, false},     {1200, 3, '8', true},
+                {1350, 3, '6', true}, {1500, 3, 0x0003, true}, {1600, 3, 13, true}};
+    return run;
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  static void WriteFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+  }
+
+  // Runs SQL through a connection of its own; the first column of each row.
+  static std::vector<std::string> Sql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::vector<std::string> rows;
+    EXPECT_EQ(
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+        SQLITE_OK);
+    sqlite3_busy_timeout(db, 5000);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(
+        db, sql.c_str(),
+        [](void* out, int, char** values, char**) {
+          static_cast<std::vector<std::string>*>(out)->push_back(values[0] ? values[0] : "NULL");
+          return 0;
+        },
+        &rows, &error);
+    EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "") << " in " << sql;
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return rows;
+  }
+
+  // Runs `body` in a child process and gives what it reports (the empty
+  // text when all went well). A child of root first hands the test's folder
+  // to "nobody" and becomes that user, since root passes every permission
+  // check.
+  std::string AsOrdinaryUser(const std::function<std::string()>& body) {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    const bool drop = geteuid() == 0;
+    if (drop) {
+      const passwd* nobody = getpwnam("nobody");
+      if (nobody == nullptr) return "no user nobody";
+      uid = nobody->pw_uid;
+      gid = nobody->pw_gid;
+      std::error_code ignored;
+      if (lchown(root_.c_str(), uid, gid) != 0) return "cannot hand the folder over";
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(root_, ignored)) {
+        if (lchown(entry.path().c_str(), uid, gid) != 0) return "cannot hand the folder over";
+      }
+    }
+    int ends[2];
+    if (pipe(ends) != 0) return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(ends[0]);
+      std::string problem;
+      if (drop && (setgid(gid) != 0 || setuid(uid) != 0)) {
+        problem = "cannot become nobody";
+      } else {
+        try {
+          problem = body();
+        } catch (const std::exception& e) {
+          problem = std::string("child threw: ") + e.what();
+        }
+      }
+      if (!problem.empty() && write(ends[1], problem.data(), problem.size()) < 0) _exit(2);
+      _exit(problem.empty() ? 0 : 1);
+    }
+    close(ends[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) report.append(buffer, got);
+    close(ends[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && report.empty()) {
+      return "child ended with status " + std::to_string(status);
+    }
+    return report;
+  }
+
+  std::string root_;
+
+ private:
+  std::optional<std::string> savedData_;
+};

@@ -1,0 +1,188 @@
+// The journal file: where it is and who may read it, what a recorded run
+// keeps, the user's switch and clearing, the schema's version, and the
+// questions with a filter.
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "Journal.h"
+#include "JournalFixture.h"
+
+namespace {
+
+using journal::Journal;
+
+using JournalStoreTest = JournalTest;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 0777;
+}
+
+TEST_F(JournalStoreTest, lives_under_xdg_data_home_or_the_home_folder) {
+  EXPECT_EQ(journal::JournalPath(), Path());
+  setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  setenv("HOME", (root_ + "/home").c_str(), 1);
+  EXPECT_EQ(journal::JournalPath(), root_ + "/home/.local/share/tallowpad/journal.sqlite");
+}
+
+TEST_F(JournalStoreTest, is_made_private_to_the_user_and_marked_as_a_journal) {
+  umask(022);
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    EXPECT_TRUE(j.writable());
+  }
+  EXPECT_EQ(ModeOf(Folder()), 0700u);
+  EXPECT_EQ(ModeOf(Path()), 0600u);
+  EXPECT_EQ(Sql(Path(), "PRAGMA application_id"), std::vector<std::string>{"1414548044"});
+  EXPECT_EQ(Sql(Path(), "PRAGMA user_version"), std::vector<std::string>{"1"});
+}
+
+TEST_F(JournalStoreTest, keeps_a_run_its_entries_keys_and_summaries) {
+  int64_t id = 0;
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    id = j.Record(SampleRun());
+    EXPECT_GT(id, 0);
+  }
+  Journal j(Path(), Journal::Mode::Read);
+  EXPECT_FALSE(j.writable());
+  const std::vector<journal::RunRow> runs = j.Runs();
+  ASSERT_EQ(runs.size(), 1u);
+  const journal::RunRow& r = runs[0];
+  const journal::RunRecord sample = SampleRun();
+  EXPECT_EQ(r.id, id);
+  EXPECT_EQ(r.startedUtcMs, sample.startedUtcMs);
+  EXPECT_EQ(r.endedUtcMs, sample.endedUtcMs);
+  EXPECT_EQ(r.mode, journal::kTestRun);
+  EXPECT_EQ(r.lengthSeconds, 60u);
+  EXPECT_EQ(r.elapsedMs, 60004u);
+  EXPECT_EQ(r.keystrokes, 9);
+  EXPECT_EQ(r.entries, 3);
+  EXPECT_EQ(r.errors, 1);
+  EXPECT_EQ(r.speed, 6);
+  EXPECT_EQ(r.accuracy, 66);
+  EXPECT_EQ(r.keystrokesPerHour, 539);  // 9 × 3,600,000 ÷ 60,004
+
+  const std::vector<journal::EntryRow> entries = j.Entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[1].seq, 2);
+  EXPECT_EQ(entries[1].entry.target, "4");
+  EXPECT_EQ(entries[1].entry.typed, "5");
+  EXPECT_FALSE(entries[1].entry.right);
+  EXPECT_EQ(entries[1].entry.firstKeyMs, 700u);
+  EXPECT_EQ(entries[1].entry.enterMs, 900u);
+
+  const std::vector<journal::KeyRecord> keys = j.Keys(id);
+  ASSERT_EQ(keys.size(), sample.keys.size());
+  EXPECT_EQ(keys[3].ms, 700u);
+  EXPECT_EQ(keys[3].key, '5');
+  EXPECT_FALSE(keys[3].keypad);
+  EXPECT_TRUE(keys[0].keypad);
+
+  EXPECT_EQ(
+      Sql(Path(), "SELECT key || ' ' || expected || '/' || missed FROM key_stats ORDER BY key"),
+      (std::vector<std::string>{"4 2/1", "6 1/0", "8 1/0", "9 1/0"}));
+  EXPECT_EQ(Sql(Path(), "SELECT key || '>' || typed || ' ' || count FROM key_misses"),
+            std::vector<std::string>{"4>5 1"});
+  EXPECT_EQ(Sql(Path(),
+                "SELECT from_key || to_key || ' ' || count || ' ' || median_ms "
+                "FROM transitions ORDER BY from_key"),
+            (std::vector<std::string>{"49 1 150", "86 1 150"}));
+}
+
+TEST_F(JournalStoreTest, switched_off_records_nothing_and_the_switch_outlives_a_clear) {
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    EXPECT_TRUE(j.RecordingOn());
+    EXPECT_GT(j.Record(SampleRun()), 0);
+    j.SetRecording(false);
+    EXPECT_EQ(j.Record(SampleRun()), 0);
+  }
+  Journal j(Path(), Journal::Mode::Write);
+  EXPECT_FALSE(j.RecordingOn());
+  EXPECT_EQ(j.Runs().size(), 1u);
+  j.Clear();
+  EXPECT_TRUE(j.Runs().empty());
+  EXPECT_FALSE(j.RecordingOn());
+  for (const char* table : {"entries", "keys", "key_stats", "key_misses", "transitions"}) {
+    EXPECT_EQ(Sql(Path(), std::string("SELECT COUNT(*) FROM ") + table),
+              std::vector<std::string>{"0"})
+        << table;
+  }
+  j.SetRecording(true);
+  EXPECT_GT(j.Record(SampleRun()), 0);
+}
+
+TEST_F(JournalStoreTest, a_later_versions_file_is_read_and_never_written) {
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    j.Record(SampleRun());
+  }
+  Sql(Path(), "PRAGMA user_version = 7");
+  const std::string before = ReadFile(Path());
+  Journal j(Path(), Journal::Mode::Write);
+  EXPECT_FALSE(j.writable());
+  EXPECT_EQ(j.version(), 7);
+  EXPECT_EQ(j.Runs().size(), 1u);
+  EXPECT_THROW(j.Record(SampleRun()), journal::JournalError);
+  EXPECT_THROW(j.SetRecording(false), journal::JournalError);
+  EXPECT_THROW(j.Clear(), journal::JournalError);
+  EXPECT_EQ(ReadFile(Path()), before);
+}
+
+TEST_F(JournalStoreTest, an_empty_file_becomes_a_journal_and_reading_needs_one) {
+  EXPECT_THROW(Journal(Path(), Journal::Mode::Read), journal::JournalError);
+  EXPECT_FALSE(std::filesystem::exists(Folder())) << "reading made the folder";
+  WriteFile(Path(), "");
+  try {
+    Journal j(Path(), Journal::Mode::Read);
+    ADD_FAILURE() << "an empty file read as a journal";
+  } catch (const journal::JournalError& e) {
+    EXPECT_NE(std::string(e.what()).find("no journal yet"), std::string::npos) << e.what();
+  }
+  Journal j(Path(), Journal::Mode::Write);
+  EXPECT_EQ(j.version(), journal::kJournalVersion);
+}
+
+TEST_F(JournalStoreTest, filters_runs_by_mode_kinds_and_time) {
+  Journal j(Path(), Journal::Mode::Write);
+  struct Made {
+    int32_t mode, numKind, speedKind;
+    int64_t started;
+  };
+  const Made made[] = {{1, 1, 1, 1000}, {2, 1, 1, 2000}, {2, 3, 1, 3000}, {2, 3, 2, 4000}};
+  for (const Made& m : made) {
+    journal::RunRecord run = SampleRun(m.started);
+    run.mode = m.mode;
+    run.numKind = m.numKind;
+    run.speedKind = m.speedKind;
+    j.Record(run);
+  }
+  auto starts = [&](const journal::RunFilter& f) {
+    std::vector<int64_t> out;
+    for (const journal::RunRow& r : j.Runs(f)) out.push_back(r.startedUtcMs);
+    return out;
+  };
+  EXPECT_EQ(starts({}), (std::vector<int64_t>{1000, 2000, 3000, 4000}));
+  auto filter = [](int32_t mode, int32_t numKind, int32_t speedKind) {
+    journal::RunFilter f;
+    f.mode = mode;
+    f.numKind = numKind;
+    f.speedKind = speedKind;
+    return f;
+  };
+  EXPECT_EQ(starts(filter(2, 0, 0)), (std::vector<int64_t>{2000, 3000, 4000}));
+  EXPECT_EQ(starts(filter(2, 3, 0)), (std::vector<int64_t>{3000, 4000}));
+  EXPECT_EQ(starts(filter(0, 0, 2)), (std::vector<int64_t>{4000}));
+  journal::RunFilter span;
+  span.fromUtcMs = 2000;
+  span.toUtcMs = 4000;
+  EXPECT_EQ(starts(span), (std::vector<int64_t>{2000, 3000}));
+  EXPECT_EQ(j.Entries(filter(1, 0, 0)).size(), 3u);
+}
+
+}  // namespace
