@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "Fonts.h"
 #include "Links.h"
@@ -109,6 +110,7 @@ TAboutBox::TAboutBox(QWidget* parent)
   connect(OKButton, &QPushButton::clicked, this,
           [this] { RunHandler([this] { OKButtonClick(); }); });
   OKButton->setFocus();
+  NameControls(*this);
 }
 
 void TAboutBox::BuildDetails() {

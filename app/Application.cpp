@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "Accessibility.h"
 #include "ScreenCursor.h"
 
 namespace {
@@ -105,6 +106,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
   setQuitOnLastWindowClosed(false);
   static HiddenModalRestorer restorer;
   installNativeEventFilter(&restorer);
+  InstallAccessibility();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

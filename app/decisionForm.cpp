@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QRadioButton>
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "Fonts.h"
 #include "Forms.h"
@@ -66,6 +67,7 @@ TfrmDecision::TfrmDecision(QWidget* parent)
   BuildTitle();
   BuildChoices();
   BuildLinks();
+  NameControls(*this);
 }
 
 void TfrmDecision::BuildTitle() {

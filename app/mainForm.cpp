@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "About.h"
+#include "Accessibility.h"
 #include "Application.h"
 #include "Fonts.h"
 #include "Forms.h"
@@ -138,6 +139,7 @@ void InputBox::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (key != Qt::Key_Tab && key != Qt::Key_Backtab) {
     NoteKeyFromKeypad(event->modifiers().testFlag(Qt::KeypadModifier));
+    NoteNumLock(*this, *event);
     // A handler that failed has ended the key's handling: the box does not
     // take it.
     if (!RunHandler([&] { keyDown_(VirtualKeyOf(*event)); })) return;
@@ -167,6 +169,9 @@ TfrmMain::TfrmMain(QWidget* parent)
   BuildButtons();
   SetTabOrder();
   Wire();
+  NameControls(*this);
+  AnnounceWhenShown(*stFlagError);
+  AnnounceNewRows(*edtRONum[0]);
 
   keyCount = 0.0;
   errorCount = 0.0;

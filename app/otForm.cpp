@@ -16,6 +16,7 @@
 #include <memory>
 #include <utility>
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "Fonts.h"
 #include "Forms.h"
@@ -91,6 +92,7 @@ TfrmOtSet::TfrmOtSet(QWidget* parent)
   BuildTimes();
   SetTabOrder();
   btnConfirm->setFocus();
+  NameControls(*this);
 }
 
 void TfrmOtSet::BuildKinds() {

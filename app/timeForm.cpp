@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "Convert.h"
 #include "Fonts.h"
@@ -88,6 +89,7 @@ TfrmTime::TfrmTime(QWidget* parent)
 
   StaticText2 = MakeText(QStringLiteral("秒"), Panel1, "StaticText2", QPoint(127, 24));
   StaticText1 = MakeText(QStringLiteral("时间"), Panel1, "StaticText1", QPoint(16, 24));
+  NameControls(*this);
 
   setTabOrder(btnConfirm, cbxTime);
   connect(btnConfirm, &QPushButton::clicked, this,

@@ -1,0 +1,312 @@
+#include "Accessibility.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTimer>
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "Links.h"
+
+namespace {
+
+struct ControlName {
+  const char* window;   // objectName of the window
+  const char* control;  // objectName of the control; empty for the window
+  const char* name;     // empty: the text the control shows is its name
+  const char* description;
+};
+
+// Controls that show their own text (buttons, radio buttons, static texts)
+// keep it as their name; the table names what shows no text of its own and
+// says what a figure or a box is for.
+constexpr ControlName kNames[] = {
+    {"frmMain", "", "", "数字小键盘打字练习"},
+    {"frmMain", "edtRONum1", "目标 1", "要输入的数字"},
+    {"frmMain", "edtRONum2", "目标 2", "要输入的数字"},
+    {"frmMain", "edtRONum3", "目标 3", "要输入的数字"},
+    {"frmMain", "edtRONum4", "目标 4", "要输入的数字"},
+    {"frmMain", "edtRONum5", "目标 5", "要输入的数字"},
+    {"frmMain", "edtNum1", "输入 1", "输入目标 1 的数字，按回车确认"},
+    {"frmMain", "edtNum2", "输入 2", "输入目标 2 的数字，按回车确认"},
+    {"frmMain", "edtNum3", "输入 3", "输入目标 3 的数字，按回车确认"},
+    {"frmMain", "edtNum4", "输入 4", "输入目标 4 的数字，按回车确认"},
+    {"frmMain", "edtNum5", "输入 5", "输入目标 5 的数字，按回车确认"},
+    {"frmMain", "stTime", "", "剩余时间"},
+    {"frmMain", "stSpeed", "", "速度"},
+    {"frmMain", "stCorrRate", "", "正确率"},
+    {"frmMain", "stWordNum", "", "击键数或单词数"},
+    {"frmMain", "stSysTime", "", "系统时间"},
+    {"frmMain", "stFlagError", "", "错误提示"},
+    {"frmMain", "Panel1", "目标与输入", ""},
+    {"frmMain", "Panel2", "按钮", ""},
+    {"frmDecision", "StaticText2", "", "发送电子邮件"},
+    {"frmDecision", "StaticText3", "", "打开网址"},
+    {"frmOtSet", "edtTimeTest", "测试时间", "秒"},
+    {"frmOtSet", "edtTimeDelay", "显示出错信息的延迟时间", "毫秒"},
+    {"frmTime", "cbxTime", "时间", "秒"},
+    {"AboutBox", "ProgramIcon", "程序图标", "一个蓝色的齿轮"},
+    {"AboutBox", "StaticText2", "", "发送电子邮件"},
+    {"AboutBox", "StaticText3", "", "打开网址"},
+};
+
+// The main window is a plain widget, which Qt presents as a filler.
+QAccessibleInterface* MainWindowAccessible(QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (widget == nullptr || !widget->isWindow() ||
+      widget->objectName() != QLatin1String("frmMain")) {
+    return nullptr;
+  }
+  return new QAccessibleWidget(widget, QAccessible::Window);
+}
+
+// A link: a static text that a click opens, so its action opens it too.
+class LinkAccessible : public QAccessibleWidget {
+ public:
+  explicit LinkAccessible(TStaticText* link) : QAccessibleWidget(link, QAccessible::Link) {}
+
+  QString text(QAccessible::Text t) const override {
+    const QString own = QAccessibleWidget::text(t);
+    if (t == QAccessible::Name && own.isEmpty()) return Link()->text();
+    return own;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == pressAction() && Link()->isEnabled()) emit Link()->clicked();
+  }
+
+ private:
+  TStaticText* Link() const { return static_cast<TStaticText*>(widget()); }
+};
+
+// The error banner and the NumLock hint: a screen reader reads out an alert
+// as soon as it is shown, wherever the focus is.
+class AlertAccessible : public QAccessibleWidget {
+ public:
+  explicit AlertAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::AlertMessage) {}
+
+  QString text(QAccessible::Text t) const override {
+    const QString own = QAccessibleWidget::text(t);
+    if (t == QAccessible::Name && own.isEmpty()) return static_cast<QLabel*>(widget())->text();
+    return own;
+  }
+};
+
+QAccessibleInterface* Factory(const QString& className, QObject* object) {
+  if (className == QLatin1String("QWidget")) return MainWindowAccessible(object);
+  if (className == QLatin1String("QLabel") &&
+      (object->objectName() == QLatin1String("stFlagError") ||
+       object->objectName() == QLatin1String("numLockHint"))) {
+    return new AlertAccessible(static_cast<QLabel*>(object));
+  }
+  if (className == QLatin1String("TStaticText")) {
+    return new LinkAccessible(static_cast<TStaticText*>(object));
+  }
+  return nullptr;
+}
+
+AnnouncementListener& ListenerStore() {
+  static AnnouncementListener listener;
+  return listener;
+}
+
+void Send(QObject* object, QAccessible::Event type) {
+  if (ListenerStore()) ListenerStore()(object, type);
+  QAccessibleEvent event(object, type);
+  QAccessible::updateAccessibility(&event);
+}
+
+void Announce(QObject* object) {
+  Send(object, QAccessible::Alert);
+}
+
+// Each dialog, the message boxes included, is announced with its text as it
+// opens; the text is read when it opens, so that the result dialog is
+// announced with the figures it was just filled with.
+class DialogAnnouncer : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || event->spontaneous()) return false;
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (dialog == nullptr || !dialog->isWindow()) return false;
+    dialog->setAccessibleDescription(DialogText(*dialog));
+    Send(dialog, QAccessible::DialogStart);
+    Announce(dialog);
+    return false;
+  }
+};
+
+// The banner as the engine shows it, after it has hidden it; never as it
+// comes up with its window, before the window's activation hides it.
+class ShowAnnouncer : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::HideToParent) {
+      hidden_ = true;
+    } else if (event->type() == QEvent::ShowToParent && hidden_) {
+      hidden_ = false;
+      auto* widget = static_cast<QWidget*>(watched);
+      if (widget->isVisible()) Announce(widget);
+    }
+    return false;
+  }
+
+ private:
+  bool hidden_ = false;
+};
+
+bool IsNavigationKey(int key) {
+  static constexpr std::array kKeys{
+      Qt::Key_Home,   Qt::Key_End,      Qt::Key_Left,   Qt::Key_Right,  Qt::Key_Up,   Qt::Key_Down,
+      Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Insert, Qt::Key_Delete, Qt::Key_Clear};
+  return std::find(kKeys.begin(), kKeys.end(), key) != kKeys.end();
+}
+
+QPointer<QLabel>& HintStore() {
+  static QPointer<QLabel> hint;
+  return hint;
+}
+
+// A balloon of its own, outside every layout: a tool tip window does not
+// take the focus from the box, and it goes on its own timer.
+QLabel& HintFor(QWidget& window) {
+  QPointer<QLabel>& hint = HintStore();
+  if (hint == nullptr || hint->parentWidget() != &window) {
+    delete hint;
+    // Named before its text is set: setting it may already ask for the
+    // label's accessible interface, which is chosen by the name.
+    hint = new QLabel(&window, Qt::ToolTip | Qt::FramelessWindowHint);
+    hint->setObjectName(QStringLiteral("numLockHint"));
+    hint->setText(NumLockHintText());
+    hint->setForegroundRole(QPalette::ToolTipText);
+    hint->setBackgroundRole(QPalette::ToolTipBase);
+    hint->setAutoFillBackground(true);
+    hint->setFrameStyle(QFrame::Box | QFrame::Plain);
+    hint->setMargin(3);
+    hint->adjustSize();
+    auto* timer = new QTimer(hint);
+    timer->setObjectName(QStringLiteral("numLockHintTimer"));
+    timer->setSingleShot(true);
+    timer->setInterval(kNumLockHintMs);
+    QObject::connect(timer, &QTimer::timeout, hint, &QWidget::hide);
+  }
+  return *hint;
+}
+
+void ShowHintBeside(QLineEdit& box) {
+  QLabel& hint = HintFor(*box.window());
+  hint.move(box.mapToGlobal(QPoint(0, box.height() + 2)));
+  hint.show();
+  hint.raise();
+  hint.findChild<QTimer*>()->start();
+  Announce(&hint);
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+  QAccessible::installFactory(Factory);
+  static DialogAnnouncer announcer;
+  qApp->installEventFilter(&announcer);
+}
+
+AnnouncementListener SetAnnouncementListener(AnnouncementListener listener) {
+  return std::exchange(ListenerStore(), std::move(listener));
+}
+
+void NameControls(QWidget& window) {
+  const QString windowName = window.objectName();
+  for (const ControlName& entry : kNames) {
+    if (windowName != QLatin1String(entry.window)) continue;
+    QWidget* control = window.findChild<QWidget*>(QString::fromUtf8(entry.control));
+    if (*entry.control == '\0') control = &window;
+    if (control == nullptr) continue;
+    std::vector<QWidget*> parts{control};
+    // On Linux Qt names a combo box by its text; its edit box and its list
+    // are what take the focus, and they carry the name.
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+      if (combo->lineEdit() != nullptr) parts.push_back(combo->lineEdit());
+      parts.push_back(combo->view());
+    }
+    for (QWidget* part : parts) {
+      if (*entry.name != '\0') part->setAccessibleName(QString::fromUtf8(entry.name));
+      if (*entry.description != '\0') {
+        part->setAccessibleDescription(QString::fromUtf8(entry.description));
+      }
+    }
+  }
+}
+
+QString DialogText(const QWidget& dialog) {
+  struct Piece {
+    QPoint at;
+    QString text;
+  };
+  std::vector<Piece> pieces;
+  for (QWidget* child : dialog.findChildren<QWidget*>()) {
+    if (!child->isVisibleTo(&dialog)) continue;
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(child)) {
+      text = label->text();
+    } else if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child)) {
+      text = static_cast<QAbstractButton*>(child)->text();
+    }
+    text = text.trimmed();
+    if (!text.isEmpty()) pieces.push_back({child->mapTo(&dialog, QPoint(0, 0)), text});
+  }
+  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
+    return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+  });
+  QStringList texts;
+  for (const Piece& piece : pieces) texts << piece.text;
+  return texts.join(QStringLiteral("，"));
+}
+
+void AnnounceWhenShown(QWidget& banner) {
+  // Its text was set before its name, and a screen reader that listened
+  // then has been given a plain label: the next asker gets the alert.
+  if (QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(&banner)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(plain));
+  }
+  banner.installEventFilter(new ShowAnnouncer(&banner));
+}
+
+void AnnounceNewRows(QLineEdit& firstTarget) {
+  // Only a new row fills the first target; an entry empties it.
+  QObject::connect(&firstTarget, &QLineEdit::textChanged, &firstTarget,
+                   [&firstTarget](const QString& text) {
+                     if (!text.isEmpty()) Announce(&firstTarget);
+                   });
+}
+
+QString NumLockHintText() {
+  return QStringLiteral("数字锁定键(NumLock)未打开");
+}
+
+void NoteNumLock(QLineEdit& box, const QKeyEvent& event) {
+  const int key = event.key();
+  if (event.modifiers().testFlag(Qt::KeypadModifier) && IsNavigationKey(key)) {
+    ShowHintBeside(box);
+  } else if (key >= Qt::Key_0 && key <= Qt::Key_9 && HintStore() != nullptr) {
+    HintStore()->hide();
+  }
+}
+
+QWidget* NumLockHint() {
+  return HintStore();
+}

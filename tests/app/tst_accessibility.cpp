@@ -1,0 +1,437 @@
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "About.h"
+#include "Accessibility.h"
+#include "AppTestKit.h"
+#include "Forms.h"
+#include "Kinds.h"
+#include "Links.h"
+#include "Random.h"
+#include "Startup.h"
+#include "decisionForm.h"
+#include "mainForm.h"
+#include "otForm.h"
+#include "resultForm.h"
+#include "timeForm.h"
+
+// What a screen reader gets from the windows: a name and a role for every
+// window and control, actions that work without the keyboard, and the
+// announcements of the banner, of each new row and of each dialog. The
+// announcements are caught where they are handed to Qt: with no screen
+// reader listening, Qt drops them (atspi_run.py hears them on the bus).
+
+namespace {
+
+struct Heard {
+  QPointer<QObject> object;
+  QAccessible::Event type;
+};
+
+std::vector<Heard>& HeardEvents() {
+  static std::vector<Heard> heard;
+  return heard;
+}
+
+int CountHeard(const QObject* object, QAccessible::Event type) {
+  int count = 0;
+  for (const Heard& heard : HeardEvents()) {
+    if (heard.object == object && heard.type == type) ++count;
+  }
+  return count;
+}
+
+QWidget* Window(const QString& name) {
+  for (QWidget* window : std::initializer_list<QWidget*>{frmMain, frmDecision, frmOtSet, frmResult,
+                                                         frmTime, AboutBox}) {
+    if (window->objectName() == name) return window;
+  }
+  return nullptr;
+}
+
+QAccessibleInterface* Of(QObject* object) {
+  return QAccessible::queryAccessibleInterface(object);
+}
+
+bool Interactive(QAccessibleInterface& iface) {
+  switch (iface.role()) {
+    case QAccessible::PushButton:
+    case QAccessible::RadioButton:
+    case QAccessible::CheckBox:
+    case QAccessible::EditableText:
+    case QAccessible::ComboBox:
+    case QAccessible::Link:
+      return true;
+    default:
+      return iface.state().focusable;
+  }
+}
+
+// Every control below the interface that a user can reach or act on, with no
+// name to read out.
+void CollectUnnamed(QAccessibleInterface& iface, QStringList& unnamed) {
+  for (int i = 0; i < iface.childCount(); ++i) {
+    QAccessibleInterface* child = iface.child(i);
+    if (child == nullptr) continue;
+    if (Interactive(*child) && child->text(QAccessible::Name).trimmed().isEmpty()) {
+      unnamed << child->object()->objectName() + QLatin1Char('/') +
+                     QString::number(child->role(), 16);
+    }
+    CollectUnnamed(*child, unnamed);
+  }
+}
+
+// Runs a dialog modally, as the program does, and hands it to the action
+// once it is up.
+void RunModal(QDialog& dialog, const std::function<void(QWidget&)>& action) {
+  Script script;
+  script.OnModal(dialog.objectName(), action);
+  ShowModal(dialog);
+}
+
+}  // namespace
+
+class AccessibilityTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<FreshConfig> config_;
+  ManualClock clock_;
+
+  // The main window up and idle, past its start choice.
+  void ShowMain() {
+    Script script;
+    script.OnModal(QStringLiteral("frmDecision"), [](QWidget& dialog) { dialog.close(); });
+    frmMain->ShowFirstTime();
+    QVERIFY(script.finished());
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+  }
+
+  void StartTestRun() {
+    StoreSetSettings("600", "30");
+    frmMain->SetRunClock(clock_);
+    QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);
+    QVERIFY(frmMain->Timer1->isActive());
+  }
+
+ private slots:
+  void initTestCase() {
+    SetAnnouncementListener([](QObject* object, QAccessible::Event type) {
+      HeardEvents().push_back({object, type});
+    });
+  }
+  void cleanupTestCase() { SetAnnouncementListener({}); }
+  void init() {
+    config_ = std::make_unique<FreshConfig>();
+    QVERIFY(config_->ok());
+    ClearTermination();
+    SeedRandom(1);
+    CreateForms();
+    HeardEvents().clear();
+  }
+  void cleanup() {
+    DestroyForms();
+    config_.reset();
+  }
+
+  void every_window_has_its_role_and_title_and_no_unnamed_control_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("main") << "frmMain" << int(QAccessible::Window) << "Tallowpad";
+    QTest::newRow("start choice") << "frmDecision" << int(QAccessible::Dialog) << "Tallowpad";
+    QTest::newRow("options") << "frmOtSet" << int(QAccessible::Dialog) << "选项设置";
+    QTest::newRow("result") << "frmResult" << int(QAccessible::Dialog) << "测试结果";
+    QTest::newRow("practice time") << "frmTime" << int(QAccessible::Dialog) << "时间设置";
+    QTest::newRow("about") << "AboutBox" << int(QAccessible::Dialog) << "关于";
+  }
+  void every_window_has_its_role_and_title_and_no_unnamed_control() {
+    QFETCH(QString, window);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QWidget* widget = Window(window);
+    QVERIFY(widget != nullptr);
+    QAccessibleInterface* iface = Of(widget);
+    QVERIFY(iface != nullptr);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), name);
+
+    QStringList unnamed;
+    CollectUnnamed(*iface, unnamed);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
+  }
+
+  void controls_are_named_by_position_and_purpose_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("description");
+    const auto row = [](const char* tag, const char* window, const char* control,
+                        QAccessible::Role role, const QString& name, const QString& description) {
+      QTest::newRow(tag) << QString::fromLatin1(window) << QString::fromLatin1(control) << int(role)
+                         << name << description;
+    };
+    row("target 1", "frmMain", "edtRONum1", QAccessible::EditableText, "目标 1", "要输入的数字");
+    row("target 5", "frmMain", "edtRONum5", QAccessible::EditableText, "目标 5", "要输入的数字");
+    row("input 1", "frmMain", "edtNum1", QAccessible::EditableText, "输入 1",
+        "输入目标 1 的数字，按回车确认");
+    row("input 4", "frmMain", "edtNum4", QAccessible::EditableText, "输入 4",
+        "输入目标 4 的数字，按回车确认");
+    // Texts that show their own words keep them as their name.
+    row("remaining time", "frmMain", "stTime", QAccessible::StaticText, "剩余时间:0 秒",
+        "剩余时间");
+    // The clock's text changes each second: its name is whatever it shows.
+    row("clock", "frmMain", "stSysTime", QAccessible::StaticText, "", "系统时间");
+    row("banner", "frmMain", "stFlagError", QAccessible::AlertMessage, "输入错误", "错误提示");
+    row("button", "frmMain", "bbtnExercise", QAccessible::PushButton, "练习", "");
+    row("choice", "frmDecision", "rbTest", QAccessible::RadioButton, "测试", "");
+    row("mail link", "frmDecision", "StaticText2", QAccessible::Link,
+        "Email: " + FeedbackMailAddress(), "发送电子邮件");
+    row("web link", "AboutBox", "StaticText3", QAccessible::Link, "网址: " + HomePageAddress(),
+        "打开网址");
+    row("picture", "AboutBox", "ProgramIcon", QAccessible::Graphic, "程序图标", "一个蓝色的齿轮");
+    row("test time", "frmOtSet", "edtTimeTest", QAccessible::EditableText, "测试时间", "秒");
+    row("banner time", "frmOtSet", "edtTimeDelay", QAccessible::EditableText,
+        "显示出错信息的延迟时间", "毫秒");
+    // The combo box's own name is its text; its edit box takes the focus.
+    row("practice time", "frmTime", "cbxTime", QAccessible::EditableText, "时间", "秒");
+  }
+  void controls_are_named_by_position_and_purpose() {
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QFETCH(QString, description);
+    QWidget* widget = Window(window)->findChild<QWidget*>(control);
+    QVERIFY(widget != nullptr);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) widget = combo->lineEdit();
+    QAccessibleInterface* iface = Of(widget);
+    QCOMPARE(int(iface->role()), role);
+    const auto* label = qobject_cast<QLabel*>(widget);
+    QCOMPARE(iface->text(QAccessible::Name),
+             name.isEmpty() && label != nullptr ? label->text() : name);
+    QVERIFY(!iface->text(QAccessible::Name).isEmpty());
+    QCOMPARE(iface->text(QAccessible::Description), description);
+  }
+
+  void a_target_gives_its_number_as_its_value() {
+    frmMain->edtRONum[2]->setText(QStringLiteral("37.5"));
+    QAccessibleInterface* iface = Of(frmMain->edtRONum[2]);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("目标 3"));
+    QCOMPARE(iface->text(QAccessible::Value), QStringLiteral("37.5"));
+  }
+
+  void a_link_opens_by_its_action() {
+    for (TStaticText* link : {frmDecision->StaticText2, frmDecision->StaticText3,
+                              AboutBox->StaticText2, AboutBox->StaticText3}) {
+      QAccessibleActionInterface* actions = Of(link)->actionInterface();
+      QVERIFY(actions != nullptr);
+      QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+      QSignalSpy clicked(link, &TStaticText::clicked);
+      actions->doAction(QAccessibleActionInterface::pressAction());
+      QCOMPARE(clicked.count(), 1);
+    }
+  }
+
+  // The choices take no keyboard focus, yet a screen reader's action on one
+  // makes the choice as a click does.
+  void a_choice_is_made_by_its_action_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("choice");
+    QTest::newRow("exercise") << "rbExercise" << int(Exercise);
+    QTest::newRow("test") << "rbTest" << int(Test);
+  }
+  void a_choice_is_made_by_its_action() {
+    QFETCH(QString, button);
+    QFETCH(int, choice);
+    auto* radio = frmDecision->findChild<QRadioButton*>(button);
+    QCOMPARE(radio->focusPolicy(), Qt::NoFocus);
+    QStringList offered;
+    RunModal(*frmDecision, [&](QWidget&) {
+      QAccessibleActionInterface* actions = Of(radio)->actionInterface();
+      offered = actions->actionNames();
+      // The first action is the one a screen reader runs on activation.
+      actions->doAction(offered.value(0));
+    });
+    QVERIFY2(!offered.isEmpty(), "no action");
+    QTRY_VERIFY(!frmDecision->isVisible());
+    QCOMPARE(frmMain->choice, choice);
+    QVERIFY(!Terminated());
+  }
+
+  void the_banner_is_announced_each_time_it_appears() {
+    ShowMain();
+    StartTestRun();
+    QCOMPARE(CountHeard(frmMain->stFlagError, QAccessible::Alert), 0);
+    QLineEdit* box = frmMain->edtNum[0];
+    for (int wrong = 1; wrong <= 2; ++wrong) {
+      TypeKeys(*box, QStringLiteral("0.0"));
+      PressEnter(*box);
+      QCOMPARE(CountHeard(frmMain->stFlagError, QAccessible::Alert), wrong);
+      box = qobject_cast<QLineEdit*>(frmMain->focusWidget());
+      QVERIFY(box != nullptr);
+    }
+  }
+
+  void each_new_row_announces_its_first_target() {
+    ShowMain();
+    StartTestRun();
+    QCOMPARE(CountHeard(frmMain->edtRONum[0], QAccessible::Alert), 1);
+    // Entries that empty the first target or fill the others are no new row.
+    for (int i = 0; i < 4; ++i) {
+      auto* box = qobject_cast<QLineEdit*>(frmMain->focusWidget());
+      TypeKeys(*box, frmMain->edtRONum[i]->text());
+      PressEnter(*box);
+    }
+    QCOMPARE(CountHeard(frmMain->edtRONum[0], QAccessible::Alert), 1);
+    TypeKeys(*frmMain->edtNum[4], frmMain->edtRONum[4]->text());
+    PressEnter(*frmMain->edtNum[4]);
+    QCOMPARE(CountHeard(frmMain->edtRONum[0], QAccessible::Alert), 2);
+    QAccessibleInterface* first = Of(frmMain->edtRONum[0]);
+    QVERIFY(!first->text(QAccessible::Value).isEmpty());
+  }
+
+  void each_dialog_is_announced_with_its_text_as_it_opens_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("start choice") << "frmDecision"
+                                  << "Tallowpad，请选择:，练习，测试，退出";
+    QTest::newRow("practice time") << "frmTime"
+                                   << "时间，秒";
+    QTest::newRow("about") << "AboutBox"
+                           << "软件名称：Tallowpad";
+    QTest::newRow("options") << "frmOtSet"
+                             << "测试时间";
+  }
+  void each_dialog_is_announced_with_its_text_as_it_opens() {
+    QFETCH(QString, dialog);
+    QFETCH(QString, text);
+    auto* window = qobject_cast<QDialog*>(Window(dialog));
+    QString description;
+    int alerts = -1;
+    RunModal(*window, [&](QWidget& shown) {
+      description = Of(&shown)->text(QAccessible::Description);
+      alerts = CountHeard(&shown, QAccessible::Alert);
+      shown.close();
+    });
+    QCOMPARE(alerts, 1);
+    QCOMPARE(CountHeard(window, QAccessible::DialogStart), 1);
+    QVERIFY2(description.contains(text), qPrintable(description));
+  }
+
+  // Speed, accuracy, time and rating, in this order, in one announcement;
+  // read when the dialog opens, so with the figures of the run just ended.
+  void the_result_dialog_reads_as_one_piece() {
+    frmMain->speed = 131;
+    frmMain->corrRate = 97;
+    frmMain->timeLimit = 60;
+    frmResult->ShowResult(1);
+    QString description;
+    RunModal(*frmResult, [&](QWidget& shown) {
+      description = Of(&shown)->text(QAccessible::Description);
+      shown.close();
+    });
+    QCOMPARE(description, QStringLiteral("测试结果，速度: 131/分，正确率: 97%，时间: 60秒，"
+                                         "击键速度还可以,继续努力!"));
+    QCOMPARE(CountHeard(frmResult, QAccessible::Alert), 1);
+  }
+
+  void an_error_box_is_announced_with_its_message() {
+    QString description;
+    int alerts = -1;
+    Script script;
+    script.When([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+                [&] {
+                  QWidget* box = QApplication::activeModalWidget();
+                  description = Of(box)->text(QAccessible::Description);
+                  alerts = CountHeard(box, QAccessible::Alert);
+                  box->close();
+                },
+                QStringLiteral("error box"));
+    ShowException(std::runtime_error("磁盘已满"));
+    QVERIFY(script.finished());
+    QCOMPARE(alerts, 1);
+    QVERIFY2(description.contains(QStringLiteral("磁盘已满。")) ||
+                 description.contains(QStringLiteral("磁盘已满.")),
+             qPrintable(description));
+  }
+
+  // With NumLock off the keypad sends navigation keys: a hint comes up
+  // beside the box and is announced, and the key counts as before.
+  void a_keypad_navigation_key_shows_the_numlock_hint_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("keypad");
+    QTest::addColumn<bool>("hint");
+    const std::initializer_list<std::pair<const char*, Qt::Key>> keys{
+        {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
+        {"Left", Qt::Key_Left},     {"Right", Qt::Key_Right},
+        {"Up", Qt::Key_Up},         {"Down", Qt::Key_Down},
+        {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown},
+        {"Insert", Qt::Key_Insert}, {"Delete", Qt::Key_Delete},
+        {"Clear", Qt::Key_Clear}};
+    for (const auto& [name, key] : keys) {
+      QTest::newRow(name) << int(key) << true << true;
+    }
+    QTest::newRow("main Home") << int(Qt::Key_Home) << false << false;
+    QTest::newRow("main Left") << int(Qt::Key_Left) << false << false;
+    QTest::newRow("keypad digit") << int(Qt::Key_7) << true << false;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << true << false;
+  }
+  void a_keypad_navigation_key_shows_the_numlock_hint() {
+    QFETCH(int, key);
+    QFETCH(bool, keypad);
+    QFETCH(bool, hint);
+    ShowMain();
+    StartTestRun();
+    QLineEdit* box = frmMain->edtNum[0];
+    TypeKeys(*box, QStringLiteral("1"));
+    const double keys = frmMain->keyCount;
+    QTest::keyClick(box, Qt::Key(key), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    // Counted as every key of a box with text in it.
+    QCOMPARE(frmMain->keyCount, keys + 1);
+
+    QWidget* balloon = NumLockHint();
+    QCOMPARE(balloon != nullptr && balloon->isVisible(), hint);
+    if (!hint) return;
+    QCOMPARE(qobject_cast<QLabel*>(balloon)->text(), NumLockHintText());
+    QCOMPARE(CountHeard(balloon, QAccessible::Alert), 1);
+    QCOMPARE(Of(balloon)->role(), QAccessible::AlertMessage);
+    QCOMPARE(Of(balloon)->text(QAccessible::Name), NumLockHintText());
+    // Beside the box, outside the window's layout, and the typing goes on.
+    QVERIFY(balloon->isWindow());
+    QVERIFY(qAbs(balloon->geometry().top() - box->mapToGlobal(QPoint(0, box->height())).y()) < 10);
+    QCOMPARE(QApplication::focusWidget(), box);
+    QCOMPARE(box->text(), QStringLiteral("1"));
+  }
+
+  void the_numlock_hint_goes_at_the_next_digit_or_after_its_time() {
+    ShowMain();
+    StartTestRun();
+    QLineEdit* box = frmMain->edtNum[0];
+    QTest::keyClick(box, Qt::Key_End, Qt::KeypadModifier);
+    QWidget* balloon = NumLockHint();
+    QVERIFY(balloon != nullptr && balloon->isVisible());
+    QTest::keyClick(box, Qt::Key_4, Qt::KeypadModifier);
+    QVERIFY(!balloon->isVisible());
+    QCOMPARE(box->text(), QStringLiteral("4"));
+
+    QTest::keyClick(box, Qt::Key_Down, Qt::KeypadModifier);
+    QVERIFY(balloon->isVisible());
+    QTest::qWait(kNumLockHintMs / 2);
+    QVERIFY(balloon->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!balloon->isVisible(), kNumLockHintMs);
+  }
+};
+
+TALLOWPAD_TEST_MAIN(AccessibilityTest)
+#include "tst_accessibility.moc"
