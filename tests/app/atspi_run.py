@@ -23,7 +23,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-RUN_SECONDS = 6
+RUN_SECONDS = 10
 TIMEOUT = 30
 
 
