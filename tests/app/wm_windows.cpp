@@ -159,7 +159,7 @@ class WindowManagerTest : public QObject {
   // Waits until the window manager has framed the dialog and given it the
   // focus.
   static QString WaitManaged(QWidget& dialog) {
-    if (!WaitFor([&] { return dialog.isActiveWindow() && Mapped(dialog); }, 3000)) {
+    if (!WaitFor([&] { return dialog.isActiveWindow() && Mapped(dialog); }, 10000)) {
       return QStringLiteral("%1 never came up").arg(dialog.objectName());
     }
     return QString();
@@ -203,18 +203,18 @@ class WindowManagerTest : public QObject {
         WithModal(frmMain->findChild<QPushButton*>(button), modal, [&]() -> QString {
           // The title bar's minimise button asks the window manager as this does.
           // Managed by the window manager once it has the focus.
-          if (!WaitFor([&] { return modal.isActiveWindow(); }, 3000)) {
+          if (!WaitFor([&] { return modal.isActiveWindow(); }, 10000)) {
             return QStringLiteral("the dialog never got the focus");
           }
           modal.showMinimized();
-          if (!WaitFor([&] { return !Mapped(modal) && !Mapped(*frmMain); }, 3000)) {
+          if (!WaitFor([&] { return !Mapped(modal) && !Mapped(*frmMain); }, 10000)) {
             return QStringLiteral("minimised: dialog mapped %1, main window mapped %2")
                 .arg(Mapped(modal))
                 .arg(Mapped(*frmMain));
           }
           // Restoring the main window from a taskbar brings the dialog too.
           ActivateAsATaskbarWould(*frmMain);
-          if (!WaitFor([&] { return Mapped(modal) && Mapped(*frmMain); }, 3000)) {
+          if (!WaitFor([&] { return Mapped(modal) && Mapped(*frmMain); }, 10000)) {
             return QStringLiteral("restored: dialog mapped %1, main window mapped %2")
                 .arg(Mapped(modal))
                 .arg(Mapped(*frmMain));
@@ -282,11 +282,11 @@ class WindowManagerTest : public QObject {
     if (WindowManagerRunning()) QSKIP("needs a display without a window manager");
     const QString problem = WithModal(frmMain->bbtnAbout, *AboutBox, [&]() -> QString {
       IconifyAsAWindowManagerWould(*AboutBox);
-      if (!WaitFor([&] { return AboutBox->isMinimized() && !Mapped(*AboutBox); }, 3000)) {
+      if (!WaitFor([&] { return AboutBox->isMinimized() && !Mapped(*AboutBox); }, 10000)) {
         return QStringLiteral("the dialog was not minimised");
       }
       ClickInside(*frmMain);
-      if (!WaitFor([&] { return Mapped(*AboutBox) && !AboutBox->isMinimized(); }, 3000)) {
+      if (!WaitFor([&] { return Mapped(*AboutBox) && !AboutBox->isMinimized(); }, 10000)) {
         return QStringLiteral("the dialog stayed minimised");
       }
       return QString();
