@@ -2,6 +2,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -14,11 +15,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTableView>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -28,6 +31,7 @@
 #include "Analysis.h"
 #include "Csv.h"
 #include "KeypadMap.h"
+#include "RunFilterSql.h"
 #include "RunsModel.h"
 #include "TrendChart.h"
 
@@ -99,7 +103,9 @@ TfrmJournal::TfrmJournal(std::string journalPath, QWidget* parent)
   poll_->start(kPollMs);
 }
 
-TfrmJournal::~TfrmJournal() = default;
+TfrmJournal::~TfrmJournal() {
+  if (shareCounter_ != nullptr) shareCounter_->wait();
+}
 
 void TfrmJournal::BuildLayout() {
   auto* outer = new QVBoxLayout(this);
@@ -169,6 +175,9 @@ QWidget* TfrmJournal::BuildRunsPage() {
   auto* mapColumn = new QVBoxLayout(mapBox);
   keypad_ = new KeypadMap(mapBox);
   mapColumn->addWidget(keypad_, 1);
+  stKeypadShare_ = new QLabel(mapBox);
+  stKeypadShare_->setObjectName(QStringLiteral("stKeypadShare"));
+  mapColumn->addWidget(stKeypadShare_);
   sideColumn->addWidget(mapBox, 1);
 
   auto* transitionsBox = new QGroupBox(QStringLiteral("最慢的数字衔接"), side);
@@ -354,6 +363,7 @@ void TfrmJournal::ShowAnalyses() {
     stTransitions_->setText(lines.isEmpty() ? QStringLiteral("还没有数据。")
                                             : lines.join(QLatin1Char('\n')));
 
+    CountKeypadShare();
     const std::vector<journal::TrendPoint> points =
         journal::Trend(*journal_, filter, kMedianWindow);
     chart_->SetTrend(points, journal_->Runs(filter), goal_);
@@ -362,6 +372,49 @@ void TfrmJournal::ShowAnalyses() {
     ShowState(State::Unreadable,
               QStringLiteral("无法读取练习记录：%1。").arg(ReasonInWords(e.what())));
   }
+}
+
+namespace {
+
+// Digits typed from the keypad and in all, over the runs of the filter.
+std::pair<int64_t, int64_t> KeypadDigits(const std::string& path,
+                                         const journal::RunFilter& filter) {
+  journal::Journal j(path, journal::Journal::Mode::Read);
+  SQLite::Statement q(
+      j.database(), std::string("SELECT COALESCE(SUM(k.keypad), 0), COUNT(*) FROM keys k "
+                                "JOIN runs r ON r.id = k.run WHERE k.key BETWEEN 48 AND 57 AND ") +
+                        journal::kRunFilterSql);
+  journal::BindRunFilter(q, filter);
+  q.executeStep();
+  return {q.getColumn(0).getInt64(), q.getColumn(1).getInt64()};
+}
+
+}  // namespace
+
+void TfrmJournal::CountKeypadShare() {
+  if (shareCounter_ != nullptr) shareCounter_->wait();
+  delete std::exchange(shareCounter_, nullptr);
+  stKeypadShare_->setText(QStringLiteral("小键盘输入的数字：正在统计…"));
+  const int asked = ++shareAsked_;
+  QPointer<TfrmJournal> window(this);
+  shareCounter_ = QThread::create([window, asked, path = path_, filter = Filter()] {
+    QString text;
+    try {
+      const auto [keypad, all] = KeypadDigits(path, filter);
+      text = all == 0 ? QStringLiteral("小键盘输入的数字：还没有数据")
+                      : QStringLiteral("小键盘输入的数字：%1%（%2 / %3）")
+                            .arg(100.0 * static_cast<double>(keypad) / static_cast<double>(all), 0,
+                                 'f', 1)
+                            .arg(keypad)
+                            .arg(all);
+    } catch (const std::exception&) {
+      text = QStringLiteral("小键盘输入的数字：无法统计");
+    }
+    QMetaObject::invokeMethod(qApp, [window, asked, text] {
+      if (window && window->shareAsked_ == asked) window->stKeypadShare_->setText(text);
+    });
+  });
+  shareCounter_->start(QThread::LowPriority);
 }
 
 void TfrmJournal::ShowForecast(const std::vector<journal::TrendPoint>& points) {

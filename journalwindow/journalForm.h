@@ -15,6 +15,7 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QTableView;
+class QThread;
 class QTimer;
 class KeypadMap;
 class RunsFilter;
@@ -60,6 +61,9 @@ class TfrmJournal : public QWidget {
   void ShowAnalyses();
   void ShowForecast(const std::vector<journal::TrendPoint>& points);
   void Poll();
+  // The keypad's share of the digits typed reads every key of the runs: it
+  // is counted on a thread of its own and shown when it comes.
+  void CountKeypadShare();
   void ExportClick();
   void ClearClick();
   void RecordingToggled(bool on);
@@ -89,6 +93,9 @@ class TfrmJournal : public QWidget {
   TrendChart* chart_ = nullptr;
   KeypadMap* keypad_ = nullptr;
   QLabel* stTransitions_ = nullptr;
+  QLabel* stKeypadShare_ = nullptr;
+  QThread* shareCounter_ = nullptr;
+  int shareAsked_ = 0;
   QSpinBox* edtGoalRate_ = nullptr;
   QSpinBox* edtGoalAccuracy_ = nullptr;
   QLabel* stForecast_ = nullptr;

@@ -157,7 +157,13 @@ class JournalWindowTest : public QObject {
           1000, journal::kTestRun, 1, 10, 50, 12,
           {E{1, "49", "48", false, 0, 0}, E{2, "9", "8", false, 0, 0}, E{3, "9", "9", true, 0, 0},
            E{4, "96", "69", false, 0, 0}, E{5, "1.5", "1,5", false, 0, 0}}));
-      j.Record(Run(2000, journal::kExerciseRun, 1, 10, 100, 3, {E{1, "7", "7", true, 0, 0}}));
+      journal::RunRecord exercise =
+          Run(2000, journal::kExerciseRun, 1, 10, 100, 3, {E{1, "7", "7", true, 0, 0}});
+      // Digits 7, 8 and 9 from the keypad, 1 from the main rows; Enter and
+      // the point are no digits.
+      exercise.keys = {{10, 1, '7', true},  {20, 1, '8', true}, {30, 1, '9', true},
+                       {40, 1, '1', false}, {50, 1, 13, true},  {60, 1, 0x6E, true}};
+      j.Record(exercise);
     }
     TfrmJournal w(path_);
     KeypadMap& map = *w.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
@@ -174,8 +180,11 @@ class JournalWindowTest : public QObject {
     QCOMPARE(map.KeyColour(QStringLiteral("0")), map.palette().color(QPalette::Button));
     QCOMPARE(map.KeyColour(QStringLiteral("Enter")), map.palette().color(QPalette::Button));
     QVERIFY(map.Summary().contains(QStringLiteral("7：错误率 0.0%")));
+    QLabel& share = *w.findChild<QLabel*>(QStringLiteral("stKeypadShare"));
+    QTRY_COMPARE(share.text(), QStringLiteral("小键盘输入的数字：75.0%（3 / 4）"));
     Choose(w, "cbxMode", 2);  // the exercise's 7 leaves the map
     QCOMPARE(map.KeyText(QStringLiteral("7")), QStringLiteral("7：还没有练过"));
+    QTRY_COMPARE(share.text(), QStringLiteral("小键盘输入的数字：还没有数据"));
     QVERIFY(map.grab().width() > 0);  // paints without fault
   }
 
