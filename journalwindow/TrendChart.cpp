@@ -71,7 +71,7 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
   connect(ratePoints_, &QScatterSeries::hovered, this, &TrendChart::ShowPoint);
   setRenderHint(QPainter::Antialiasing);
   setRubberBand(QChartView::HorizontalRubberBand);
-  setMinimumHeight(160);
+  setMinimumHeight(240);
 }
 
 void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,

@@ -167,6 +167,8 @@ QWidget* TfrmJournal::BuildRunsPage() {
   tblRuns_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tblRuns_->verticalHeader()->hide();
   tblRuns_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Sized from the first rows, not from tens of thousands.
+  tblRuns_->horizontalHeader()->setResizeContentsPrecision(50);
   horizontal->addWidget(tblRuns_);
 
   auto* side = new QWidget(horizontal);
@@ -211,8 +213,7 @@ QWidget* TfrmJournal::BuildRunsPage() {
   horizontal->setStretchFactor(1, 1);
 
   vertical->addWidget(horizontal);
-  vertical->setStretchFactor(0, 2);
-  vertical->setStretchFactor(1, 3);
+  vertical->setSizes({320, 420});
   column->addWidget(vertical, 1);
   return page;
 }
@@ -286,7 +287,7 @@ void TfrmJournal::Reload() {
   std::vector<journal::RunRow> runs;
   bool recording = true;
   try {
-    journal_ = std::make_unique<journal::Journal>(path_, journal::Journal::Mode::Read);
+    journal_ = std::make_unique<journal::Journal>(path_, journal::Journal::Mode::Browse);
     runs = journal_->Runs();
     recording = journal_->RecordingOn();
     goal_ =
@@ -351,24 +352,12 @@ void TfrmJournal::ShowAnalyses() {
 
     keypad_->SetRates(journal::KeypadMap(*journal_, filter));
 
-    QStringList lines;
-    for (const journal::TransitionTime& t :
-         journal::SlowestTransitions(*journal_, filter, kTransitionsShown)) {
-      lines << QStringLiteral("%1 → %2：%3 毫秒（%4 次）")
-                   .arg(QChar::fromLatin1(t.from))
-                   .arg(QChar::fromLatin1(t.to))
-                   .arg(t.medianMs)
-                   .arg(t.count);
-    }
-    stTransitions_->setText(lines.isEmpty() ? QStringLiteral("还没有数据。")
-                                            : lines.join(QLatin1Char('\n')));
-
     CountKeypadShare();
     const std::vector<journal::TrendPoint> points =
         journal::Trend(*journal_, filter, kMedianWindow);
     chart_->SetTrend(points, journal_->Runs(filter), goal_);
     ShowForecast(points);
-  } catch (const journal::JournalError& e) {
+  } catch (const std::exception& e) {
     ShowState(State::Unreadable,
               QStringLiteral("无法读取练习记录：%1。").arg(ReasonInWords(e.what())));
   }
@@ -379,7 +368,7 @@ namespace {
 // Digits typed from the keypad and in all, over the runs of the filter.
 std::pair<int64_t, int64_t> KeypadDigits(const std::string& path,
                                          const journal::RunFilter& filter) {
-  journal::Journal j(path, journal::Journal::Mode::Read);
+  journal::Journal j(path, journal::Journal::Mode::Browse);
   SQLite::Statement q(
       j.database(), std::string("SELECT COALESCE(SUM(k.keypad), 0), COUNT(*) FROM keys k "
                                 "JOIN runs r ON r.id = k.run WHERE k.key BETWEEN 48 AND 57 AND ") +
@@ -389,17 +378,33 @@ std::pair<int64_t, int64_t> KeypadDigits(const std::string& path,
   return {q.getColumn(0).getInt64(), q.getColumn(1).getInt64()};
 }
 
+QString TransitionsText(const std::string& path, const journal::RunFilter& filter) {
+  journal::Journal j(path, journal::Journal::Mode::Browse);
+  QStringList lines;
+  for (const journal::TransitionTime& t :
+       journal::SlowestTransitions(j, filter, kTransitionsShown)) {
+    lines << QStringLiteral("%1 → %2：%3 毫秒（%4 次）")
+                 .arg(QChar::fromLatin1(t.from))
+                 .arg(QChar::fromLatin1(t.to))
+                 .arg(t.medianMs)
+                 .arg(t.count);
+  }
+  return lines.isEmpty() ? QStringLiteral("还没有数据。") : lines.join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 void TfrmJournal::CountKeypadShare() {
   if (shareCounter_ != nullptr) shareCounter_->wait();
   delete std::exchange(shareCounter_, nullptr);
   stKeypadShare_->setText(QStringLiteral("小键盘输入的数字：正在统计…"));
+  stTransitions_->setText(QStringLiteral("正在统计…"));
   const int asked = ++shareAsked_;
   QPointer<TfrmJournal> window(this);
   shareCounter_ = QThread::create([window, asked, path = path_, filter = Filter()] {
-    QString text;
+    QString text, transitions;
     try {
+      transitions = TransitionsText(path, filter);
       const auto [keypad, all] = KeypadDigits(path, filter);
       text = all == 0 ? QStringLiteral("小键盘输入的数字：还没有数据")
                       : QStringLiteral("小键盘输入的数字：%1%（%2 / %3）")
@@ -409,9 +414,13 @@ void TfrmJournal::CountKeypadShare() {
                             .arg(all);
     } catch (const std::exception&) {
       text = QStringLiteral("小键盘输入的数字：无法统计");
+      if (transitions.isEmpty()) transitions = QStringLiteral("无法统计。");
     }
-    QMetaObject::invokeMethod(qApp, [window, asked, text] {
-      if (window && window->shareAsked_ == asked) window->stKeypadShare_->setText(text);
+    QMetaObject::invokeMethod(qApp, [window, asked, text, transitions] {
+      if (window && window->shareAsked_ == asked) {
+        window->stKeypadShare_->setText(text);
+        window->stTransitions_->setText(transitions);
+      }
     });
   });
   shareCounter_->start(QThread::LowPriority);

@@ -61,8 +61,9 @@ class TfrmJournal : public QWidget {
   void ShowAnalyses();
   void ShowForecast(const std::vector<journal::TrendPoint>& points);
   void Poll();
-  // The keypad's share of the digits typed reads every key of the runs: it
-  // is counted on a thread of its own and shown when it comes.
+  // The keypad's share of the digits typed reads every key of the runs, the
+  // slowest transitions every run's transitions: they are counted on a
+  // thread of its own and shown when they come.
   void CountKeypadShare();
   void ExportClick();
   void ClearClick();
