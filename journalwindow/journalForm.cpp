@@ -105,6 +105,7 @@ TfrmJournal::TfrmJournal(std::string journalPath, QWidget* parent)
 
 TfrmJournal::~TfrmJournal() {
   if (shareCounter_ != nullptr) shareCounter_->wait();
+  delete shareCounter_;
 }
 
 void TfrmJournal::BuildLayout() {
