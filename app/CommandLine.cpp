@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "JournalCommands.h"
+#include "JournalWindowLauncher.h"
 #include "Reglib.h"
 
 namespace {
@@ -114,6 +115,10 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
       QStringLiteral("Move a damaged or unknown settings store aside, keeping it, so that the "
                      "next start begins with the default settings; then exit."));
   parser.addOption(reset);
+  const QCommandLineOption journalWindow(
+      QStringLiteral("journal"),
+      QStringLiteral("Open the practice journal's window alone, without the drill."));
+  parser.addOption(journalWindow);
   AddQtOptions(parser);
   AddJournalOptions(parser);
 
@@ -150,6 +155,7 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
     return {false, 0};
   }
   if (parser.isSet(reset)) return ResetSettings(out, err);
+  if (parser.isSet(journalWindow)) return {false, ExecJournalWindow(arguments, err)};
   if (const std::optional<CommandLineOutcome> journal = RunJournalOptions(parser, out, err)) {
     return *journal;
   }

@@ -9,6 +9,7 @@
 #include "Exception.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "JournalMenu.h"
 #include "JournalRecorder.h"
 #include "ProgramIcon.h"
 #include "Reglib.h"
@@ -30,6 +31,7 @@ void CreateForms() {
   // at earlier ones while they are built.
   frmMain = new TfrmMain();
   AttachJournal(*frmMain);
+  AddJournalMenu(*frmMain);
   frmDecision = new TfrmDecision();
   frmOtSet = new TfrmOtSet();
   frmResult = new TfrmResult();

@@ -136,13 +136,16 @@ int32_t Pragma(SQLite::Database& db, const char* name) {
   return db.execAndGet(std::string("PRAGMA ") + name).getInt();
 }
 
+bool PagesAddUp(SQLite::Database& db, const std::string& path) {
+  const std::optional<off_t> size = FileSize(path);
+  const int32_t pageSize = Pragma(db, "page_size");
+  return size && pageSize > 0 && *size % pageSize == 0;
+}
+
 // A file whose pages do not add up, or that SQLite finds unsound, is never
 // written: writing into a damaged b-tree can spread the damage.
 bool IsIntact(SQLite::Database& db, const std::string& path) {
-  const std::optional<off_t> size = FileSize(path);
-  const int32_t pageSize = Pragma(db, "page_size");
-  return size && pageSize > 0 && *size % pageSize == 0 &&
-         db.execAndGet("PRAGMA quick_check").getString() == "ok";
+  return PagesAddUp(db, path) && db.execAndGet("PRAGMA quick_check").getString() == "ok";
 }
 
 [[noreturn]] void Fail(const std::string& path, const std::string& why) {
@@ -244,7 +247,9 @@ Journal::Journal(const std::string& path, Mode mode) {
     }
     sqlite3_busy_handler(db_->getHandle(), &Journal::WaitWhileBusy, this);
     if (!HasDatabaseHeader(path)) Fail(path, "not a Tallowpad journal; it is left as it is");
-    if (!IsIntact(*db_, path)) Fail(path, "the file is damaged; it is left as it is");
+    if (mode == Mode::Browse ? !PagesAddUp(*db_, path) : !IsIntact(*db_, path)) {
+      Fail(path, "the file is damaged; it is left as it is");
+    }
     const int32_t id = Pragma(*db_, "application_id");
     if (id != kApplicationId && !(id == 0 && write && FileSize(path) == 0)) {
       if (!write && FileSize(path) == 0) Fail(path, "there is no journal yet");

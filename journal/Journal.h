@@ -73,6 +73,10 @@ class Journal {
   enum class Mode {
     Write,  // creates folder and file when missing, brings the schema up to date
     Read,   // the file must exist; nothing is ever written
+    // As Read, without the check of every page at opening (which takes
+    // seconds over years of runs): a window that reads a few tables finds
+    // damage where it reads, as a JournalError or SQLite's own error.
+    Browse,
   };
 
   // Opens the journal at `path`; throws JournalError saying why it cannot

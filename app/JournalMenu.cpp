@@ -1,0 +1,42 @@
+#include "JournalMenu.h"
+
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+
+#include "JournalWindowLauncher.h"
+
+namespace {
+
+QPointer<QMenu> openMenu;
+
+}  // namespace
+
+void AddJournalMenu(QWidget& mainWindow, std::function<bool()> open) {
+  if (!open) open = StartJournalWindow;
+  // Children that do not take the right click themselves (panels, labels,
+  // buttons) hand it on to the main window; the input boxes take it.
+  mainWindow.setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(&mainWindow, &QWidget::customContextMenuRequested, &mainWindow,
+                   [window = &mainWindow, open](const QPoint& at) {
+                     auto* menu = new QMenu(window);
+                     menu->setObjectName(QStringLiteral("mnuJournal"));
+                     menu->setAttribute(Qt::WA_DeleteOnClose);
+                     QAction* action = menu->addAction(kJournalMenuText);
+                     QObject::connect(action, &QAction::triggered, window, [window, open] {
+                       if (!open()) {
+                         QMessageBox::warning(window, window->windowTitle(),
+                                              QStringLiteral("无法打开练习记录窗口。"));
+                       }
+                     });
+                     openMenu = menu;
+                     // popup, not exec: no nested loop of its own for the
+                     // run to wait in.
+                     menu->popup(window->mapToGlobal(at));
+                   });
+}
+
+QMenu* OpenJournalMenu() {
+  return openMenu;
+}

@@ -1,0 +1,189 @@
+#include "KeypadMap.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <algorithm>
+
+namespace {
+
+// The keypad's rows as keyboards lay them out; Enter and + are two rows
+// high, 0 two keys wide.
+struct KeyPlace {
+  const char* label;
+  double x, y, w, h;
+};
+constexpr KeyPlace kLayout[] = {
+    {"NumLock", 0, 0, 1, 1}, {"/", 1, 0, 1, 1}, {"*", 2, 0, 1, 1},     {"−", 3, 0, 1, 1},
+    {"7", 0, 1, 1, 1},       {"8", 1, 1, 1, 1}, {"9", 2, 1, 1, 1},     {"+", 3, 1, 1, 2},
+    {"4", 0, 2, 1, 1},       {"5", 1, 2, 1, 1}, {"6", 2, 2, 1, 1},     {"1", 0, 3, 1, 1},
+    {"2", 1, 3, 1, 1},       {"3", 2, 3, 1, 1}, {"Enter", 3, 3, 1, 2}, {"0", 0, 4, 2, 1},
+    {".", 2, 4, 1, 1},
+};
+constexpr double kColumns = 4;
+constexpr double kRows = 5;
+constexpr double kGap = 0.08;
+
+// Upper bounds of the steps, from rarely missed to often missed.
+constexpr double kStepBounds[] = {0.01, 0.03, 0.06, 0.10};
+
+bool IsPractisable(const QString& label) {
+  return label.size() == 1 && (label[0].isDigit() || label[0] == QLatin1Char('.'));
+}
+
+}  // namespace
+
+int RateStep(double errorRate) {
+  int step = 0;
+  for (double bound : kStepBounds) {
+    if (errorRate < bound) return step;
+    ++step;
+  }
+  return step;
+}
+
+QColor RateColour(double errorRate) {
+  // From green through yellow to red; told apart by lightness too.
+  static const QColor kColours[] = {QColor(0x3a, 0x9d, 0x5d), QColor(0xa6, 0xd0, 0x6f),
+                                    QColor(0xf4, 0xd0, 0x3f), QColor(0xf0, 0x8a, 0x3c),
+                                    QColor(0xc8, 0x32, 0x32)};
+  return kColours[RateStep(errorRate)];
+}
+
+QString RateWords(double errorRate) {
+  static const char* const kWords[] = {"很少出错", "偶尔出错", "时常出错", "经常出错", "极易出错"};
+  return QString::fromUtf8(kWords[RateStep(errorRate)]);
+}
+
+KeypadMap::KeypadMap(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("keypadMap"));
+  for (const KeyPlace& place : kLayout) {
+    keys_.push_back(
+        {QString::fromUtf8(place.label), QRectF(place.x, place.y, place.w, place.h), false, {}});
+  }
+  setMinimumSize(120, 150);
+  setMouseTracking(true);
+  SetRates({});
+}
+
+void KeypadMap::SetRates(const std::vector<journal::KeyRate>& rates) {
+  for (Key& key : keys_) {
+    key.practised = false;
+    key.rate = {};
+    key.rate.key = key.label.toStdString();
+    const auto found = std::find_if(rates.begin(), rates.end(), [&](const journal::KeyRate& r) {
+      return QString::fromStdString(r.key) == key.label;
+    });
+    if (found != rates.end() && IsPractisable(key.label)) {
+      key.rate = *found;
+      key.practised = found->expected > 0;
+    }
+  }
+  setAccessibleDescription(Summary());
+  update();
+}
+
+const KeypadMap::Key* KeypadMap::Find(const QString& label) const {
+  for (const Key& key : keys_) {
+    if (key.label == label) return &key;
+  }
+  return nullptr;
+}
+
+QColor KeypadMap::KeyColour(const QString& label) const {
+  const Key* key = Find(label);
+  if (key == nullptr || !key->practised) return palette().color(QPalette::Button);
+  return RateColour(key->rate.errorRate);
+}
+
+QString KeypadMap::KeyText(const QString& label) const {
+  const Key* key = Find(label);
+  if (key == nullptr) return {};
+  if (!IsPractisable(label)) return label;
+  if (!key->practised) return QStringLiteral("%1：还没有练过").arg(label);
+  QString text = QStringLiteral("%1：错误率 %2%（%3，%4 次中错 %5 次）")
+                     .arg(label)
+                     .arg(key->rate.errorRate * 100, 0, 'f', 1)
+                     .arg(RateWords(key->rate.errorRate))
+                     .arg(key->rate.expected)
+                     .arg(key->rate.missed);
+  if (!key->rate.mostTypedInstead.empty()) {
+    text += QStringLiteral("，最常误打为 %1（%2 次）")
+                .arg(QString::fromStdString(key->rate.mostTypedInstead))
+                .arg(key->rate.mostTypedInsteadCount);
+  }
+  return text;
+}
+
+QString KeypadMap::Summary() const {
+  QStringList lines;
+  for (const Key& key : keys_) {
+    if (IsPractisable(key.label)) lines << KeyText(key.label);
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+QSize KeypadMap::sizeHint() const {
+  return {240, 300};
+}
+
+QRectF KeypadMap::Place(const Key& key) const {
+  const double unit = std::min(width() / kColumns, height() / kRows);
+  const QPointF origin((width() - unit * kColumns) / 2, (height() - unit * kRows) / 2);
+  return QRectF(origin.x() + (key.cell.x() + kGap / 2) * unit,
+                origin.y() + (key.cell.y() + kGap / 2) * unit, (key.cell.width() - kGap) * unit,
+                (key.cell.height() - kGap) * unit);
+}
+
+const KeypadMap::Key* KeypadMap::At(QPointF point) const {
+  for (const Key& key : keys_) {
+    if (Place(key).contains(point)) return &key;
+  }
+  return nullptr;
+}
+
+void KeypadMap::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double unit = std::min(width() / kColumns, height() / kRows);
+  for (const Key& key : keys_) {
+    const QRectF place = Place(key);
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.setBrush(KeyColour(key.label));
+    painter.drawRoundedRect(place, unit * 0.08, unit * 0.08);
+    painter.setPen(palette().color(QPalette::ButtonText));
+    QFont font = this->font();
+    font.setPixelSize(
+        std::max(8, static_cast<int>(unit * (IsPractisable(key.label) ? 0.3 : 0.16))));
+    painter.setFont(font);
+    if (!key.practised) {
+      painter.drawText(place, Qt::AlignCenter, key.label);
+      continue;
+    }
+    const QRectF top(place.x(), place.y(), place.width(), place.height() * 0.55);
+    const QRectF bottom(place.x(), place.y() + place.height() * 0.5, place.width(),
+                        place.height() * 0.5);
+    painter.drawText(top, Qt::AlignCenter, key.label);
+    font.setPixelSize(std::max(7, static_cast<int>(unit * 0.15)));
+    painter.setFont(font);
+    QString small = QStringLiteral("%1%").arg(key.rate.errorRate * 100, 0, 'f', 1);
+    if (!key.rate.mostTypedInstead.empty()) {
+      small += QStringLiteral(" →%1").arg(QString::fromStdString(key.rate.mostTypedInstead));
+    }
+    painter.drawText(bottom, Qt::AlignHCenter | Qt::AlignTop, small);
+  }
+}
+
+bool KeypadMap::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const Key* key = At(help->pos());
+    if (key != nullptr) {
+      QToolTip::showText(help->globalPos(), KeyText(key->label), this);
+    } else {
+      QToolTip::hideText();
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}

@@ -1,0 +1,169 @@
+#include "RunsModel.h"
+
+#include <QDateTime>
+#include <QFont>
+
+namespace {
+
+QString DateText(int64_t utcMs) {
+  return QDateTime::fromMSecsSinceEpoch(utcMs).toLocalTime().toString(
+      QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+}  // namespace
+
+QString ModeText(int32_t mode) {
+  if (mode == journal::kExerciseRun) return QStringLiteral("练习");
+  if (mode == journal::kTestRun) return QStringLiteral("测试");
+  return QString::number(mode);
+}
+
+QString NumKindText(int32_t kind) {
+  switch (kind) {
+    case 1:
+      return QStringLiteral("全部数字不带小数点");
+    case 2:
+      return QStringLiteral("部分数字带有小数点");
+    case 3:
+      return QStringLiteral("全部数字带有小数点");
+    case 4:
+      return QStringLiteral("部分数字只带.5小数点");
+    case 5:
+      return QStringLiteral("全部数字只带.5小数点");
+    default:
+      return QString::number(kind);
+  }
+}
+
+QString SpeedKindText(int32_t kind) {
+  if (kind == 1) return QStringLiteral("击键速度");
+  if (kind == 2) return QStringLiteral("单词速度");
+  return QString::number(kind);
+}
+
+void RunsModel::SetRuns(std::vector<journal::RunRow> runs) {
+  beginResetModel();
+  runs_ = std::move(runs);
+  endResetModel();
+}
+
+void RunsModel::SetBests(const journal::PersonalBests& bests,
+                         const std::vector<journal::PersonalBests>& speedBests) {
+  bestSpeed_.clear();
+  if (speedBests.empty() && bests.speed) bestSpeed_.insert(bests.speed->id);
+  for (const journal::PersonalBests& kind : speedBests) {
+    if (kind.speed) bestSpeed_.insert(kind.speed->id);
+  }
+  bestAccuracy_ = bests.accuracy ? bests.accuracy->id : 0;
+  bestRate_ = bests.keystrokesPerHour ? bests.keystrokesPerHour->id : 0;
+  if (!runs_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
+int RunsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(runs_.size());
+}
+
+int RunsModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : ColumnCount;
+}
+
+bool RunsModel::IsBest(const journal::RunRow& run, int column) const {
+  switch (column) {
+    case Speed:
+      return bestSpeed_.contains(run.id);
+    case Accuracy:
+      return run.id == bestAccuracy_;
+    case KeystrokesPerHour:
+      return run.id == bestRate_;
+    default:
+      return false;
+  }
+}
+
+QVariant RunsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const journal::RunRow& run = Run(index.row());
+  const int column = index.column();
+  if (role == BestRole) return IsBest(run, column);
+  if (role == Qt::FontRole) {
+    if (!IsBest(run, column)) return {};
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
+  if (role == Qt::TextAlignmentRole) {
+    return column >= Length ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+  }
+  if (role == Qt::UserRole) {
+    switch (column) {
+      case Date:
+        return QVariant::fromValue<qlonglong>(run.startedUtcMs);
+      case Mode:
+        return run.mode;
+      case NumKind:
+        return run.numKind;
+      case SpeedKind:
+        return run.speedKind;
+      case Length:
+        return run.lengthSeconds;
+      case Keystrokes:
+        return QVariant::fromValue<qlonglong>(run.keystrokes);
+      case Entries:
+        return QVariant::fromValue<qlonglong>(run.entries);
+      case Errors:
+        return QVariant::fromValue<qlonglong>(run.errors);
+      case Speed:
+        return run.speed;
+      case Accuracy:
+        return run.accuracy;
+      case KeystrokesPerHour:
+        return QVariant::fromValue<qlonglong>(run.keystrokesPerHour);
+    }
+    return {};
+  }
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  QString text;
+  switch (column) {
+    case Date:
+      text = DateText(run.startedUtcMs);
+      break;
+    case Mode:
+      text = ModeText(run.mode);
+      break;
+    case NumKind:
+      text = NumKindText(run.numKind);
+      break;
+    case SpeedKind:
+      text = SpeedKindText(run.speedKind);
+      break;
+    case Accuracy:
+      text = QStringLiteral("%1%").arg(run.accuracy);
+      break;
+    default:
+      text = data(index, Qt::UserRole).toString();
+  }
+  if (IsBest(run, column)) text += QStringLiteral(" ★");
+  if (role == Qt::ToolTipRole && IsBest(run, column)) text += QStringLiteral("（个人最佳）");
+  return text;
+}
+
+QVariant RunsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  static const char* const kTitles[ColumnCount] = {"日期",     "方式",   "数字种类",  "速度方式",
+                                                   "时长(秒)", "击键",   "条目",      "错误",
+                                                   "速度",     "正确率", "每小时击键"};
+  return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
+}
+
+void RunsFilter::SetFilter(const journal::RunFilter& filter) {
+  filter_ = filter;
+  invalidateRowsFilter();
+}
+
+bool RunsFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
+  const auto* runs = static_cast<const RunsModel*>(sourceModel());
+  const journal::RunRow& run = runs->Run(sourceRow);
+  return (filter_.mode == 0 || run.mode == filter_.mode) &&
+         (filter_.numKind == 0 || run.numKind == filter_.numKind) &&
+         (filter_.speedKind == 0 || run.speedKind == filter_.speedKind);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QSet>
+#include <QSortFilterProxyModel>
+#include <vector>
+
+#include "Analysis.h"
+#include "Journal.h"
+
+// The journal's runs as a table: one row per run, one column per figure.
+// Cells give text for display and the plain figure under Qt::UserRole, on
+// which the table sorts.
+class RunsModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  enum Column {
+    Date,
+    Mode,
+    NumKind,
+    SpeedKind,
+    Length,
+    Keystrokes,
+    Entries,
+    Errors,
+    Speed,
+    Accuracy,
+    KeystrokesPerHour,
+    ColumnCount
+  };
+  // Whether the cell's figure is a personal best of the runs shown.
+  static constexpr int BestRole = Qt::UserRole + 1;
+
+  using QAbstractTableModel::QAbstractTableModel;
+
+  void SetRuns(std::vector<journal::RunRow> runs);
+  // Marks the bests: accuracy and keystrokes per hour from `bests`, speed
+  // from each of `speedBests` when given (one per speed kind), else from
+  // `bests`.
+  void SetBests(const journal::PersonalBests& bests,
+                const std::vector<journal::PersonalBests>& speedBests = {});
+  const journal::RunRow& Run(int row) const { return runs_[static_cast<size_t>(row)]; }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  bool IsBest(const journal::RunRow& run, int column) const;
+  std::vector<journal::RunRow> runs_;
+  QSet<int64_t> bestSpeed_;
+  int64_t bestAccuracy_ = 0;
+  int64_t bestRate_ = 0;
+};
+
+// Names the window and the CSV share for a run's kinds.
+QString ModeText(int32_t mode);
+QString NumKindText(int32_t kind);
+QString SpeedKindText(int32_t kind);
+
+// Keeps the runs of one mode, number kind and speed kind (0: any); sorts on
+// the figures rather than their texts.
+class RunsFilter : public QSortFilterProxyModel {
+  Q_OBJECT
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+  void SetFilter(const journal::RunFilter& filter);
+  const journal::RunFilter& filter() const { return filter_; }
+
+ protected:
+  bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+
+ private:
+  journal::RunFilter filter_;
+};

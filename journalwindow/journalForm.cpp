@@ -1,0 +1,557 @@
+#include "journalForm.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QtGlobal>
+#include <fstream>
+
+#include "Analysis.h"
+#include "Csv.h"
+#include "KeypadMap.h"
+#include "RunFilterSql.h"
+#include "RunsModel.h"
+#include "TrendChart.h"
+
+namespace {
+
+constexpr size_t kTransitionsShown = 5;
+constexpr const char* kGoalRate = "goal_keystrokes_per_hour";
+constexpr const char* kGoalAccuracy = "goal_accuracy";
+constexpr const char* kWindowWidth = "journal_window_width";
+constexpr const char* kWindowHeight = "journal_window_height";
+
+std::optional<int64_t> ReadPref(journal::Journal& j, const char* name) {
+  SQLite::Statement q(j.database(), "SELECT value FROM prefs WHERE name = ?");
+  q.bind(1, name);
+  if (!q.executeStep()) return std::nullopt;
+  return q.getColumn(0).getInt64();
+}
+
+void WritePref(journal::Journal& j, const char* name, int64_t value) {
+  SQLite::Statement q(j.database(),
+                      "INSERT INTO prefs (name, value) VALUES (?, ?) "
+                      "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
+  q.bind(1, name);
+  q.bind(2, value);
+  q.exec();
+}
+
+// The journal's reasons are one English line; the window speaks Chinese.
+QString ReasonInWords(const std::string& why) {
+  const QString text = QString::fromStdString(why);
+  if (text.contains(QStringLiteral("damaged"))) return QStringLiteral("文件已损坏");
+  if (text.contains(QStringLiteral("not a Tallowpad journal"))) {
+    return QStringLiteral("这不是本程序的练习记录文件");
+  }
+  if (text.contains(QStringLiteral("older version"))) {
+    return QStringLiteral("文件由旧版本写成，请先运行一次练习程序以更新它");
+  }
+  if (text.contains(QStringLiteral("locked"))) return QStringLiteral("文件正被另一个程序占用");
+  return text;
+}
+
+QComboBox* Choice(QWidget* parent, const char* name, const QStringList& items) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->addItems(items);
+  return box;
+}
+
+}  // namespace
+
+TfrmJournal::TfrmJournal(std::string journalPath, QWidget* parent)
+    : QWidget(parent), path_(std::move(journalPath)) {
+  setObjectName(QStringLiteral("frmJournal"));
+  setWindowTitle(QStringLiteral("练习记录"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  BuildLayout();
+  Wire();
+  resize(1000, 700);
+  Reload();
+  if (journal_) {
+    try {
+      const std::optional<int64_t> w = ReadPref(*journal_, kWindowWidth);
+      const std::optional<int64_t> h = ReadPref(*journal_, kWindowHeight);
+      if (w && h && *w >= 400 && *h >= 300) resize(static_cast<int>(*w), static_cast<int>(*h));
+    } catch (const SQLite::Exception&) {
+      // The designed size stands.
+    }
+  }
+  poll_->start(kPollMs);
+}
+
+TfrmJournal::~TfrmJournal() {
+  if (shareCounter_ != nullptr) shareCounter_->wait();
+  delete shareCounter_;
+}
+
+void TfrmJournal::BuildLayout() {
+  auto* outer = new QVBoxLayout(this);
+  pages_ = new QStackedWidget(this);
+  pages_->addWidget(BuildRunsPage());
+  pages_->addWidget(BuildMessagePage());
+  outer->addWidget(pages_, 1);
+
+  auto* bar = new QHBoxLayout();
+  btnExport_ = new QPushButton(QStringLiteral("导出 CSV…"), this);
+  btnExport_->setObjectName(QStringLiteral("btnExport"));
+  chkRecording_ = new QCheckBox(QStringLiteral("记录每次练习"), this);
+  chkRecording_->setObjectName(QStringLiteral("chkRecording"));
+  btnClear_ = new QPushButton(QStringLiteral("清空记录…"), this);
+  btnClear_->setObjectName(QStringLiteral("btnClear"));
+  bar->addWidget(btnExport_);
+  bar->addStretch(1);
+  bar->addWidget(chkRecording_);
+  bar->addWidget(btnClear_);
+  outer->addLayout(bar);
+  poll_ = new QTimer(this);
+}
+
+QWidget* TfrmJournal::BuildRunsPage() {
+  auto* page = new QWidget(this);
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+
+  auto* filters = new QHBoxLayout();
+  cbxMode_ = Choice(page, "cbxMode", {QStringLiteral("全部方式"), ModeText(1), ModeText(2)});
+  QStringList kinds{QStringLiteral("全部数字种类")};
+  for (int kind = 1; kind <= 5; ++kind) kinds << NumKindText(kind);
+  cbxNumKind_ = Choice(page, "cbxNumKind", kinds);
+  cbxSpeedKind_ = Choice(page, "cbxSpeedKind",
+                         {QStringLiteral("全部速度方式"), SpeedKindText(1), SpeedKindText(2)});
+  filters->addWidget(new QLabel(QStringLiteral("筛选："), page));
+  for (QComboBox* box : {cbxMode_, cbxNumKind_, cbxSpeedKind_}) filters->addWidget(box);
+  filters->addStretch(1);
+  column->addLayout(filters);
+  stBests_ = new QLabel(page);
+  stBests_->setObjectName(QStringLiteral("stBests"));
+  column->addWidget(stBests_);
+
+  auto* vertical = new QSplitter(Qt::Vertical, page);
+  chart_ = new TrendChart(vertical);
+  vertical->addWidget(chart_);
+
+  auto* horizontal = new QSplitter(Qt::Horizontal, vertical);
+  runs_ = new RunsModel(this);
+  filter_ = new RunsFilter(this);
+  filter_->setSourceModel(runs_);
+  filter_->setSortRole(Qt::UserRole);
+  tblRuns_ = new QTableView(horizontal);
+  tblRuns_->setObjectName(QStringLiteral("tblRuns"));
+  tblRuns_->setModel(filter_);
+  tblRuns_->setSortingEnabled(true);
+  tblRuns_->sortByColumn(RunsModel::Date, Qt::DescendingOrder);
+  tblRuns_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tblRuns_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tblRuns_->verticalHeader()->hide();
+  tblRuns_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Sized from the first rows, not from tens of thousands.
+  tblRuns_->horizontalHeader()->setResizeContentsPrecision(50);
+  horizontal->addWidget(tblRuns_);
+
+  auto* side = new QWidget(horizontal);
+  auto* sideColumn = new QVBoxLayout(side);
+  auto* mapBox = new QGroupBox(QStringLiteral("键位错误率"), side);
+  auto* mapColumn = new QVBoxLayout(mapBox);
+  keypad_ = new KeypadMap(mapBox);
+  mapColumn->addWidget(keypad_, 1);
+  stKeypadShare_ = new QLabel(mapBox);
+  stKeypadShare_->setObjectName(QStringLiteral("stKeypadShare"));
+  mapColumn->addWidget(stKeypadShare_);
+  sideColumn->addWidget(mapBox, 1);
+
+  auto* transitionsBox = new QGroupBox(QStringLiteral("最慢的数字衔接"), side);
+  auto* transitionsColumn = new QVBoxLayout(transitionsBox);
+  stTransitions_ = new QLabel(transitionsBox);
+  stTransitions_->setObjectName(QStringLiteral("stTransitions"));
+  stTransitions_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  transitionsColumn->addWidget(stTransitions_);
+  sideColumn->addWidget(transitionsBox);
+
+  auto* goalBox = new QGroupBox(QStringLiteral("目标"), side);
+  auto* goalForm = new QFormLayout(goalBox);
+  edtGoalRate_ = new QSpinBox(goalBox);
+  edtGoalRate_->setObjectName(QStringLiteral("edtGoalRate"));
+  edtGoalRate_->setRange(100, 100000);
+  edtGoalRate_->setSingleStep(500);
+  edtGoalRate_->setSuffix(QStringLiteral(" 击/小时"));
+  edtGoalAccuracy_ = new QSpinBox(goalBox);
+  edtGoalAccuracy_->setObjectName(QStringLiteral("edtGoalAccuracy"));
+  edtGoalAccuracy_->setRange(1, 100);
+  edtGoalAccuracy_->setSuffix(QStringLiteral(" %"));
+  stForecast_ = new QLabel(goalBox);
+  stForecast_->setObjectName(QStringLiteral("stForecast"));
+  stForecast_->setWordWrap(true);
+  goalForm->addRow(QStringLiteral("每小时击键"), edtGoalRate_);
+  goalForm->addRow(QStringLiteral("正确率"), edtGoalAccuracy_);
+  goalForm->addRow(stForecast_);
+  sideColumn->addWidget(goalBox);
+  horizontal->addWidget(side);
+  horizontal->setStretchFactor(0, 3);
+  horizontal->setStretchFactor(1, 1);
+
+  vertical->addWidget(horizontal);
+  vertical->setSizes({320, 420});
+  column->addWidget(vertical, 1);
+  return page;
+}
+
+QWidget* TfrmJournal::BuildMessagePage() {
+  auto* page = new QWidget(this);
+  auto* column = new QVBoxLayout(page);
+  stMessage_ = new QLabel(page);
+  stMessage_->setObjectName(QStringLiteral("stMessage"));
+  stMessage_->setWordWrap(true);
+  stMessage_->setAlignment(Qt::AlignCenter);
+  stMessage_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  btnOpenFolder_ = new QPushButton(QStringLiteral("打开记录文件所在的文件夹"), page);
+  btnOpenFolder_->setObjectName(QStringLiteral("btnOpenFolder"));
+  column->addStretch(1);
+  column->addWidget(stMessage_);
+  column->addWidget(btnOpenFolder_, 0, Qt::AlignCenter);
+  column->addStretch(1);
+  return page;
+}
+
+void TfrmJournal::Wire() {
+  for (QComboBox* box : {cbxMode_, cbxNumKind_, cbxSpeedKind_}) {
+    connect(box, &QComboBox::currentIndexChanged, this, &TfrmJournal::Refilter);
+  }
+  connect(btnExport_, &QPushButton::clicked, this, &TfrmJournal::ExportClick);
+  connect(btnClear_, &QPushButton::clicked, this, &TfrmJournal::ClearClick);
+  connect(chkRecording_, &QCheckBox::toggled, this, &TfrmJournal::RecordingToggled);
+  connect(edtGoalRate_, &QSpinBox::valueChanged, this, &TfrmJournal::GoalChanged);
+  connect(edtGoalAccuracy_, &QSpinBox::valueChanged, this, &TfrmJournal::GoalChanged);
+  connect(btnOpenFolder_, &QPushButton::clicked, this, [this] {
+    QDesktopServices::openUrl(
+        QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path_)).absolutePath()));
+  });
+  connect(poll_, &QTimer::timeout, this, &TfrmJournal::Poll);
+}
+
+journal::RunFilter TfrmJournal::Filter() const {
+  journal::RunFilter filter;
+  filter.mode = cbxMode_->currentIndex();
+  filter.numKind = cbxNumKind_->currentIndex();
+  filter.speedKind = cbxSpeedKind_->currentIndex();
+  return filter;
+}
+
+void TfrmJournal::ShowState(State state, const QString& message) {
+  state_ = state;
+  stMessage_->setText(message);
+  pages_->setCurrentIndex(state == State::Runs ? 0 : 1);
+  btnOpenFolder_->setVisible(state == State::Unreadable);
+  btnExport_->setEnabled(state == State::Runs);
+  btnClear_->setEnabled(state == State::Runs && journal_ &&
+                        journal_->version() == journal::kJournalVersion);
+  chkRecording_->setEnabled(state != State::Unreadable);
+}
+
+void TfrmJournal::Reload() {
+  const QFileInfo file(QString::fromStdString(path_));
+  seenModified_ = file.lastModified();
+  seenSize_ = file.exists() ? file.size() : -1;
+  journal_.reset();
+  loading_ = true;
+  const auto done = qScopeGuard([this] { loading_ = false; });
+  if (!file.exists() || file.size() == 0) {
+    chkRecording_->setChecked(true);
+    runs_->SetRuns({});
+    ShowState(State::NoJournal,
+              QStringLiteral("还没有练习记录。\n\n完成一次练习或测试后，它的成绩就会记在这里。"));
+    return;
+  }
+  std::vector<journal::RunRow> runs;
+  bool recording = true;
+  try {
+    journal_ = std::make_unique<journal::Journal>(path_, journal::Journal::Mode::Browse);
+    runs = journal_->Runs();
+    recording = journal_->RecordingOn();
+    goal_ =
+        Goal{ReadPref(*journal_, kGoalRate).value_or(Goal{}.keystrokesPerHour),
+             static_cast<int32_t>(ReadPref(*journal_, kGoalAccuracy).value_or(Goal{}.accuracy))};
+  } catch (const std::exception& e) {
+    journal_.reset();
+    runs_->SetRuns({});
+    ShowState(State::Unreadable,
+              QStringLiteral("无法读取练习记录：%1。\n\n文件：%2\n\n"
+                             "程序不会改写或删除这个文件。可以把它移到别处保存，"
+                             "或在确认不再需要后删去；之后的练习会记在新的记录文件里。")
+                  .arg(ReasonInWords(e.what()), QString::fromStdString(path_)));
+    return;
+  }
+  chkRecording_->setChecked(recording);
+  edtGoalRate_->setValue(static_cast<int>(goal_.keystrokesPerHour));
+  edtGoalAccuracy_->setValue(goal_.accuracy);
+  runs_->SetRuns(std::move(runs));
+  if (runs_->rowCount() == 0) {
+    ShowState(recording ? State::NoRuns : State::RecordingOff,
+              recording ? QStringLiteral("练习记录是空的。\n\n完成一次练习或测试后，"
+                                         "它的成绩就会记在这里。")
+                        : QStringLiteral("练习记录是空的，而且记录已关闭：完成的练习不会被记下。"
+                                         "\n\n勾选下方的“记录每次练习”即可开始记录。"));
+    return;
+  }
+  ShowState(State::Runs, {});
+  loading_ = false;
+  Refilter();
+}
+
+void TfrmJournal::Refilter() {
+  if (loading_ || !journal_) return;
+  filter_->SetFilter(Filter());
+  ShowAnalyses();
+}
+
+void TfrmJournal::ShowAnalyses() {
+  const journal::RunFilter filter = Filter();
+  try {
+    journal::PersonalBests bests = journal::Bests(*journal_, filter);
+    std::vector<journal::PersonalBests> speedBests;
+    if (filter.speedKind == 0) {
+      // Speeds of the two kinds do not compare: each kind has its own best.
+      for (int32_t kind : {1, 2}) {
+        journal::RunFilter one = filter;
+        one.speedKind = kind;
+        speedBests.push_back(journal::Bests(*journal_, one));
+      }
+    }
+    runs_->SetBests(bests, speedBests);
+    QStringList bestTexts;
+    if (bests.keystrokesPerHour) {
+      bestTexts
+          << QStringLiteral("最高每小时击键 %1").arg(bests.keystrokesPerHour->keystrokesPerHour);
+    }
+    if (bests.accuracy) bestTexts << QStringLiteral("最高正确率 %1%").arg(bests.accuracy->accuracy);
+    stBests_->setText(bestTexts.isEmpty() ? QStringLiteral("所选条件下没有练习。")
+                                          : QStringLiteral("个人最佳（★）：") +
+                                                bestTexts.join(QStringLiteral("，")));
+
+    keypad_->SetRates(journal::KeypadMap(*journal_, filter));
+
+    CountKeypadShare();
+    const std::vector<journal::TrendPoint> points =
+        journal::Trend(*journal_, filter, kMedianWindow);
+    chart_->SetTrend(points, journal_->Runs(filter), goal_);
+    ShowForecast(points);
+  } catch (const std::exception& e) {
+    ShowState(State::Unreadable,
+              QStringLiteral("无法读取练习记录：%1。").arg(ReasonInWords(e.what())));
+  }
+}
+
+namespace {
+
+// Digits typed from the keypad and in all, over the runs of the filter.
+std::pair<int64_t, int64_t> KeypadDigits(const std::string& path,
+                                         const journal::RunFilter& filter) {
+  journal::Journal j(path, journal::Journal::Mode::Browse);
+  SQLite::Statement q(
+      j.database(), std::string("SELECT COALESCE(SUM(k.keypad), 0), COUNT(*) FROM keys k "
+                                "JOIN runs r ON r.id = k.run WHERE k.key BETWEEN 48 AND 57 AND ") +
+                        journal::kRunFilterSql);
+  journal::BindRunFilter(q, filter);
+  q.executeStep();
+  return {q.getColumn(0).getInt64(), q.getColumn(1).getInt64()};
+}
+
+QString TransitionsText(const std::string& path, const journal::RunFilter& filter) {
+  journal::Journal j(path, journal::Journal::Mode::Browse);
+  QStringList lines;
+  for (const journal::TransitionTime& t :
+       journal::SlowestTransitions(j, filter, kTransitionsShown)) {
+    lines << QStringLiteral("%1 → %2：%3 毫秒（%4 次）")
+                 .arg(QChar::fromLatin1(t.from))
+                 .arg(QChar::fromLatin1(t.to))
+                 .arg(t.medianMs)
+                 .arg(t.count);
+  }
+  return lines.isEmpty() ? QStringLiteral("还没有数据。") : lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+void TfrmJournal::CountKeypadShare() {
+  if (shareCounter_ != nullptr) shareCounter_->wait();
+  delete std::exchange(shareCounter_, nullptr);
+  stKeypadShare_->setText(QStringLiteral("小键盘输入的数字：正在统计…"));
+  stTransitions_->setText(QStringLiteral("正在统计…"));
+  const int asked = ++shareAsked_;
+  QPointer<TfrmJournal> window(this);
+  shareCounter_ = QThread::create([window, asked, path = path_, filter = Filter()] {
+    QString text, transitions;
+    try {
+      transitions = TransitionsText(path, filter);
+      const auto [keypad, all] = KeypadDigits(path, filter);
+      text = all == 0 ? QStringLiteral("小键盘输入的数字：还没有数据")
+                      : QStringLiteral("小键盘输入的数字：%1%（%2 / %3）")
+                            .arg(100.0 * static_cast<double>(keypad) / static_cast<double>(all), 0,
+                                 'f', 1)
+                            .arg(keypad)
+                            .arg(all);
+    } catch (const std::exception&) {
+      text = QStringLiteral("小键盘输入的数字：无法统计");
+      if (transitions.isEmpty()) transitions = QStringLiteral("无法统计。");
+    }
+    QMetaObject::invokeMethod(qApp, [window, asked, text, transitions] {
+      if (window && window->shareAsked_ == asked) {
+        window->stKeypadShare_->setText(text);
+        window->stTransitions_->setText(transitions);
+      }
+    });
+  });
+  shareCounter_->start(QThread::LowPriority);
+}
+
+void TfrmJournal::ShowForecast(const std::vector<journal::TrendPoint>& points) {
+  const GoalForecast forecast = ForecastGoal(points, goal_);
+  QString text;
+  switch (forecast.outcome) {
+    case GoalForecast::Outcome::TooFewRuns:
+      text = QStringLiteral("再练几次，才能看出进度。");
+      break;
+    case GoalForecast::Outcome::Reached:
+      text = QStringLiteral("按目前进度，已经达到目标。");
+      break;
+    case GoalForecast::Outcome::InRuns:
+      text = QStringLiteral("按目前进度，约再练 %1 次可达目标。").arg(forecast.runs);
+      break;
+    case GoalForecast::Outcome::NotReached:
+      text = QStringLiteral("按目前进度，还达不到目标。");
+      break;
+  }
+  stForecast_->setText(text);
+}
+
+void TfrmJournal::Poll() {
+  const QFileInfo file(QString::fromStdString(path_));
+  const qint64 size = file.exists() ? file.size() : -1;
+  if (size != seenSize_ || file.lastModified() != seenModified_) Reload();
+}
+
+std::unique_ptr<journal::Journal> TfrmJournal::OpenForWriting() {
+  if (state_ == State::Unreadable) return nullptr;
+  try {
+    auto j = std::make_unique<journal::Journal>(path_, journal::Journal::Mode::Write);
+    if (j->writable()) return j;
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("练习记录由更新版本的程序写成，这里不会改动它。"));
+  } catch (const journal::JournalError& e) {
+    QMessageBox::warning(this, windowTitle(),
+                         QStringLiteral("无法写入练习记录：%1。").arg(ReasonInWords(e.what())));
+  }
+  return nullptr;
+}
+
+bool TfrmJournal::ExportTo(const QString& file) {
+  if (!journal_) return false;
+  try {
+    const std::vector<journal::RunRow> runs = journal_->Runs(Filter());
+    std::ofstream out(file.toStdString(), std::ios::binary | std::ios::trunc);
+    // Spreadsheet programs read the Chinese names only after this mark.
+    out << "\xEF\xBB\xBF";
+    journal::WriteRunsCsv(runs, out);
+    out.close();
+    if (out) return true;
+  } catch (const journal::JournalError&) {
+  }
+  QMessageBox::warning(this, windowTitle(), QStringLiteral("无法写入文件 %1。").arg(file));
+  return false;
+}
+
+void TfrmJournal::ExportClick() {
+  const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("导出练习记录"),
+                                                    QStringLiteral("练习记录.csv"),
+                                                    QStringLiteral("CSV 文件 (*.csv)"));
+  if (!file.isEmpty()) ExportTo(file);
+}
+
+void TfrmJournal::ClearJournal() {
+  if (std::unique_ptr<journal::Journal> j = OpenForWriting()) {
+    try {
+      j->Clear();
+    } catch (const journal::JournalError& e) {
+      QMessageBox::warning(this, windowTitle(),
+                           QStringLiteral("无法清空练习记录：%1。").arg(ReasonInWords(e.what())));
+    }
+  }
+  Reload();
+}
+
+void TfrmJournal::ClearClick() {
+  const auto answer = QMessageBox::question(
+      this, windowTitle(),
+      QStringLiteral("清空全部 %1 次练习的记录？\n清空后不能恢复。").arg(runs_->rowCount()),
+      QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+  if (answer == QMessageBox::Yes) ClearJournal();
+}
+
+void TfrmJournal::RecordingToggled(bool on) {
+  if (loading_) return;
+  if (std::unique_ptr<journal::Journal> j = OpenForWriting()) {
+    try {
+      j->SetRecording(on);
+    } catch (const journal::JournalError& e) {
+      QMessageBox::warning(this, windowTitle(),
+                           QStringLiteral("无法改动记录开关：%1。").arg(ReasonInWords(e.what())));
+    }
+  }
+  Reload();
+}
+
+void TfrmJournal::GoalChanged() {
+  if (loading_) return;
+  goal_ = Goal{edtGoalRate_->value(), edtGoalAccuracy_->value()};
+  if (std::unique_ptr<journal::Journal> j = OpenForWriting()) {
+    try {
+      WritePref(*j, kGoalRate, goal_.keystrokesPerHour);
+      WritePref(*j, kGoalAccuracy, goal_.accuracy);
+    } catch (const SQLite::Exception&) {
+      // The goal still holds while the window is open.
+    }
+  }
+  // What was just written is no news to this window.
+  const QFileInfo file(QString::fromStdString(path_));
+  seenModified_ = file.lastModified();
+  seenSize_ = file.size();
+  if (journal_ && state_ == State::Runs) ShowAnalyses();
+}
+
+void TfrmJournal::closeEvent(QCloseEvent* event) {
+  if (journal_ && QFileInfo::exists(QString::fromStdString(path_)) && state_ != State::Unreadable) {
+    try {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      if (j.writable()) {
+        WritePref(j, kWindowWidth, width());
+        WritePref(j, kWindowHeight, height());
+      }
+    } catch (const std::exception&) {
+      // Only the window's size is lost.
+    }
+  }
+  QWidget::closeEvent(event);
+}

@@ -1,0 +1,375 @@
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fstream>
+#include <sstream>
+
+#include "Csv.h"
+#include "Fonts.h"
+#include "Forecast.h"
+#include "Journal.h"
+#include "KeypadMap.h"
+#include "RunsModel.h"
+#include "journalForm.h"
+
+// The journal window over journals the tests write: the table, its sort and
+// filter, the bests, the keypad map, the states that show no runs, the
+// export, the switches and the goal.
+class JournalWindowTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::string path_;
+
+  static journal::RunRecord Run(int64_t startedMs, int32_t mode, int32_t speedKind, int32_t speed,
+                                int32_t accuracy, int64_t keystrokes,
+                                std::vector<journal::EntryRecord> entries = {}) {
+    journal::RunRecord run;
+    run.startedUtcMs = startedMs;
+    run.endedUtcMs = startedMs + 60000;
+    run.mode = mode;
+    run.numKind = 1;
+    run.speedKind = speedKind;
+    run.lengthSeconds = 60;
+    run.elapsedMs = 60000;
+    run.keystrokes = keystrokes;
+    run.entries = keystrokes / 3;
+    run.speed = speed;
+    run.accuracy = accuracy;
+    run.entryList = std::move(entries);
+    return run;
+  }
+
+  // Four runs, a day apart: keystrokes 9, 100, 20, 300 (sorted as text they
+  // would come 100, 20, 300, 9).
+  void RecordFour() {
+    journal::Journal j(path_, journal::Journal::Mode::Write);
+    const int64_t day = 86400000, start = 1765880000000;
+    j.Record(Run(start, journal::kTestRun, 1, 120, 95, 9));
+    j.Record(Run(start + day, journal::kExerciseRun, 1, 150, 90, 100));
+    j.Record(Run(start + 2 * day, journal::kTestRun, 2, 30, 99, 20));
+    j.Record(Run(start + 3 * day, journal::kTestRun, 1, 140, 97, 300));
+  }
+
+  static QTableView& Table(TfrmJournal& w) {
+    return *w.findChild<QTableView*>(QStringLiteral("tblRuns"));
+  }
+  static QString Cell(TfrmJournal& w, int row, int column) {
+    QAbstractItemModel& m = *Table(w).model();
+    return m.data(m.index(row, column)).toString();
+  }
+  static QStringList Column(TfrmJournal& w, int column) {
+    QStringList cells;
+    for (int row = 0; row < Table(w).model()->rowCount(); ++row) cells << Cell(w, row, column);
+    return cells;
+  }
+  static void Choose(TfrmJournal& w, const char* box, int index) {
+    w.findChild<QComboBox*>(QString::fromLatin1(box))->setCurrentIndex(index);
+  }
+  static QString FileBytes(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex()) : QString();
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    path_ = (dir_->path() + QStringLiteral("/journal.sqlite")).toStdString();
+  }
+  void cleanup() { dir_.reset(); }
+
+  void table_shows_newest_first_and_sorts_on_figures() {
+    RecordFour();
+    TfrmJournal w(path_);
+    QCOMPARE(w.state(), TfrmJournal::State::Runs);
+    QCOMPARE(Column(w, RunsModel::Keystrokes),
+             (QStringList{"300", "20", "100", "9"}));  // newest first
+    QCOMPARE(Column(w, RunsModel::Mode), (QStringList{"测试", "测试", "练习", "测试"}));
+    Table(w).sortByColumn(RunsModel::Keystrokes, Qt::AscendingOrder);
+    QCOMPARE(Column(w, RunsModel::Keystrokes), (QStringList{"9", "20", "100", "300"}));
+    Table(w).sortByColumn(RunsModel::Accuracy, Qt::DescendingOrder);
+    QCOMPARE(Column(w, RunsModel::Accuracy).first(), QStringLiteral("99% ★"));
+    QCOMPARE(Column(w, RunsModel::KeystrokesPerHour).last(), QStringLiteral("6000"));
+  }
+
+  void filter_keeps_the_chosen_runs_data() {
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("speedKind");
+    QTest::addColumn<QStringList>("keystrokes");
+    QTest::newRow("all") << 0 << 0 << QStringList{"300", "20", "100", "9"};
+    QTest::newRow("tests") << 2 << 0 << QStringList{"300", "20", "9"};
+    QTest::newRow("exercises") << 1 << 0 << QStringList{"100"};
+    QTest::newRow("word speed") << 0 << 2 << QStringList{"20"};
+    QTest::newRow("tests by keystrokes") << 2 << 1 << QStringList{"300", "9"};
+  }
+  void filter_keeps_the_chosen_runs() {
+    QFETCH(int, mode);
+    QFETCH(int, speedKind);
+    QFETCH(QStringList, keystrokes);
+    RecordFour();
+    TfrmJournal w(path_);
+    Choose(w, "cbxMode", mode);
+    Choose(w, "cbxSpeedKind", speedKind);
+    QCOMPARE(Column(w, RunsModel::Keystrokes), keystrokes);
+    Choose(w, "cbxNumKind", 2);  // every run is of kind 1
+    QCOMPARE(Table(w).model()->rowCount(), 0);
+  }
+
+  void bests_are_marked_per_figure_and_per_speed_kind() {
+    RecordFour();
+    TfrmJournal w(path_);
+    auto marked = [&](int column) {
+      QStringList keys;
+      QAbstractItemModel& m = *Table(w).model();
+      for (int row = 0; row < m.rowCount(); ++row) {
+        if (m.data(m.index(row, column), RunsModel::BestRole).toBool()) {
+          keys << Cell(w, row, RunsModel::Keystrokes);
+        }
+      }
+      return keys;
+    };
+    // Keystroke speed: 150 (the exercise); word speed: its only run.
+    QCOMPARE(marked(RunsModel::Speed), (QStringList{"20", "100"}));
+    QCOMPARE(marked(RunsModel::Accuracy), QStringList{"20"});
+    QCOMPARE(marked(RunsModel::KeystrokesPerHour), QStringList{"300"});
+    QVERIFY(Cell(w, 2, RunsModel::Speed).endsWith(QStringLiteral("★")));
+    QVERIFY(!Cell(w, 0, RunsModel::Speed).endsWith(QStringLiteral("★")));
+    Choose(w, "cbxMode", 2);  // tests only: the 140 run is the keystroke best
+    QCOMPARE(marked(RunsModel::Speed), (QStringList{"300", "20"}));
+    QVERIFY(
+        w.findChild<QLabel*>(QStringLiteral("stBests"))->text().contains(QStringLiteral("18000")));
+  }
+
+  void keypad_map_colours_and_names_each_key() {
+    using E = journal::EntryRecord;
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      j.Record(Run(
+          1000, journal::kTestRun, 1, 10, 50, 12,
+          {E{1, "49", "48", false, 0, 0}, E{2, "9", "8", false, 0, 0}, E{3, "9", "9", true, 0, 0},
+           E{4, "96", "69", false, 0, 0}, E{5, "1.5", "1,5", false, 0, 0}}));
+      journal::RunRecord exercise =
+          Run(2000, journal::kExerciseRun, 1, 10, 100, 3, {E{1, "7", "7", true, 0, 0}});
+      // Digits 7, 8 and 9 from the keypad, 1 from the main rows; Enter and
+      // the point are no digits.
+      exercise.keys = {{10, 1, '7', true},  {20, 1, '8', true}, {30, 1, '9', true},
+                       {40, 1, '1', false}, {50, 1, 13, true},  {60, 1, 0x6E, true}};
+      j.Record(exercise);
+    }
+    TfrmJournal w(path_);
+    KeypadMap& map = *w.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
+    // 9: expected 4 times, missed 3 (8, 8, 6).
+    QCOMPARE(map.KeyText(QStringLiteral("9")),
+             QStringLiteral("9：错误率 75.0%（极易出错，4 次中错 3 次），最常误打为 8（2 次）"));
+    QCOMPARE(map.KeyColour(QStringLiteral("9")), RateColour(0.75));
+    QCOMPARE(map.KeyText(QStringLiteral("4")),
+             QStringLiteral("4：错误率 0.0%（很少出错，1 次中错 0 次）"));
+    QCOMPARE(map.KeyColour(QStringLiteral("4")), RateColour(0));
+    QCOMPARE(map.KeyText(QStringLiteral(".")),
+             QStringLiteral(".：错误率 100.0%（极易出错，1 次中错 1 次），最常误打为 ,（1 次）"));
+    QCOMPARE(map.KeyText(QStringLiteral("0")), QStringLiteral("0：还没有练过"));
+    QCOMPARE(map.KeyColour(QStringLiteral("0")), map.palette().color(QPalette::Button));
+    QCOMPARE(map.KeyColour(QStringLiteral("Enter")), map.palette().color(QPalette::Button));
+    QVERIFY(map.Summary().contains(QStringLiteral("7：错误率 0.0%")));
+    QLabel& share = *w.findChild<QLabel*>(QStringLiteral("stKeypadShare"));
+    QTRY_COMPARE(share.text(), QStringLiteral("小键盘输入的数字：75.0%（3 / 4）"));
+    Choose(w, "cbxMode", 2);  // the exercise's 7 leaves the map
+    QCOMPARE(map.KeyText(QStringLiteral("7")), QStringLiteral("7：还没有练过"));
+    QTRY_COMPARE(share.text(), QStringLiteral("小键盘输入的数字：还没有数据"));
+    QVERIFY(map.grab().width() > 0);  // paints without fault
+  }
+
+  void the_scale_names_each_colour_step() {
+    QCOMPARE(RateWords(0.0), QStringLiteral("很少出错"));
+    QCOMPARE(RateWords(0.02), QStringLiteral("偶尔出错"));
+    QCOMPARE(RateWords(0.05), QStringLiteral("时常出错"));
+    QCOMPARE(RateWords(0.08), QStringLiteral("经常出错"));
+    QCOMPARE(RateWords(0.5), QStringLiteral("极易出错"));
+    QVERIFY(RateColour(0.0) != RateColour(0.5));
+  }
+
+  void no_journal_empty_and_recording_off_say_so() {
+    {
+      TfrmJournal w(path_);
+      QCOMPARE(w.state(), TfrmJournal::State::NoJournal);
+      QVERIFY(w.findChild<QLabel*>(QStringLiteral("stMessage"))
+                  ->text()
+                  .contains(QStringLiteral("还没有练习记录")));
+      QVERIFY(!QFile::exists(QString::fromStdString(path_)));  // opening creates nothing
+    }
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      j.SetRecording(false);
+    }
+    TfrmJournal w(path_);
+    QCOMPARE(w.state(), TfrmJournal::State::RecordingOff);
+    QCheckBox& recording = *w.findChild<QCheckBox*>(QStringLiteral("chkRecording"));
+    QVERIFY(!recording.isChecked());
+    recording.setChecked(true);  // the way out the message offers
+    QCOMPARE(w.state(), TfrmJournal::State::NoRuns);
+    journal::Journal j(path_, journal::Journal::Mode::Read);
+    QVERIFY(j.RecordingOn());
+  }
+
+  void damaged_or_foreign_files_are_named_and_left_alone_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("damaged") << "damaged" << QStringLiteral("文件已损坏");
+    QTest::newRow("foreign text") << "text" << QStringLiteral("不是本程序的练习记录文件");
+    QTest::newRow("foreign database") << "database" << QStringLiteral("不是本程序的练习记录文件");
+  }
+  void damaged_or_foreign_files_are_named_and_left_alone() {
+    QFETCH(QString, kind);
+    QFETCH(QString, words);
+    if (kind == QStringLiteral("damaged")) {
+      RecordFour();
+      std::ofstream(path_, std::ios::binary | std::ios::app) << std::string(100, 'x');
+    } else if (kind == QStringLiteral("text")) {
+      std::ofstream(path_, std::ios::binary) << "name,score\nann,3\n";
+    } else {
+      SQLite::Database other(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+      other.exec("CREATE TABLE scores (name TEXT, score INTEGER)");
+    }
+    const QString before = FileBytes(path_);
+    {
+      TfrmJournal w(path_);
+      w.show();
+      QCOMPARE(w.state(), TfrmJournal::State::Unreadable);
+      const QString message = w.findChild<QLabel*>(QStringLiteral("stMessage"))->text();
+      QVERIFY2(message.contains(words), qPrintable(message));
+      QVERIFY(message.contains(QString::fromStdString(path_)));
+      QVERIFY(!w.findChild<QCheckBox*>(QStringLiteral("chkRecording"))->isEnabled());
+      QVERIFY(!w.findChild<QWidget*>(QStringLiteral("btnClear"))->isEnabled());
+      QVERIFY(w.findChild<QWidget*>(QStringLiteral("btnOpenFolder"))->isVisible());
+      w.resize(700, 500);
+      w.close();
+    }
+    QCOMPARE(FileBytes(path_), before);
+  }
+
+  void a_run_recorded_while_open_shows_within_two_seconds() {
+    RecordFour();
+    TfrmJournal w(path_);
+    w.show();
+    QCOMPARE(Table(w).model()->rowCount(), 4);
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      j.Record(Run(1765880000000 + 5 * 86400000LL, journal::kTestRun, 1, 200, 100, 777));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Table(w).model()->rowCount(), 5, 2000);
+    QCOMPARE(Cell(w, 0, RunsModel::Keystrokes), QStringLiteral("777"));
+    QCOMPARE(Cell(w, 0, RunsModel::Speed), QStringLiteral("200 ★"));
+  }
+
+  void export_writes_the_filtered_runs_as_the_command_line_does() {
+    RecordFour();
+    TfrmJournal w(path_);
+    const QString mine = dir_->path() + QStringLiteral("/window.csv");
+    QVERIFY(w.ExportTo(mine));
+    const std::string theirs = (dir_->path() + QStringLiteral("/cli.csv")).toStdString();
+    std::ostringstream unused;
+    journal::ExportCsv(path_, theirs, false, unused);
+    QCOMPARE(FileBytes(mine.toStdString()), FileBytes(theirs));
+
+    Choose(w, "cbxMode", 1);
+    QVERIFY(w.ExportTo(mine));
+    QFile file(mine);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);  // header, the exercise, and the end of the last line
+    QVERIFY(lines[1].contains(",练习,"));
+  }
+
+  void clear_empties_the_journal() {
+    RecordFour();
+    TfrmJournal w(path_);
+    w.ClearJournal();
+    QCOMPARE(w.state(), TfrmJournal::State::NoRuns);
+    journal::Journal j(path_, journal::Journal::Mode::Read);
+    QVERIFY(j.Runs().empty());
+  }
+
+  void the_goal_is_kept_in_the_journal_and_forecast() {
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      // Keystrokes per hour 1000, 2000, 3000: 1000 more each run.
+      for (int i = 1; i <= 3; ++i) {
+        journal::RunRecord run = Run(1000 * i, journal::kTestRun, 1, 10, 99, 1000 * i);
+        run.elapsedMs = 3600000;
+        j.Record(run);
+      }
+    }
+    {
+      TfrmJournal w(path_);
+      QSpinBox& rate = *w.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"));
+      QCOMPARE(rate.value(), 8000);
+      QCOMPARE(w.findChild<QSpinBox*>(QStringLiteral("edtGoalAccuracy"))->value(), 98);
+      QCOMPARE(w.findChild<QLabel*>(QStringLiteral("stForecast"))->text(),
+               QStringLiteral("按目前进度，约再练 5 次可达目标。"));
+      rate.setValue(10000);
+      QCOMPARE(w.findChild<QLabel*>(QStringLiteral("stForecast"))->text(),
+               QStringLiteral("按目前进度，约再练 7 次可达目标。"));
+    }
+    TfrmJournal again(path_);
+    QCOMPARE(again.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->value(), 10000);
+  }
+
+  void forecast_follows_the_recent_trend() {
+    auto points = [](std::initializer_list<std::pair<int64_t, int32_t>> figures) {
+      std::vector<journal::TrendPoint> out;
+      for (const auto& [rate, accuracy] : figures) {
+        journal::TrendPoint p;
+        p.keystrokesPerHour = rate;
+        p.accuracy = accuracy;
+        out.push_back(p);
+      }
+      return out;
+    };
+    using O = GoalForecast::Outcome;
+    const Goal goal{8000, 98};
+    QCOMPARE(ForecastGoal(points({{9000, 99}, {9000, 99}}), goal).outcome, O::TooFewRuns);
+    QCOMPARE(ForecastGoal(points({{9000, 99}, {8500, 99}, {8200, 98}}), goal).outcome, O::Reached);
+    QCOMPARE(ForecastGoal(points({{7000, 99}, {7000, 99}, {7000, 99}}), goal).outcome,
+             O::NotReached);
+    // Fast enough, but accuracy falls: never both at once.
+    QCOMPARE(ForecastGoal(points({{9000, 99}, {9000, 97}, {9000, 95}}), goal).outcome,
+             O::NotReached);
+    // Rate 7000 + 500 a run needs 2 runs; accuracy 94 + 1 a run needs 4.
+    const GoalForecast both = ForecastGoal(points({{6000, 92}, {6500, 93}, {7000, 94}}), goal);
+    QCOMPARE(both.outcome, O::InRuns);
+    QCOMPARE(both.runs, int64_t{4});
+    // Only the recent runs count: an old slump does not pull the line.
+    const GoalForecast recent =
+        ForecastGoal(points({{100, 10}, {7600, 99}, {7800, 99}, {8000, 99}}), goal, 3);
+    QCOMPARE(recent.outcome, O::Reached);
+  }
+
+  void the_window_keeps_its_size() {
+    RecordFour();
+    {
+      TfrmJournal w(path_);
+      w.show();
+      w.resize(1040, 830);
+      w.close();
+    }
+    TfrmJournal again(path_);
+    QCOMPARE(again.size(), QSize(1040, 830));
+  }
+};
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  SetUpFonts();
+  JournalWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+#include "tst_journalWindow.moc"
