@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../ChildProcess.h"
 #include "Journal.h"
 
 class JournalTest : public testing::Test {
@@ -111,49 +112,7 @@ class JournalTest : public testing::Test {
   // to "nobody" and becomes that user, since root passes every permission
   // check.
   std::string AsOrdinaryUser(const std::function<std::string()>& body) {
-    uid_t uid = 0;
-    gid_t gid = 0;
-    const bool drop = geteuid() == 0;
-    if (drop) {
-      const passwd* nobody = getpwnam("nobody");
-      if (nobody == nullptr) return "no user nobody";
-      uid = nobody->pw_uid;
-      gid = nobody->pw_gid;
-      std::error_code ignored;
-      if (lchown(root_.c_str(), uid, gid) != 0) return "cannot hand the folder over";
-      for (const auto& entry : std::filesystem::recursive_directory_iterator(root_, ignored)) {
-        if (lchown(entry.path().c_str(), uid, gid) != 0) return "cannot hand the folder over";
-      }
-    }
-    int ends[2];
-    if (pipe(ends) != 0) return "no pipe";
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(ends[0]);
-      std::string problem;
-      if (drop && (setgid(gid) != 0 || setuid(uid) != 0)) {
-        problem = "cannot become nobody";
-      } else {
-        try {
-          problem = body();
-        } catch (const std::exception& e) {
-          problem = std::string("child threw: ") + e.what();
-        }
-      }
-      if (!problem.empty() && write(ends[1], problem.data(), problem.size()) < 0) _exit(2);
-      _exit(problem.empty() ? 0 : 1);
-    }
-    close(ends[1]);
-    std::string report;
-    char buffer[512];
-    for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) report.append(buffer, got);
-    close(ends[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!(WIFEXITED(status) && WEXITSTATUS(status) == 0) && report.empty()) {
-      return "child ended with status " + std::to_string(status);
-    }
-    return report;
+    return InChildReporting(root_, body, true);
   }
 
   std::string root_;
