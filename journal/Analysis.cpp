@@ -11,7 +11,8 @@ namespace journal {
 
 namespace {
 
-double Median(std::vector<double> values) {
+// Sorts `values`.
+double Median(std::vector<double>& values) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   const size_t middle = values.size() / 2;
@@ -29,9 +30,21 @@ auto Asking(Journal& journal, Body body) {
 
 }  // namespace
 
+bool Matches(const RunFilter& filter, const RunRow& run) {
+  return (filter.mode == 0 || run.mode == filter.mode) &&
+         (filter.numKind == 0 || run.numKind == filter.numKind) &&
+         (filter.speedKind == 0 || run.speedKind == filter.speedKind) &&
+         (!filter.fromUtcMs || run.startedUtcMs >= *filter.fromUtcMs) &&
+         (!filter.toUtcMs || run.startedUtcMs < *filter.toUtcMs);
+}
+
 PersonalBests Bests(Journal& journal, const RunFilter& filter) {
+  return Bests(journal.Runs(filter));
+}
+
+PersonalBests Bests(const std::vector<RunRow>& runs) {
   PersonalBests bests;
-  for (const RunRow& run : journal.Runs(filter)) {
+  for (const RunRow& run : runs) {
     if (!bests.speed || run.speed > bests.speed->speed) bests.speed = run;
     if (!bests.accuracy || run.accuracy > bests.accuracy->accuracy) bests.accuracy = run;
     if (!bests.keystrokesPerHour ||
@@ -43,11 +56,18 @@ PersonalBests Bests(Journal& journal, const RunFilter& filter) {
 }
 
 std::vector<TrendPoint> Trend(Journal& journal, const RunFilter& filter, size_t window) {
-  const std::vector<RunRow> runs = journal.Runs(filter);
+  return Trend(journal.Runs(filter), window);
+}
+
+std::vector<TrendPoint> Trend(const std::vector<RunRow>& runs, size_t window) {
   std::vector<TrendPoint> points;
+  points.reserve(runs.size());
+  std::vector<double> speeds, accuracies, rates;
   for (size_t i = 0; i < runs.size(); ++i) {
     const size_t first = window == 0 || i + 1 < window ? 0 : i + 1 - window;
-    std::vector<double> speeds, accuracies, rates;
+    speeds.clear();
+    accuracies.clear();
+    rates.clear();
     for (size_t k = first; k <= i; ++k) {
       speeds.push_back(runs[k].speed);
       accuracies.push_back(runs[k].accuracy);

@@ -8,9 +8,15 @@
 #include "Journal.h"
 
 // Questions over the journal that a window or a report asks. Each reads the
-// runs table and the per-run summaries, never the entries or keys.
+// runs table and the per-run summaries, never the entries or keys. Those
+// about the runs alone also answer over runs already read (in the journal's
+// order, oldest first), so that a window that holds them reads them once.
 
 namespace journal {
+
+// Whether `run` is one of the runs of `filter`: the same choice as the
+// journal makes when asked for the runs of `filter`.
+bool Matches(const RunFilter& filter, const RunRow& run);
 
 // The best run by each figure among the runs of the filter; the earliest run
 // wins a tie. Speeds of the two speed kinds do not compare: filter by one.
@@ -20,6 +26,7 @@ struct PersonalBests {
   std::optional<RunRow> keystrokesPerHour;
 };
 PersonalBests Bests(Journal& journal, const RunFilter& filter);
+PersonalBests Bests(const std::vector<RunRow>& runs);
 
 // Each run's figures in order, with the median of the last `window` runs up
 // to and including it (fewer at the start).
@@ -34,6 +41,7 @@ struct TrendPoint {
   double keystrokesPerHourMedian = 0;
 };
 std::vector<TrendPoint> Trend(Journal& journal, const RunFilter& filter, size_t window);
+std::vector<TrendPoint> Trend(const std::vector<RunRow>& runs, size_t window);
 
 // Per target key ("0" to "9" and "." for the point): how often it was
 // expected and missed, and the key most often typed in its place ("" when

@@ -162,8 +162,5 @@ void RunsFilter::SetFilter(const journal::RunFilter& filter) {
 
 bool RunsFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
   const auto* runs = static_cast<const RunsModel*>(sourceModel());
-  const journal::RunRow& run = runs->Run(sourceRow);
-  return (filter_.mode == 0 || run.mode == filter_.mode) &&
-         (filter_.numKind == 0 || run.numKind == filter_.numKind) &&
-         (filter_.speedKind == 0 || run.speedKind == filter_.speedKind);
+  return journal::Matches(filter_, runs->Run(sourceRow));
 }

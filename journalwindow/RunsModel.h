@@ -40,6 +40,8 @@ class RunsModel : public QAbstractTableModel {
   void SetBests(const journal::PersonalBests& bests,
                 const std::vector<journal::PersonalBests>& speedBests = {});
   const journal::RunRow& Run(int row) const { return runs_[static_cast<size_t>(row)]; }
+  // Oldest first, as the journal gives them.
+  const std::vector<journal::RunRow>& Runs() const { return runs_; }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

@@ -329,15 +329,25 @@ void TfrmJournal::Refilter() {
 
 void TfrmJournal::ShowAnalyses() {
   const journal::RunFilter filter = Filter();
+  // The runs were read once, when the journal was; the figures over them
+  // are taken from memory.
+  const auto runsOf = [](const journal::RunFilter& f, const std::vector<journal::RunRow>& from) {
+    std::vector<journal::RunRow> chosen;
+    for (const journal::RunRow& run : from) {
+      if (journal::Matches(f, run)) chosen.push_back(run);
+    }
+    return chosen;
+  };
+  const std::vector<journal::RunRow> shown = runsOf(filter, runs_->Runs());
   try {
-    journal::PersonalBests bests = journal::Bests(*journal_, filter);
+    journal::PersonalBests bests = journal::Bests(shown);
     std::vector<journal::PersonalBests> speedBests;
     if (filter.speedKind == 0) {
       // Speeds of the two kinds do not compare: each kind has its own best.
       for (int32_t kind : {1, 2}) {
         journal::RunFilter one = filter;
         one.speedKind = kind;
-        speedBests.push_back(journal::Bests(*journal_, one));
+        speedBests.push_back(journal::Bests(runsOf(one, shown)));
       }
     }
     runs_->SetBests(bests, speedBests);
@@ -354,9 +364,8 @@ void TfrmJournal::ShowAnalyses() {
     keypad_->SetRates(journal::KeypadMap(*journal_, filter));
 
     CountKeypadShare();
-    const std::vector<journal::TrendPoint> points =
-        journal::Trend(*journal_, filter, kMedianWindow);
-    chart_->SetTrend(points, journal_->Runs(filter), goal_);
+    const std::vector<journal::TrendPoint> points = journal::Trend(shown, kMedianWindow);
+    chart_->SetTrend(points, shown, goal_);
     ShowForecast(points);
   } catch (const std::exception& e) {
     ShowState(State::Unreadable,

@@ -2,6 +2,7 @@
 // worked out by hand: personal bests, the trend with its moving median, the
 // keypad map and the slowest transitions.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,45 @@ TEST_F(AnalysisTest, bests_take_the_highest_figure_and_the_earliest_run_in_a_tie
   journal::RunFilter none;
   none.mode = 1;
   EXPECT_FALSE(journal::Bests(j, none).speed);
+}
+
+// A window holds the runs it read and filters them in memory; that choice
+// must be the journal's own, or the table and chart disagree with the CSV.
+TEST_F(AnalysisTest, runs_chosen_in_memory_are_the_runs_the_journal_gives_for_a_filter) {
+  Journal j(Path(), Journal::Mode::Write);
+  int64_t started = 1000;
+  for (int32_t mode : {journal::kExerciseRun, journal::kTestRun}) {
+    for (int32_t numKind = 1; numKind <= 5; ++numKind) {
+      for (int32_t speedKind : {1, 2}) {
+        journal::RunRecord run = Run(started, 100, 90, 100);
+        started += 1000;
+        run.mode = mode;
+        run.numKind = numKind;
+        run.speedKind = speedKind;
+        j.Record(run);
+      }
+    }
+  }
+  const std::vector<journal::RunRow> all = j.Runs();
+  ASSERT_EQ(all.size(), 20u);
+  struct Case {
+    int32_t mode, numKind, speedKind;
+    std::optional<int64_t> from, to;
+  };
+  const Case cases[] = {{0, 0, 0, {}, {}},      {journal::kTestRun, 0, 0, {}, {}},
+                        {0, 3, 0, {}, {}},      {0, 0, 2, {}, {}},
+                        {1, 5, 1, {}, {}},      {0, 0, 0, 5000, {}},
+                        {0, 0, 0, {}, 5000},    {0, 0, 0, 5000, 5000},
+                        {2, 0, 1, 3000, 17000}, {0, 9, 0, {}, {}}};
+  for (const Case& c : cases) {
+    const journal::RunFilter filter{c.mode, c.numKind, c.speedKind, c.from, c.to};
+    std::vector<int64_t> fromJournal, inMemory;
+    for (const journal::RunRow& run : j.Runs(filter)) fromJournal.push_back(run.id);
+    for (const journal::RunRow& run : all) {
+      if (journal::Matches(filter, run)) inMemory.push_back(run.id);
+    }
+    EXPECT_EQ(inMemory, fromJournal) << c.mode << ' ' << c.numKind << ' ' << c.speedKind;
+  }
 }
 
 TEST_F(AnalysisTest, trend_gives_each_run_with_the_median_of_the_last_runs) {
