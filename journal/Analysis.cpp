@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 
 #include "RunFilterSql.h"
@@ -17,6 +18,14 @@ double Median(std::vector<double>& values) {
   std::sort(values.begin(), values.end());
   const size_t middle = values.size() / 2;
   return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Counts come from the file: a sum past the largest figure stays there
+// instead of wrapping.
+int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? INT64_MAX : INT64_MIN;
 }
 
 template <typename Body>
@@ -82,28 +91,35 @@ std::vector<TrendPoint> Trend(const std::vector<RunRow>& runs, size_t window) {
 
 std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter) {
   return Asking(journal, [&](SQLite::Database& db) {
+    // The runs of the filter first, then each one's few summary rows by the
+    // primary key; summed here rather than by GROUP BY, whose sort of every
+    // summary row took most of the time over years of runs.
     std::map<std::string, KeyRate> rates;
-    SQLite::Statement stats(db, std::string("SELECT s.key, SUM(s.expected), SUM(s.missed) "
-                                            "FROM key_stats s JOIN runs r ON r.id = s.run WHERE ") +
-                                    kRunFilterSql + " GROUP BY s.key");
+    SQLite::Statement stats(db, std::string("SELECT s.key, s.expected, s.missed "
+                                            "FROM runs r CROSS JOIN key_stats s ON s.run = r.id "
+                                            "WHERE ") +
+                                    kRunFilterSql);
     BindRunFilter(stats, filter);
     while (stats.executeStep()) {
       KeyRate& rate = rates[stats.getColumn(0).getString()];
-      rate.expected = stats.getColumn(1).getInt64();
-      rate.missed = stats.getColumn(2).getInt64();
+      rate.expected = SaturatingAdd(rate.expected, stats.getColumn(1).getInt64());
+      rate.missed = SaturatingAdd(rate.missed, stats.getColumn(2).getInt64());
     }
-    SQLite::Statement misses(db, std::string("SELECT m.key, m.typed, SUM(m.count) AS n "
-                                             "FROM key_misses m JOIN runs r ON r.id = m.run "
+    std::map<std::pair<std::string, std::string>, int64_t> instead;
+    SQLite::Statement misses(db, std::string("SELECT m.key, m.typed, m.count "
+                                             "FROM runs r CROSS JOIN key_misses m ON m.run = r.id "
                                              "WHERE m.typed <> '' AND ") +
-                                     kRunFilterSql + " GROUP BY m.key, m.typed");
+                                     kRunFilterSql);
     BindRunFilter(misses, filter);
     while (misses.executeStep()) {
-      KeyRate& rate = rates[misses.getColumn(0).getString()];
-      const std::string typed = misses.getColumn(1).getString();
-      const int64_t count = misses.getColumn(2).getInt64();
-      if (count > rate.mostTypedInsteadCount ||
-          (count == rate.mostTypedInsteadCount && typed < rate.mostTypedInstead)) {
-        rate.mostTypedInstead = typed;
+      int64_t& count = instead[{misses.getColumn(0).getString(), misses.getColumn(1).getString()}];
+      count = SaturatingAdd(count, misses.getColumn(2).getInt64());
+    }
+    for (const auto& [pair, count] : instead) {
+      KeyRate& rate = rates[pair.first];
+      // In the order of the typed text: the smaller one keeps a tie.
+      if (count > rate.mostTypedInsteadCount) {
+        rate.mostTypedInstead = pair.second;
         rate.mostTypedInsteadCount = count;
       }
     }

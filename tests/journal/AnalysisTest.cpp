@@ -2,6 +2,9 @@
 // worked out by hand: personal bests, the trend with its moving median, the
 // keypad map and the slowest transitions.
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,6 +148,26 @@ TEST_F(AnalysisTest, keypad_map_rates_each_key_and_names_what_was_typed_instead)
   EXPECT_EQ(at("0").expected, 0);
   EXPECT_EQ(at("0").errorRate, 0.0);
   EXPECT_EQ(journal::KeypadMap(j, {})[9].expected, 5);  // the exercise's 9 too
+}
+
+// Sums come from the file; one written by something else may hold figures
+// that overflow when added.
+TEST_F(AnalysisTest, keypad_map_sums_past_the_largest_figure_stay_there) {
+  Journal j(Path(), Journal::Mode::Write);
+  const int64_t a = j.Record(Run(1000, 0, 0, 0));
+  const int64_t b = j.Record(Run(2000, 0, 0, 0));
+  j.database().exec("DELETE FROM key_stats; DELETE FROM key_misses");
+  for (int64_t run : {a, b}) {
+    j.database().exec("INSERT INTO key_stats VALUES (" + std::to_string(run) +
+                      ", '7', 9223372036854775000, 9223372036854775000)");
+    j.database().exec("INSERT INTO key_misses VALUES (" + std::to_string(run) +
+                      ", '7', '8', 9223372036854775000)");
+  }
+  const journal::KeyRate seven = journal::KeypadMap(j, {})[7];
+  EXPECT_EQ(seven.expected, INT64_MAX);
+  EXPECT_EQ(seven.missed, INT64_MAX);
+  EXPECT_EQ(seven.mostTypedInstead, "8");
+  EXPECT_EQ(seven.mostTypedInsteadCount, INT64_MAX);
 }
 
 TEST_F(AnalysisTest, slowest_transitions_weigh_each_run_by_its_count) {
