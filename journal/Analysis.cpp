@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <string_view>
 
 #include "RunFilterSql.h"
 
@@ -90,49 +91,56 @@ std::vector<TrendPoint> Trend(const std::vector<RunRow>& runs, size_t window) {
 }
 
 std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter) {
+  static constexpr std::string_view kKeys = "0123456789.";
+  // The place of a key text in kKeys; npos for any other text.
+  const auto place = [](const SQLite::Column& key) {
+    const std::string_view text(key.getText(), static_cast<size_t>(key.getBytes()));
+    return text.size() == 1 ? kKeys.find(text[0]) : std::string_view::npos;
+  };
   return Asking(journal, [&](SQLite::Database& db) {
     // The runs of the filter first, then each one's few summary rows by the
     // primary key; summed here rather than by GROUP BY, whose sort of every
     // summary row took most of the time over years of runs.
-    std::map<std::string, KeyRate> rates;
+    std::vector<KeyRate> rates(kKeys.size());
     SQLite::Statement stats(db, std::string("SELECT s.key, s.expected, s.missed "
                                             "FROM runs r CROSS JOIN key_stats s ON s.run = r.id "
                                             "WHERE ") +
                                     kRunFilterSql);
     BindRunFilter(stats, filter);
     while (stats.executeStep()) {
-      KeyRate& rate = rates[stats.getColumn(0).getString()];
+      const size_t at = place(stats.getColumn(0));
+      if (at == std::string_view::npos) continue;
+      KeyRate& rate = rates[at];
       rate.expected = SaturatingAdd(rate.expected, stats.getColumn(1).getInt64());
       rate.missed = SaturatingAdd(rate.missed, stats.getColumn(2).getInt64());
     }
-    std::map<std::pair<std::string, std::string>, int64_t> instead;
+    std::vector<std::map<std::string, int64_t>> instead(kKeys.size());
     SQLite::Statement misses(db, std::string("SELECT m.key, m.typed, m.count "
                                              "FROM runs r CROSS JOIN key_misses m ON m.run = r.id "
                                              "WHERE m.typed <> '' AND ") +
                                      kRunFilterSql);
     BindRunFilter(misses, filter);
     while (misses.executeStep()) {
-      int64_t& count = instead[{misses.getColumn(0).getString(), misses.getColumn(1).getString()}];
+      const size_t at = place(misses.getColumn(0));
+      if (at == std::string_view::npos) continue;
+      int64_t& count = instead[at][misses.getColumn(1).getString()];
       count = SaturatingAdd(count, misses.getColumn(2).getInt64());
     }
-    for (const auto& [pair, count] : instead) {
-      KeyRate& rate = rates[pair.first];
-      // In the order of the typed text: the smaller one keeps a tie.
-      if (count > rate.mostTypedInsteadCount) {
-        rate.mostTypedInstead = pair.second;
-        rate.mostTypedInsteadCount = count;
-      }
-    }
-    std::vector<KeyRate> out;
-    for (const char* key : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "."}) {
-      KeyRate rate = rates[key];
-      rate.key = key;
+    for (size_t at = 0; at < kKeys.size(); ++at) {
+      KeyRate& rate = rates[at];
+      rate.key = std::string(1, kKeys[at]);
       rate.errorRate = rate.expected > 0
                            ? static_cast<double>(rate.missed) / static_cast<double>(rate.expected)
                            : 0.0;
-      out.push_back(rate);
+      // In the order of the typed text: the smaller one keeps a tie.
+      for (const auto& [typed, count] : instead[at]) {
+        if (count > rate.mostTypedInsteadCount) {
+          rate.mostTypedInstead = typed;
+          rate.mostTypedInsteadCount = count;
+        }
+      }
     }
-    return out;
+    return rates;
   });
 }
 
