@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDateTimeAxis>
 #include <QLineSeries>
+#include <QMouseEvent>
 #include <QScatterSeries>
 #include <QToolTip>
 #include <QValueAxis>
@@ -28,7 +29,59 @@ void Attach(QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y) {
   series->attachAxis(y);
 }
 
+// The index of the point nearest to `x` in points sorted by x; -1 when
+// there are none.
+qsizetype Nearest(const QList<QPointF>& points, qreal x) {
+  if (points.isEmpty()) return -1;
+  const auto after = std::lower_bound(points.begin(), points.end(), x,
+                                      [](const QPointF& p, qreal at) { return p.x() < at; });
+  if (after == points.begin()) return 0;
+  if (after == points.end()) return points.size() - 1;
+  const auto before = after - 1;
+  return (x - before->x() <= after->x() - x ? before : after) - points.begin();
+}
+
+// The points from just before `from` to just after `to`: what draws the
+// lines across that span.
+QList<QPointF> Span(const QList<QPointF>& points, qreal from, qreal to) {
+  auto first = std::lower_bound(points.begin(), points.end(), from,
+                                [](const QPointF& p, qreal at) { return p.x() < at; });
+  auto last = std::upper_bound(points.begin(), points.end(), to,
+                               [](qreal at, const QPointF& p) { return at < p.x(); });
+  if (first != points.begin()) --first;
+  if (last != points.end()) ++last;
+  return QList<QPointF>(first, last);
+}
+
 }  // namespace
+
+QList<QPointF> ThinToColumns(const QList<QPointF>& points, int columns) {
+  if (columns < 1 || points.size() <= 4 * static_cast<qsizetype>(columns)) return points;
+  const qreal left = points.front().x();
+  const qreal wide = points.back().x() - left;
+  if (!(wide > 0)) return points;
+  QList<QPointF> kept;
+  kept.reserve(4 * columns);
+  qsizetype start = 0;
+  while (start < points.size()) {
+    const auto column = [&](qsizetype i) {
+      return std::min(columns - 1, static_cast<int>((points[i].x() - left) / wide * columns));
+    };
+    const int here = column(start);
+    qsizetype end = start + 1;
+    qsizetype low = start, high = start;
+    for (; end < points.size() && column(end) == here; ++end) {
+      if (points[end].y() < points[low].y()) low = end;
+      if (points[end].y() > points[high].y()) high = end;
+    }
+    qsizetype picks[] = {start, std::min(low, high), std::max(low, high), end - 1};
+    for (qsizetype i = 0; i < 4; ++i) {
+      if (i == 0 || picks[i] != picks[i - 1]) kept << points[picks[i]];
+    }
+    start = end;
+  }
+  return kept;
+}
 
 TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
   setObjectName(QStringLiteral("chartTrend"));
@@ -69,6 +122,8 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
     Attach(s, time_, accuracyAxis_);
   }
   connect(ratePoints_, &QScatterSeries::hovered, this, &TrendChart::ShowPoint);
+  connect(rate_, &QLineSeries::hovered, this, &TrendChart::ShowPoint);
+  connect(time_, &QDateTimeAxis::rangeChanged, this, &TrendChart::Fill);
   setRenderHint(QPainter::Antialiasing);
   setRubberBand(QChartView::HorizontalRubberBand);
   setMinimumHeight(240);
@@ -77,21 +132,19 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
 void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
                           const std::vector<journal::RunRow>& runs, const Goal& goal) {
   runs_ = runs;
-  QList<QPointF> rate, rateMedian, accuracy, accuracyMedian;
+  rateAll_.clear();
+  rateMedianAll_.clear();
+  accuracyAll_.clear();
+  accuracyMedianAll_.clear();
   double top = static_cast<double>(goal.keystrokesPerHour);
   for (const journal::TrendPoint& p : points) {
     const auto x = static_cast<qreal>(p.startedUtcMs);
-    rate << QPointF(x, static_cast<qreal>(p.keystrokesPerHour));
-    rateMedian << QPointF(x, p.keystrokesPerHourMedian);
-    accuracy << QPointF(x, p.accuracy);
-    accuracyMedian << QPointF(x, p.accuracyMedian);
+    rateAll_ << QPointF(x, static_cast<qreal>(p.keystrokesPerHour));
+    rateMedianAll_ << QPointF(x, p.keystrokesPerHourMedian);
+    accuracyAll_ << QPointF(x, p.accuracy);
+    accuracyMedianAll_ << QPointF(x, p.accuracyMedian);
     top = std::max(top, static_cast<double>(p.keystrokesPerHour));
   }
-  rate_->replace(rate);
-  ratePoints_->replace(rate);
-  rateMedian_->replace(rateMedian);
-  accuracy_->replace(accuracy);
-  accuracyMedian_->replace(accuracyMedian);
 
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
   const qint64 first = points.empty() ? now - 86400000 : points.front().startedUtcMs;
@@ -110,6 +163,29 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
   rateAxis_->setRange(0, top * 1.1);
   rateAxis_->applyNiceNumbers();
   accuracyAxis_->setRange(0, 100);
+  Fill();
+}
+
+void TrendChart::Fill() {
+  // Replacing the points may move the axes on its own; that is no new span.
+  if (filling_) return;
+  filling_ = true;
+  const auto from = static_cast<qreal>(time_->min().toMSecsSinceEpoch());
+  const auto to = static_cast<qreal>(time_->max().toMSecsSinceEpoch());
+  // One column per pixel of the view: the plot is narrower, never wider.
+  const int columns = std::max(width(), 100);
+  const QList<QPointF> rate = Span(rateAll_, from, to);
+  rate_->replace(ThinToColumns(rate, columns));
+  rateMedian_->replace(ThinToColumns(Span(rateMedianAll_, from, to), columns));
+  accuracy_->replace(ThinToColumns(Span(accuracyAll_, from, to), columns));
+  accuracyMedian_->replace(ThinToColumns(Span(accuracyMedianAll_, from, to), columns));
+  ratePoints_->replace(rate.size() <= kMostDots ? rate : QList<QPointF>{});
+  filling_ = false;
+}
+
+void TrendChart::resizeEvent(QResizeEvent* event) {
+  QChartView::resizeEvent(event);
+  Fill();
 }
 
 QString TrendChart::PointText(qsizetype index) const {
@@ -126,13 +202,29 @@ QString TrendChart::PointText(qsizetype index) const {
       .arg(run.accuracy);
 }
 
+// The chart view's own right click zooms out by half at a time, which
+// takes many clicks back from a narrow span.
+void TrendChart::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  QChartView::mousePressEvent(event);
+}
+
+void TrendChart::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    chart()->zoomReset();
+    event->accept();
+    return;
+  }
+  QChartView::mouseReleaseEvent(event);
+}
+
 void TrendChart::ShowPoint(const QPointF& point, bool entered) {
   if (!entered) {
     QToolTip::hideText();
     return;
   }
-  const QList<QPointF> points = ratePoints_->points();
-  const auto found = std::find(points.begin(), points.end(), point);
-  if (found == points.end()) return;
-  QToolTip::showText(QCursor::pos(), PointText(found - points.begin()), this);
+  QToolTip::showText(QCursor::pos(), PointText(Nearest(rateAll_, point.x())), this);
 }

@@ -11,9 +11,17 @@ class QScatterSeries;
 class QDateTimeAxis;
 class QValueAxis;
 
+// The points of a line in time order that draw it the same across
+// `columns` pixel columns: of each column's points the first, the lowest,
+// the highest and the last, in their order. Fewer points than that are
+// kept as they are.
+QList<QPointF> ThinToColumns(const QList<QPointF>& points, int columns);
+
 // Keystrokes per hour and accuracy of each run over time, each with its
 // moving median, on two axes; the goal as two level lines. Dragging across
-// the chart zooms to that time span, a right click zooms back out.
+// the chart zooms to that time span, a right click shows all again. Each
+// run is marked by a dot once the span shown holds few enough runs to tell
+// them apart; hovering a dot or the line shows the run nearest in time.
 class TrendChart : public QChartView {
   Q_OBJECT
  public:
@@ -25,8 +33,20 @@ class TrendChart : public QChartView {
   // What hovering the point of run `index` shows.
   QString PointText(qsizetype index) const;
 
+  // Runs are marked by a dot when the span shown holds no more than this.
+  static constexpr qsizetype kMostDots = 400;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
  private:
+  // Puts the runs of the span shown into the series, thinned to the width.
+  void Fill();
   void ShowPoint(const QPointF& point, bool entered);
+  QList<QPointF> rateAll_, rateMedianAll_, accuracyAll_, accuracyMedianAll_;
+  bool filling_ = false;
   QLineSeries* rate_;
   QLineSeries* rateMedian_;
   QScatterSeries* ratePoints_;

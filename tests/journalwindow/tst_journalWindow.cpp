@@ -1,13 +1,17 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <QApplication>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineSeries>
+#include <QScatterSeries>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 #include <fstream>
 #include <sstream>
@@ -18,6 +22,7 @@
 #include "Journal.h"
 #include "KeypadMap.h"
 #include "RunsModel.h"
+#include "TrendChart.h"
 #include "journalForm.h"
 
 // The journal window over journals the tests write: the table, its sort and
@@ -351,6 +356,110 @@ class JournalWindowTest : public QObject {
     const GoalForecast recent =
         ForecastGoal(points({{100, 10}, {7600, 99}, {7800, 99}, {8000, 99}}), goal, 3);
     QCOMPARE(recent.outcome, O::Reached);
+  }
+
+  void thinning_draws_each_column_as_the_whole_line_does() {
+    // A line of 1,000 points with a lone spike and a lone dip, over 50
+    // columns.
+    QList<QPointF> line;
+    for (int i = 0; i < 1000; ++i) line << QPointF(i, 100 + (i * 37) % 11);
+    line[333].setY(500);
+    line[666].setY(-20);
+    const QList<QPointF> thin = ThinToColumns(line, 50);
+    QVERIFY(thin.size() <= 200);
+    QCOMPARE(thin.front(), line.front());
+    QCOMPARE(thin.back(), line.back());
+    // Kept in order, and only points of the line.
+    QVERIFY(std::is_sorted(thin.begin(), thin.end(),
+                           [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); }));
+    for (const QPointF& p : thin) QVERIFY(line.contains(p));
+    // Every column reaches as high and as low as the whole line there.
+    for (int column = 0; column < 50; ++column) {
+      const auto in = [column](const QPointF& p) {
+        return std::min(49, static_cast<int>(p.x() / 999 * 50)) == column;
+      };
+      qreal low = 1e9, high = -1e9, thinLow = 1e9, thinHigh = -1e9;
+      for (const QPointF& p : line) {
+        if (in(p)) low = std::min(low, p.y()), high = std::max(high, p.y());
+      }
+      for (const QPointF& p : thin) {
+        if (in(p)) thinLow = std::min(thinLow, p.y()), thinHigh = std::max(thinHigh, p.y());
+      }
+      QCOMPARE(thinLow, low);
+      QCOMPARE(thinHigh, high);
+    }
+    // Few points, or all at one time, stay as they are.
+    QCOMPARE(ThinToColumns(line.mid(0, 200), 50), line.mid(0, 200));
+    const QList<QPointF> oneTime(300, QPointF(5, 5));
+    QCOMPARE(ThinToColumns(oneTime, 50), oneTime);
+  }
+
+  void chart_marks_the_runs_of_a_narrow_span_and_names_the_hovered_one() {
+    // 1,000 runs an hour apart: too many to mark each at first.
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      j.database().exec("PRAGMA synchronous = OFF");
+      for (int i = 0; i < 1000; ++i) {
+        j.Record(
+            Run(1765880000000 + i * 3600000LL, journal::kTestRun, 1, 100 + i % 50, 95, 300 + i));
+      }
+    }
+    TfrmJournal w(path_);
+    w.resize(1000, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* view = w.findChild<QChartView*>(QStringLiteral("chartTrend"));
+    QVERIFY(view != nullptr);
+    QScatterSeries* dots = nullptr;
+    QLineSeries* rate = nullptr;
+    for (QAbstractSeries* series : view->chart()->series()) {
+      if (auto* s = qobject_cast<QScatterSeries*>(series)) dots = s;
+      if (series->name() == QStringLiteral("每小时击键")) rate = qobject_cast<QLineSeries*>(series);
+    }
+    QVERIFY(dots != nullptr && rate != nullptr);
+    QCOMPARE(dots->count(), 0);
+    QVERIFY(rate->count() > 0);
+    QVERIFY(rate->count() <= 4 * view->width());
+
+    // Drag across a tenth of the plot: the span zooms in and its runs get
+    // their dots.
+    const QRectF plot = view->chart()->plotArea();
+    const auto at = [&](qreal x, qreal y) {
+      return view->mapFromScene(view->chart()->mapToScene(QPointF(x, y)));
+    };
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at(plot.left() + 20, plot.top() + 10));
+    QTest::mouseMove(view->viewport(),
+                     at(plot.left() + 20 + plot.width() / 10, plot.bottom() - 10));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {},
+                        at(plot.left() + 20 + plot.width() / 10, plot.bottom() - 10));
+    QTRY_VERIFY(dots->count() > 0);
+    QVERIFY(dots->count() <= TrendChart::kMostDots);
+    QVERIFY(dots->count() < 1000);
+
+    // Hovering a dot names its run; hovering the line between two runs
+    // names the nearer one. (The offscreen platform delivers no hover to
+    // the chart's items, so the series report the hover here as they do
+    // on a display.)
+    const auto when = [](qreal x) {
+      return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(x))
+          .toLocalTime()
+          .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    };
+    const QPointF dot = dots->at(dots->count() / 2);
+    emit dots->hovered(dot, true);
+    QVERIFY(QToolTip::isVisible());
+    QVERIFY2(QToolTip::text().contains(when(dot.x())), qPrintable(QToolTip::text()));
+    QVERIFY(QToolTip::text().contains(QString::number(dot.y(), 'f', 0)));
+    emit dots->hovered(dot, false);
+    QTRY_VERIFY(!QToolTip::isVisible());
+    const QPointF next = dots->at(dots->count() / 2 + 1);
+    emit rate->hovered(QPointF(dot.x() + (next.x() - dot.x()) * 0.7, dot.y()), true);
+    QVERIFY2(QToolTip::text().contains(when(next.x())), qPrintable(QToolTip::text()));
+
+    // A right click zooms back out to every run, too many to mark.
+    QTest::mouseClick(view->viewport(), Qt::RightButton, {},
+                      at(plot.center().x(), plot.center().y()));
+    QTRY_COMPARE(dots->count(), 0);
   }
 
   void the_window_keeps_its_size() {
