@@ -291,23 +291,32 @@ void Journal::RequireWritable() const {
 }
 
 bool Journal::RecordingOn() {
+  return Setting("recording").value_or(1) != 0;
+}
+
+void Journal::SetRecording(bool on) {
+  SetSetting("recording", on ? 1 : 0);
+}
+
+std::optional<int64_t> Journal::Setting(const std::string& name) {
   try {
     SQLite::Statement q(*db_, "SELECT value FROM prefs WHERE name = ?");
-    q.bind(1, "recording");
-    return !q.executeStep() || q.getColumn(0).getInt() != 0;
+    q.bind(1, name);
+    if (!q.executeStep()) return std::nullopt;
+    return q.getColumn(0).getInt64();
   } catch (const SQLite::Exception& e) {
     throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
   }
 }
 
-void Journal::SetRecording(bool on) {
+void Journal::SetSetting(const std::string& name, int64_t value) {
   RequireWritable();
   try {
     SQLite::Statement q(*db_,
                         "INSERT INTO prefs (name, value) VALUES (?, ?) "
                         "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
-    q.bind(1, "recording");
-    q.bind(2, on ? 1 : 0);
+    q.bind(1, name);
+    q.bind(2, value);
     q.exec();
   } catch (const SQLite::Exception& e) {
     throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));

@@ -98,6 +98,10 @@ class Journal {
   // The user's switch, kept in the file; on when never set.
   bool RecordingOn();
   void SetRecording(bool on);
+  // A figure a window keeps in the file by name (its goal, its size);
+  // nothing when never set.
+  std::optional<int64_t> Setting(const std::string& name);
+  void SetSetting(const std::string& name, int64_t value);
   // Removes every run and all that belongs to it; the switch stays.
   void Clear();
 

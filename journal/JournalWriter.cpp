@@ -26,10 +26,15 @@ JournalWriter::~JournalWriter() {
 }
 
 void JournalWriter::Submit(RunRecord run) {
+  Submit([run = std::move(run)](Journal& journal) { journal.Record(run); },
+         "the run is not recorded");
+}
+
+void JournalWriter::Submit(std::function<void(Journal&)> change, std::string lost) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back(std::move(run));
-    // The thread starts with the first run, not with the program.
+    queue_.push_back({std::move(change), std::move(lost)});
+    // The thread starts with the first change, not with the program.
     if (!thread_.joinable()) thread_ = std::thread(&JournalWriter::Work, this);
   }
   wake_.notify_one();
@@ -45,28 +50,28 @@ void JournalWriter::Work() {
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
     if (queue_.empty()) return;
-    RunRecord run = std::move(queue_.front());
+    Change change = std::move(queue_.front());
     queue_.pop_front();
     busy_ = true;
     lock.unlock();
-    RecordOne(run);
+    WriteOne(change);
     lock.lock();
     busy_ = false;
     done_.notify_all();
   }
 }
 
-void JournalWriter::RecordOne(const RunRecord& run) {
+void JournalWriter::WriteOne(const Change& change) {
   // Opened (and checked, which reads the whole file) once; after a failure
-  // it is opened again for the next run, so a fault that clears (a lock
-  // released, space freed, a file put back) lets later runs be recorded.
+  // it is opened again for the next change, so a fault that clears (a lock
+  // released, space freed, a file put back) lets later changes be written.
   try {
     if (!journal_) journal_ = std::make_unique<Journal>(path_, Journal::Mode::Write);
-    journal_->Record(run);
+    change.write(*journal_);
   } catch (const std::exception& e) {
     journal_.reset();
     const std::string why = e.what();
-    report_((why.rfind("journal", 0) == 0 ? why : "journal: " + why) + "; the run is not recorded");
+    report_((why.rfind("journal", 0) == 0 ? why : "journal: " + why) + "; " + change.lost);
   }
 }
 

@@ -14,10 +14,11 @@ namespace journal {
 
 class Journal;
 
-// Records finished runs away from the caller's thread: handing a run over
-// never waits for the file, so a slow disk, a lock held by another program
-// or a damaged file cannot delay the caller. The journal is opened at the
-// first run handed over. Each run that cannot be recorded is reported as one
+// Writes the journal away from the caller's thread: handing a run (or any
+// other change) over never waits for the file, so a slow disk, a lock held
+// by another program, a damaged file or the check of a large one at opening
+// cannot delay the caller. The journal is opened at the first change handed
+// over and kept open. Each change that cannot be written is reported as one
 // line, with the reason.
 class JournalWriter {
  public:
@@ -32,12 +33,20 @@ class JournalWriter {
   JournalWriter& operator=(const JournalWriter&) = delete;
 
   void Submit(RunRecord run);
-  // Waits until every run handed over so far is recorded or reported.
+  // Any other change: `change` runs on the writer's thread with the open
+  // journal; when it cannot, `lost` ends the report ("the goal is not
+  // kept").
+  void Submit(std::function<void(Journal&)> change, std::string lost);
+  // Waits until every change handed over so far is written or reported.
   void Flush();
 
  private:
+  struct Change {
+    std::function<void(Journal&)> write;
+    std::string lost;
+  };
   void Work();
-  void RecordOne(const RunRecord& run);
+  void WriteOne(const Change& change);
 
   std::string path_;
   Report report_;
@@ -45,7 +54,7 @@ class JournalWriter {
   std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable done_;
-  std::deque<RunRecord> queue_;
+  std::deque<Change> queue_;
   bool busy_ = false;
   bool stopping_ = false;
   std::thread thread_;

@@ -43,22 +43,6 @@ constexpr const char* kGoalAccuracy = "goal_accuracy";
 constexpr const char* kWindowWidth = "journal_window_width";
 constexpr const char* kWindowHeight = "journal_window_height";
 
-std::optional<int64_t> ReadPref(journal::Journal& j, const char* name) {
-  SQLite::Statement q(j.database(), "SELECT value FROM prefs WHERE name = ?");
-  q.bind(1, name);
-  if (!q.executeStep()) return std::nullopt;
-  return q.getColumn(0).getInt64();
-}
-
-void WritePref(journal::Journal& j, const char* name, int64_t value) {
-  SQLite::Statement q(j.database(),
-                      "INSERT INTO prefs (name, value) VALUES (?, ?) "
-                      "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
-  q.bind(1, name);
-  q.bind(2, value);
-  q.exec();
-}
-
 // The journal's reasons are one English line; the window speaks Chinese.
 QString ReasonInWords(const std::string& why) {
   const QString text = QString::fromStdString(why);
@@ -93,10 +77,10 @@ TfrmJournal::TfrmJournal(std::string journalPath, QWidget* parent)
   Reload();
   if (journal_) {
     try {
-      const std::optional<int64_t> w = ReadPref(*journal_, kWindowWidth);
-      const std::optional<int64_t> h = ReadPref(*journal_, kWindowHeight);
+      const std::optional<int64_t> w = journal_->Setting(kWindowWidth);
+      const std::optional<int64_t> h = journal_->Setting(kWindowHeight);
       if (w && h && *w >= 400 && *h >= 300) resize(static_cast<int>(*w), static_cast<int>(*h));
-    } catch (const SQLite::Exception&) {
+    } catch (const journal::JournalError&) {
       // The designed size stands.
     }
   }
@@ -106,6 +90,8 @@ TfrmJournal::TfrmJournal(std::string journalPath, QWidget* parent)
 TfrmJournal::~TfrmJournal() {
   if (shareCounter_ != nullptr) shareCounter_->wait();
   delete shareCounter_;
+  // The writer finishes what it was handed (the window's size) first.
+  writer_.reset();
 }
 
 void TfrmJournal::BuildLayout() {
@@ -289,11 +275,12 @@ void TfrmJournal::Reload() {
   bool recording = true;
   try {
     journal_ = std::make_unique<journal::Journal>(path_, journal::Journal::Mode::Browse);
+    // Taken before the runs: a run that comes in between is seen as news.
+    shownRuns_ = RunsSeen(*journal_);
     runs = journal_->Runs();
     recording = journal_->RecordingOn();
-    goal_ =
-        Goal{ReadPref(*journal_, kGoalRate).value_or(Goal{}.keystrokesPerHour),
-             static_cast<int32_t>(ReadPref(*journal_, kGoalAccuracy).value_or(Goal{}.accuracy))};
+    goal_ = Goal{journal_->Setting(kGoalRate).value_or(Goal{}.keystrokesPerHour),
+                 static_cast<int32_t>(journal_->Setting(kGoalAccuracy).value_or(Goal{}.accuracy))};
   } catch (const std::exception& e) {
     journal_.reset();
     runs_->SetRuns({});
@@ -456,10 +443,38 @@ void TfrmJournal::ShowForecast(const std::vector<journal::TrendPoint>& points) {
   stForecast_->setText(text);
 }
 
+TfrmJournal::RunsSeen::RunsSeen(journal::Journal& j) {
+  SQLite::Statement q(j.database(), "SELECT count(*), COALESCE(max(id), 0) FROM runs");
+  q.executeStep();
+  count = q.getColumn(0).getInt64();
+  last = q.getColumn(1).getInt64();
+  recording = j.RecordingOn();
+}
+
 void TfrmJournal::Poll() {
   const QFileInfo file(QString::fromStdString(path_));
   const qint64 size = file.exists() ? file.size() : -1;
-  if (size != seenSize_ || file.lastModified() != seenModified_) Reload();
+  if (size == seenSize_ && file.lastModified() == seenModified_) return;
+  // A change that leaves the runs and the switch as they are (this
+  // window's goal or size written) needs no reading again.
+  if (journal_ && state_ == State::Runs && size > 0) {
+    try {
+      if (RunsSeen(*journal_) == shownRuns_) {
+        seenSize_ = size;
+        seenModified_ = file.lastModified();
+        return;
+      }
+    } catch (const std::exception&) {
+      // Read again, and say why if that fails too.
+    }
+  }
+  Reload();
+}
+
+void TfrmJournal::WriteLater(std::function<void(journal::Journal&)> change, const char* lost) {
+  if (state_ == State::Unreadable || state_ == State::NoJournal) return;
+  if (!writer_) writer_ = std::make_unique<journal::JournalWriter>(path_);
+  writer_->Submit(std::move(change), lost);
 }
 
 std::unique_ptr<journal::Journal> TfrmJournal::OpenForWriting() {
@@ -535,32 +550,25 @@ void TfrmJournal::RecordingToggled(bool on) {
 void TfrmJournal::GoalChanged() {
   if (loading_) return;
   goal_ = Goal{edtGoalRate_->value(), edtGoalAccuracy_->value()};
-  if (std::unique_ptr<journal::Journal> j = OpenForWriting()) {
-    try {
-      WritePref(*j, kGoalRate, goal_.keystrokesPerHour);
-      WritePref(*j, kGoalAccuracy, goal_.accuracy);
-    } catch (const SQLite::Exception&) {
-      // The goal still holds while the window is open.
-    }
-  }
-  // What was just written is no news to this window.
-  const QFileInfo file(QString::fromStdString(path_));
-  seenModified_ = file.lastModified();
-  seenSize_ = file.size();
+  // Written away from the window: opening the journal to write checks the
+  // whole file, seconds over years of runs.
+  WriteLater(
+      [goal = goal_](journal::Journal& j) {
+        j.SetSetting(kGoalRate, goal.keystrokesPerHour);
+        j.SetSetting(kGoalAccuracy, goal.accuracy);
+      },
+      "the goal is not kept");
   if (journal_ && state_ == State::Runs) ShowAnalyses();
 }
 
 void TfrmJournal::closeEvent(QCloseEvent* event) {
-  if (journal_ && QFileInfo::exists(QString::fromStdString(path_)) && state_ != State::Unreadable) {
-    try {
-      journal::Journal j(path_, journal::Journal::Mode::Write);
-      if (j.writable()) {
-        WritePref(j, kWindowWidth, width());
-        WritePref(j, kWindowHeight, height());
-      }
-    } catch (const std::exception&) {
-      // Only the window's size is lost.
-    }
+  if (journal_) {
+    WriteLater(
+        [w = width(), h = height()](journal::Journal& j) {
+          j.SetSetting(kWindowWidth, w);
+          j.SetSetting(kWindowHeight, h);
+        },
+        "the window's size is not kept");
   }
   QWidget::closeEvent(event);
 }

@@ -2,11 +2,13 @@
 
 #include <QDateTime>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "Forecast.h"
 #include "Journal.h"
+#include "JournalWriter.h"
 
 class QCheckBox;
 class QComboBox;
@@ -71,10 +73,25 @@ class TfrmJournal : public QWidget {
   void GoalChanged();
   // A journal to write, or nothing (after saying why) when it cannot be.
   std::unique_ptr<journal::Journal> OpenForWriting();
+  // Hands a change that needs no answer to the writer's thread; a failure
+  // is reported on standard error with `lost`.
+  void WriteLater(std::function<void(journal::Journal&)> change, const char* lost);
+
+  // What of the journal the window shows: its runs and the switch.
+  struct RunsSeen {
+    RunsSeen() = default;
+    explicit RunsSeen(journal::Journal& j);
+    int64_t count = -1;
+    int64_t last = 0;
+    bool recording = true;
+    bool operator==(const RunsSeen&) const = default;
+  };
   journal::RunFilter Filter() const;
 
   std::string path_;
   std::unique_ptr<journal::Journal> journal_;
+  std::unique_ptr<journal::JournalWriter> writer_;
+  RunsSeen shownRuns_;
   State state_ = State::NoJournal;
   Goal goal_;
   QDateTime seenModified_;

@@ -275,6 +275,29 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Cell(w, 0, RunsModel::Speed), QStringLiteral("200 ★"));
   }
 
+  // The goal is written away from the window; that write is not news, so
+  // what the user picked in the table stays picked. Another program's
+  // switch still comes in.
+  void the_windows_own_writes_leave_it_as_it_is() {
+    RecordFour();
+    TfrmJournal w(path_);
+    w.show();
+    const QString before = FileBytes(path_);
+    Table(w).selectRow(2);
+    w.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->setValue(9500);
+    QTRY_VERIFY_WITH_TIMEOUT(FileBytes(path_) != before, 5000);
+    QTest::qWait(2 * TfrmJournal::kPollMs + 200);
+    QCOMPARE(Table(w).selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(Table(w).selectionModel()->selectedRows().front().row(), 2);
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      QCOMPARE(j.Setting("goal_keystrokes_per_hour"), std::optional<int64_t>(9500));
+      j.SetRecording(false);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!w.findChild<QCheckBox*>(QStringLiteral("chkRecording"))->isChecked(),
+                             3000);
+  }
+
   void export_writes_the_filtered_runs_as_the_command_line_does() {
     RecordFour();
     TfrmJournal w(path_);
