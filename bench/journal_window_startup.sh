@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# The journal window's opening, from exec to its window mapped on a private
+# Xvfb display (no window manager), over a generated journal of 10,000 runs
+# of 500 entries (5,000,000 entries, about 500 MB) and, for comparison, with
+# no journal at all.
+#
+#   bench/journal_window_startup.sh [BUILD_DIR]   (default: build-perf, Release)
+#
+# Environment: RUNS (counted runs of each, default 10); JOURNAL (the
+# generated file, made with make_journal when missing; default
+# /var/tmp/tallowpad-bench/journal-10000x500.sqlite). The window reads
+# everything it shows before it is mapped, so the time to the map is the
+# time to a filled window; its first paint follows in the same event loop
+# turn. Memory is VmRSS 3 s after the map.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+source_dir=$(dirname "$here")
+build_dir=${1:-$source_dir/build-perf}
+runs=${RUNS:-10}
+journal=${JOURNAL:-/var/tmp/tallowpad-bench/journal-10000x500.sqlite}
+
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+  cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
+    -DTALLOWPAD_BUILD_BENCHMARKS=ON >/dev/null
+fi
+cmake --build "$build_dir" -j2 --target tallowpad-journal startup_probe make_journal >/dev/null
+
+if [ ! -s "$journal" ]; then
+  mkdir -p "$(dirname "$journal")"
+  echo "generating $journal" >&2
+  "$build_dir/bench/make_journal" "$journal.part" 10000 500 >&2
+  mv "$journal.part" "$journal"
+fi
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for ((i = 0; i < 100; ++i)); do
+  if [ -s "$work/display" ]; then break; fi
+  sleep 0.1
+done
+display=":$(head -n1 "$work/display")"
+mkdir -m 700 "$work/runtime" "$work/big" "$work/none"
+mkdir -p "$work/big/tallowpad"
+# The window only reads the file at opening; the probe ends it without a
+# close, so nothing is written to the generated journal.
+ln -s "$journal" "$work/big/tallowpad/journal.sqlite"
+
+run_one() {
+  env -i PATH=/usr/bin:/bin HOME="$work" DISPLAY="$display" LANG=C.UTF-8 \
+    QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/$1" \
+    XDG_CONFIG_HOME="$work/config" "$build_dir/bench/startup_probe" -- \
+    "$build_dir/app/tallowpad-journal" 2>>"$work/stderr.log"
+}
+
+value() { sed -n "s/^$1=//p"; }
+declare -A maps rss
+for which in big none; do maps[$which]=""; rss[$which]=""; done
+run_one big >/dev/null  # warms the page cache and the fonts
+for ((i = 1; i <= runs; ++i)); do
+  for which in big none; do
+    out=$(run_one "$which")
+    maps[$which]+="$(value first_map_ms <<<"$out") "
+    rss[$which]+="$(value rss_kb <<<"$out") "
+  done
+  printf '.' >&2
+done
+echo >&2
+
+summary() {
+  tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{ v[NR] = $1 } END {
+    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    printf "median %s (%s to %s)", m, v[1], v[NR] }'
+}
+size=$(du -m "$journal" | cut -f1)
+echo "journal window, $runs runs each (exec to window mapped; VmRSS 3 s later):"
+echo "  10,000 runs ($size MB):  $(summary "${maps[big]}") ms,  $(summary "${rss[big]}") kB"
+echo "  no journal:            $(summary "${maps[none]}") ms,  $(summary "${rss[none]}") kB"
