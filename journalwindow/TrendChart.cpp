@@ -85,6 +85,10 @@ QList<QPointF> ThinToColumns(const QList<QPointF>& points, int columns) {
 
 TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
   setObjectName(QStringLiteral("chartTrend"));
+  // The view's drawing area is what takes the focus: it carries the name
+  // and the words too.
+  setAccessibleName(QStringLiteral("成绩走势"));
+  viewport()->setAccessibleName(accessibleName());
   QChart& c = *chart();
   c.setTitle(QStringLiteral("成绩走势"));
   c.legend()->setAlignment(Qt::AlignBottom);
@@ -164,6 +168,26 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
   rateAxis_->applyNiceNumbers();
   accuracyAxis_->setRange(0, 100);
   Fill();
+  setAccessibleDescription(Summary(points, goal));
+  viewport()->setAccessibleDescription(accessibleDescription());
+}
+
+QString TrendChart::Summary(const std::vector<journal::TrendPoint>& points, const Goal& goal) {
+  const QString aim = QStringLiteral("目标每小时击键 %1，正确率 %2%。")
+                          .arg(goal.keystrokesPerHour)
+                          .arg(goal.accuracy);
+  if (points.empty()) return QStringLiteral("没有练习。") + aim;
+  const journal::TrendPoint& last = points.back();
+  return QStringLiteral(
+             "共 %1 次练习。最近一次每小时击键 %2，正确率 %3%；"
+             "近 %4 次的中位数每小时击键 %5，正确率 %6%。")
+             .arg(points.size())
+             .arg(last.keystrokesPerHour)
+             .arg(last.accuracy)
+             .arg(std::min<size_t>(points.size(), kMedianWindow))
+             .arg(last.keystrokesPerHourMedian, 0, 'f', 0)
+             .arg(last.accuracyMedian, 0, 'f', 0) +
+         aim;
 }
 
 void TrendChart::Fill() {

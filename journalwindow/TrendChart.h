@@ -32,6 +32,11 @@ class TrendChart : public QChartView {
                 const std::vector<journal::RunRow>& runs, const Goal& goal);
   // What hovering the point of run `index` shows.
   QString PointText(qsizetype index) const;
+  // The moving median is taken over this many runs.
+  static constexpr size_t kMedianWindow = 10;
+  // The chart in words, for a screen reader: the runs, the latest figures
+  // and their moving median, the goal.
+  static QString Summary(const std::vector<journal::TrendPoint>& points, const Goal& goal);
 
   // Runs are marked by a dot when the span shown holds no more than this.
   static constexpr qsizetype kMostDots = 400;

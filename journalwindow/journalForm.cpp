@@ -57,9 +57,13 @@ QString ReasonInWords(const std::string& why) {
   return text;
 }
 
-QComboBox* Choice(QWidget* parent, const char* name, const QStringList& items) {
+QComboBox* Choice(QWidget* parent, const char* name, const QString& spoken,
+                  const QStringList& items) {
   auto* box = new QComboBox(parent);
   box->setObjectName(QString::fromLatin1(name));
+  box->setAccessibleName(spoken);
+  // The list that opens is what has the focus while choosing.
+  box->view()->setAccessibleName(spoken);
   box->addItems(items);
   return box;
 }
@@ -122,11 +126,12 @@ QWidget* TfrmJournal::BuildRunsPage() {
   column->setContentsMargins(0, 0, 0, 0);
 
   auto* filters = new QHBoxLayout();
-  cbxMode_ = Choice(page, "cbxMode", {QStringLiteral("全部方式"), ModeText(1), ModeText(2)});
+  cbxMode_ = Choice(page, "cbxMode", QStringLiteral("按方式筛选"),
+                    {QStringLiteral("全部方式"), ModeText(1), ModeText(2)});
   QStringList kinds{QStringLiteral("全部数字种类")};
   for (int kind = 1; kind <= 5; ++kind) kinds << NumKindText(kind);
-  cbxNumKind_ = Choice(page, "cbxNumKind", kinds);
-  cbxSpeedKind_ = Choice(page, "cbxSpeedKind",
+  cbxNumKind_ = Choice(page, "cbxNumKind", QStringLiteral("按数字种类筛选"), kinds);
+  cbxSpeedKind_ = Choice(page, "cbxSpeedKind", QStringLiteral("按速度方式筛选"),
                          {QStringLiteral("全部速度方式"), SpeedKindText(1), SpeedKindText(2)});
   filters->addWidget(new QLabel(QStringLiteral("筛选："), page));
   for (QComboBox* box : {cbxMode_, cbxNumKind_, cbxSpeedKind_}) filters->addWidget(box);
@@ -147,6 +152,7 @@ QWidget* TfrmJournal::BuildRunsPage() {
   filter_->setSortRole(Qt::UserRole);
   tblRuns_ = new QTableView(horizontal);
   tblRuns_->setObjectName(QStringLiteral("tblRuns"));
+  tblRuns_->setAccessibleName(QStringLiteral("各次练习"));
   tblRuns_->setModel(filter_);
   tblRuns_->setSortingEnabled(true);
   tblRuns_->sortByColumn(RunsModel::Date, Qt::DescendingOrder);
@@ -163,6 +169,7 @@ QWidget* TfrmJournal::BuildRunsPage() {
   auto* mapBox = new QGroupBox(QStringLiteral("键位错误率"), side);
   auto* mapColumn = new QVBoxLayout(mapBox);
   keypad_ = new KeypadMap(mapBox);
+  keypad_->setAccessibleName(mapBox->title());
   mapColumn->addWidget(keypad_, 1);
   stKeypadShare_ = new QLabel(mapBox);
   stKeypadShare_->setObjectName(QStringLiteral("stKeypadShare"));
@@ -351,7 +358,8 @@ void TfrmJournal::ShowAnalyses() {
     keypad_->SetRates(journal::KeypadMap(*journal_, filter));
 
     CountKeypadShare();
-    const std::vector<journal::TrendPoint> points = journal::Trend(shown, kMedianWindow);
+    const std::vector<journal::TrendPoint> points =
+        journal::Trend(shown, TrendChart::kMedianWindow);
     chart_->SetTrend(points, shown, goal_);
     ShowForecast(points);
   } catch (const std::exception& e) {

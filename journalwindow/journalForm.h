@@ -48,7 +48,6 @@ class TfrmJournal : public QWidget {
   void ClearJournal();
 
   static constexpr int kPollMs = 1000;
-  static constexpr size_t kMedianWindow = 10;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "../AccessibleTree.h"
 #include "About.h"
 #include "Accessibility.h"
 #include "AppTestKit.h"
@@ -61,34 +62,6 @@ QWidget* Window(const QString& name) {
 
 QAccessibleInterface* Of(QObject* object) {
   return QAccessible::queryAccessibleInterface(object);
-}
-
-bool Interactive(QAccessibleInterface& iface) {
-  switch (iface.role()) {
-    case QAccessible::PushButton:
-    case QAccessible::RadioButton:
-    case QAccessible::CheckBox:
-    case QAccessible::EditableText:
-    case QAccessible::ComboBox:
-    case QAccessible::Link:
-      return true;
-    default:
-      return iface.state().focusable;
-  }
-}
-
-// Every control below the interface that a user can reach or act on, with no
-// name to read out.
-void CollectUnnamed(QAccessibleInterface& iface, QStringList& unnamed) {
-  for (int i = 0; i < iface.childCount(); ++i) {
-    QAccessibleInterface* child = iface.child(i);
-    if (child == nullptr) continue;
-    if (Interactive(*child) && child->text(QAccessible::Name).trimmed().isEmpty()) {
-      unnamed << child->object()->objectName() + QLatin1Char('/') +
-                     QString::number(child->role(), 16);
-    }
-    CollectUnnamed(*child, unnamed);
-  }
 }
 
 // Runs a dialog modally, as the program does, and hands it to the action

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../AccessibleTree.h"
 #include "Csv.h"
 #include "Fonts.h"
 #include "Forecast.h"
@@ -483,6 +484,32 @@ class JournalWindowTest : public QObject {
     QTest::mouseClick(view->viewport(), Qt::RightButton, {},
                       at(plot.center().x(), plot.center().y()));
     QTRY_COMPARE(dots->count(), 0);
+  }
+
+  void a_screen_reader_finds_every_control_named_and_the_pictures_in_words() {
+    RecordFour();
+    TfrmJournal w(path_);
+    w.show();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
+    QVERIFY(window != nullptr);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("练习记录"));
+    QStringList unnamed;
+    CollectUnnamed(*window, unnamed);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char(' '))));
+    // The chart and the keypad map are drawings: what they show is said.
+    QAccessibleInterface* chart =
+        QAccessible::queryAccessibleInterface(w.findChild<QWidget*>(QStringLiteral("chartTrend")));
+    QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("成绩走势"));
+    // The newest run: 300 keystrokes in a minute at 97 %; the median of the
+    // four runs' 540, 6000, 1200 and 18000 an hour.
+    QCOMPARE(chart->text(QAccessible::Description),
+             QStringLiteral("共 4 次练习。最近一次每小时击键 18000，正确率 97%；"
+                            "近 4 次的中位数每小时击键 3600，正确率 96%。"
+                            "目标每小时击键 8000，正确率 98%。"));
+    Choose(w, "cbxMode", journal::kExerciseRun);
+    QVERIFY(chart->text(QAccessible::Description).startsWith(QStringLiteral("共 1 次练习。")));
+    QAccessibleInterface* map = QAccessible::queryAccessibleInterface(w.findChild<KeypadMap*>());
+    QCOMPARE(map->text(QAccessible::Name), QStringLiteral("键位错误率"));
   }
 
   void the_window_keeps_its_size() {
