@@ -1,9 +1,8 @@
 // Writes a generated practice journal for the journal window's figures:
 //   make_journal PATH RUNS ENTRIES_PER_RUN
-// Runs a day's fraction apart over the last RUNS / 12 days, mostly tests of
-// 10 minutes, getting slowly faster and more accurate, with one entry in
-// about thirty typed wrong (a swapped pair, a neighbour key, a dropped
-// point).
+// Runs two hours apart up to now, mostly tests of 10 minutes, getting
+// slowly faster and more accurate, with one entry in 20 to 70 typed wrong (a
+// swapped pair, a neighbour key, a dropped point).
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <chrono>
@@ -21,8 +20,10 @@ constexpr uint16_t kPoint = 0x6E;
 
 std::string Target(std::mt19937& random, int32_t numKind) {
   std::string text = std::to_string(random() % 100);
-  if (numKind == 3 || (numKind == 2 && random() % 2 == 0))
-    text += "." + std::to_string(random() % 10);
+  if (numKind == 3 || (numKind == 2 && random() % 2 == 0)) {
+    text += '.';
+    text += static_cast<char>('0' + random() % 10);
+  }
   if (numKind == 5 || (numKind == 4 && random() % 2 == 0)) text += ".5";
   return text;
 }
