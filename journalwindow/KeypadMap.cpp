@@ -1,5 +1,6 @@
 #include "KeypadMap.h"
 
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -26,6 +27,15 @@ constexpr double kGap = 0.08;
 
 // Upper bounds of the steps, from rarely missed to often missed.
 constexpr double kStepBounds[] = {0.01, 0.03, 0.06, 0.10};
+
+// The font at `pixels`, or smaller (down to 6 px) so that `text` fits in
+// `width`.
+QFont Fitted(QFont font, const QString& text, qreal width, int pixels) {
+  font.setPixelSize(pixels);
+  const qreal wide = QFontMetricsF(font).horizontalAdvance(text);
+  if (wide > width) font.setPixelSize(std::max(6, static_cast<int>(pixels * width / wide)));
+  return font;
+}
 
 bool IsPractisable(const QString& label) {
   return label.size() == 1 && (label[0].isDigit() || label[0] == QLatin1Char('.'));
@@ -152,10 +162,11 @@ void KeypadMap::paintEvent(QPaintEvent*) {
     painter.setBrush(KeyColour(key.label));
     painter.drawRoundedRect(place, unit * 0.08, unit * 0.08);
     painter.setPen(palette().color(QPalette::ButtonText));
-    QFont font = this->font();
-    font.setPixelSize(
-        std::max(8, static_cast<int>(unit * (IsPractisable(key.label) ? 0.3 : 0.16))));
-    painter.setFont(font);
+    // Texts shrink to fit their key rather than spill over its edges.
+    const qreal room = place.width() * 0.9;
+    const int labelPixels =
+        std::max(8, static_cast<int>(unit * (IsPractisable(key.label) ? 0.3 : 0.16)));
+    painter.setFont(Fitted(font(), key.label, room, labelPixels));
     if (!key.practised) {
       painter.drawText(place, Qt::AlignCenter, key.label);
       continue;
@@ -164,12 +175,11 @@ void KeypadMap::paintEvent(QPaintEvent*) {
     const QRectF bottom(place.x(), place.y() + place.height() * 0.5, place.width(),
                         place.height() * 0.5);
     painter.drawText(top, Qt::AlignCenter, key.label);
-    font.setPixelSize(std::max(7, static_cast<int>(unit * 0.15)));
-    painter.setFont(font);
     QString small = QStringLiteral("%1%").arg(key.rate.errorRate * 100, 0, 'f', 1);
     if (!key.rate.mostTypedInstead.empty()) {
       small += QStringLiteral(" →%1").arg(QString::fromStdString(key.rate.mostTypedInstead));
     }
+    painter.setFont(Fitted(font(), small, room, std::max(7, static_cast<int>(unit * 0.15))));
     painter.drawText(bottom, Qt::AlignHCenter | Qt::AlignTop, small);
   }
 }
