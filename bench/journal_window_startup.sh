@@ -33,22 +33,8 @@ if [ ! -s "$journal" ]; then
   mv "$journal.part" "$journal"
 fi
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for ((i = 0; i < 100; ++i)); do
-  if [ -s "$work/display" ]; then break; fi
-  sleep 0.1
-done
-display=":$(head -n1 "$work/display")"
-mkdir -m 700 "$work/runtime" "$work/big" "$work/none"
+source "$here/xvfb.sh"
+mkdir -m 700 "$work/big" "$work/none"
 mkdir -p "$work/big/tallowpad"
 # The window only reads the file at opening; the probe ends it without a
 # close, so nothing is written to the generated journal.

@@ -40,23 +40,7 @@ program=$build_dir/app/tallowpad
 floor=$build_dir/bench/tallowpad_floor
 probe=$build_dir/bench/startup_probe
 
-work=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display number and writes it out once it listens.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for ((i = 0; i < 100; ++i)); do
-  if [ -s "$work/display" ]; then break; fi
-  sleep 0.1
-done
-display=":$(head -n1 "$work/display")"
-mkdir -m 700 "$work/runtime"
+source "$here/xvfb.sh"
 
 # One run: a clean environment, a fresh settings folder, the probe's figures
 # as "name=value" lines on stdout.
