@@ -22,10 +22,6 @@ namespace {
 // Marks the file as this program's journal; a file without it is never
 // written.
 constexpr int32_t kApplicationId = 0x54504A4C;  // "TPJL"
-// Another program recording its run holds the lock for a few milliseconds;
-// the journal is written away from the drill, so waiting costs the user
-// nothing.
-constexpr std::chrono::milliseconds kBusyTimeout{1000};
 constexpr std::chrono::milliseconds kBusyPoll{1};
 
 // Step n takes a file from version n to n + 1.
@@ -225,7 +221,8 @@ std::string JournalPath() {
   return folder + "/tallowpad/journal.sqlite";
 }
 
-Journal::Journal(const std::string& path, Mode mode) {
+Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout)
+    : busyTimeout_(busyTimeout) {
   if (path.empty()) throw JournalError("journal: no home folder to keep it in");
   const bool write = mode == Mode::Write;
   if (write) {
@@ -277,7 +274,7 @@ int Journal::WaitWhileBusy(void* self, int tries) {
   Journal& journal = *static_cast<Journal*>(self);
   const auto now = std::chrono::steady_clock::now();
   if (tries == 0) journal.busySince_ = now;
-  if (now - journal.busySince_ >= kBusyTimeout) return 0;
+  if (now - journal.busySince_ >= journal.busyTimeout_) return 0;
   std::this_thread::sleep_for(kBusyPoll);
   return 1;
 }

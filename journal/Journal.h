@@ -79,10 +79,16 @@ class Journal {
     Browse,
   };
 
+  // How long a question or a change waits for a lock another connection
+  // holds before it fails as "locked": another program recording its run
+  // holds it for milliseconds, a window counting over years of runs for a
+  // second or so.
+  static constexpr std::chrono::milliseconds kBusyTimeout{1000};
+
   // Opens the journal at `path`; throws JournalError saying why it cannot
   // be used: no folder or file, not a journal, damaged, locked, read-only.
   // A file of a later version opens read-only even for Write.
-  Journal(const std::string& path, Mode mode);
+  Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout = kBusyTimeout);
   ~Journal();
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
@@ -116,6 +122,7 @@ class Journal {
  private:
   void RequireWritable() const;
   std::unique_ptr<SQLite::Database> db_;
+  std::chrono::milliseconds busyTimeout_;
   std::chrono::steady_clock::time_point busySince_;
   bool writable_ = false;
   int32_t version_ = 0;

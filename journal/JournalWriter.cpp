@@ -7,8 +7,8 @@
 
 namespace journal {
 
-JournalWriter::JournalWriter(std::string path, Report report)
-    : path_(std::move(path)), report_(std::move(report)) {
+JournalWriter::JournalWriter(std::string path, Report report, std::chrono::milliseconds patience)
+    : path_(std::move(path)), report_(std::move(report)), patience_(patience) {
   if (!report_) {
     report_ = [](const std::string& line) {
       std::fprintf(stderr, "tallowpad: %s\n", line.c_str());
@@ -66,7 +66,7 @@ void JournalWriter::WriteOne(const Change& change) {
   // it is opened again for the next change, so a fault that clears (a lock
   // released, space freed, a file put back) lets later changes be written.
   try {
-    if (!journal_) journal_ = std::make_unique<Journal>(path_, Journal::Mode::Write);
+    if (!journal_) journal_ = std::make_unique<Journal>(path_, Journal::Mode::Write, patience_);
     change.write(*journal_);
   } catch (const std::exception& e) {
     journal_.reset();

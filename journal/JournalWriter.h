@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -24,9 +25,14 @@ class JournalWriter {
  public:
   using Report = std::function<void(const std::string& line)>;
 
+  // Nobody waits for the writer, so it waits for a lock far longer than a
+  // window would: a run is lost only when the journal stays locked.
+  static constexpr std::chrono::milliseconds kPatience{15000};
+
   // `report` is called on the writer's thread; by default it prints to
   // standard error.
-  explicit JournalWriter(std::string path, Report report = {});
+  explicit JournalWriter(std::string path, Report report = {},
+                         std::chrono::milliseconds patience = kPatience);
   // Records what was handed over, then ends.
   ~JournalWriter();
   JournalWriter(const JournalWriter&) = delete;
@@ -50,6 +56,7 @@ class JournalWriter {
 
   std::string path_;
   Report report_;
+  std::chrono::milliseconds patience_;
   std::unique_ptr<Journal> journal_;  // the writer thread's alone
   std::mutex mutex_;
   std::condition_variable wake_;

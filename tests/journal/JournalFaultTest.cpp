@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Journal.h"
@@ -184,15 +185,17 @@ TEST_F(JournalFaultTest, the_writer_reports_one_line_per_lost_run_and_never_wait
   EXPECT_TRUE(Mentions(lines[0], "not recorded")) << lines[0];
   EXPECT_EQ(ReadFile(Path()), "these are my notes\n");
 
-  // A lock held for longer than the writer waits: the hand-over returns at
-  // once, the run is reported lost, and the next one goes in.
+  // A lock held for longer than the writer waits (here one second): the
+  // hand-over returns at once, the run is reported lost, and the next one
+  // goes in.
   std::filesystem::remove(Path());
   { Journal(Path(), Journal::Mode::Write); }
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   lines.clear();
-  journal::JournalWriter writer(Path(), [&](const std::string& line) { lines.push_back(line); });
+  journal::JournalWriter writer(
+      Path(), [&](const std::string& line) { lines.push_back(line); }, std::chrono::seconds(1));
   const auto start = std::chrono::steady_clock::now();
   writer.Submit(SampleRun());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
@@ -204,6 +207,26 @@ TEST_F(JournalFaultTest, the_writer_reports_one_line_per_lost_run_and_never_wait
   writer.Submit(SampleRun());
   writer.Flush();
   EXPECT_EQ(lines.size(), 1u);
+  EXPECT_EQ(Sql(Path(), "SELECT COUNT(*) FROM runs"), std::vector<std::string>{"1"});
+}
+
+// A window counting over years of runs reads for a second or more at a
+// time; a run finished meanwhile waits for it instead of being lost.
+TEST_F(JournalFaultTest, the_writer_waits_out_a_long_read) {
+  { Journal(Path(), Journal::Mode::Write); }
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(Path().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  // An open read transaction holds the shared lock, as a long SELECT does.
+  ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM runs", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::vector<std::string> lines;
+  journal::JournalWriter writer(Path(), [&](const std::string& line) { lines.push_back(line); });
+  writer.Submit(SampleRun());
+  std::this_thread::sleep_for(2 * Journal::kBusyTimeout);
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  writer.Flush();
+  EXPECT_TRUE(lines.empty()) << lines.front();
   EXPECT_EQ(Sql(Path(), "SELECT COUNT(*) FROM runs"), std::vector<std::string>{"1"});
 }
 
