@@ -40,11 +40,14 @@ mkdir -p "$work/big/tallowpad"
 # close, so nothing is written to the generated journal.
 ln -s "$journal" "$work/big/tallowpad/journal.sqlite"
 
+# The probe closes the window at the end and waits for the program to end;
+# how long that takes is no part of the opening, so its verdict is not
+# taken here.
 run_one() {
   env -i PATH=/usr/bin:/bin HOME="$work" DISPLAY="$display" LANG=C.UTF-8 \
     QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/$1" \
     XDG_CONFIG_HOME="$work/config" "$build_dir/bench/startup_probe" -- \
-    "$build_dir/app/tallowpad-journal" 2>>"$work/stderr.log"
+    "$build_dir/app/tallowpad-journal" 2>>"$work/stderr.log" || true
 }
 
 value() { sed -n "s/^$1=//p"; }

@@ -84,6 +84,7 @@ TfrmJournal::TfrmJournal(std::string journalPath, QWidget* parent)
       const std::optional<int64_t> w = journal_->Setting(kWindowWidth);
       const std::optional<int64_t> h = journal_->Setting(kWindowHeight);
       if (w && h && *w >= 400 && *h >= 300) resize(static_cast<int>(*w), static_cast<int>(*h));
+      keptSize_ = size();
     } catch (const journal::JournalError&) {
       // The designed size stands.
     }
@@ -570,7 +571,10 @@ void TfrmJournal::GoalChanged() {
 }
 
 void TfrmJournal::closeEvent(QCloseEvent* event) {
-  if (journal_) {
+  // Written only when changed: opening the journal to write checks every
+  // page of it.
+  if (journal_ && size() != keptSize_) {
+    keptSize_ = size();
     WriteLater(
         [w = width(), h = height()](journal::Journal& j) {
           j.SetSetting(kWindowWidth, w);

@@ -91,6 +91,7 @@ class TfrmJournal : public QWidget {
   std::unique_ptr<journal::Journal> journal_;
   std::unique_ptr<journal::JournalWriter> writer_;
   RunsSeen shownRuns_;
+  QSize keptSize_;  // as the journal keeps it
   State state_ = State::NoJournal;
   Goal goal_;
   QDateTime seenModified_;
