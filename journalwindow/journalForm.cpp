@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtGlobal>
+#include <cstdio>
 #include <fstream>
 
 #include "Analysis.h"
@@ -49,6 +50,9 @@ QString ReasonInWords(const std::string& why) {
   if (text.contains(QStringLiteral("damaged"))) return QStringLiteral("文件已损坏");
   if (text.contains(QStringLiteral("not a Tallowpad journal"))) {
     return QStringLiteral("这不是本程序的练习记录文件");
+  }
+  if (text.contains(QStringLiteral("later version"))) {
+    return QStringLiteral("练习记录由更新版本的程序写成，这里不会改动它");
   }
   if (text.contains(QStringLiteral("older version"))) {
     return QStringLiteral("文件由旧版本写成，请先运行一次练习程序以更新它");
@@ -481,23 +485,26 @@ void TfrmJournal::Poll() {
 }
 
 void TfrmJournal::WriteLater(std::function<void(journal::Journal&)> change, const char* lost) {
-  if (state_ == State::Unreadable || state_ == State::NoJournal) return;
-  if (!writer_) writer_ = std::make_unique<journal::JournalWriter>(path_);
+  if (state_ == State::Unreadable) return;
+  if (!writer_) {
+    writer_ = std::make_unique<journal::JournalWriter>(
+        path_, [window = QPointer<TfrmJournal>(this)](const std::string& line) {
+          std::fprintf(stderr, "tallowpad-journal: %s\n", line.c_str());
+          QMetaObject::invokeMethod(qApp, [window, line] {
+            if (window) window->WriteFailed(line);
+          });
+        });
+  }
   writer_->Submit(std::move(change), lost);
 }
 
-std::unique_ptr<journal::Journal> TfrmJournal::OpenForWriting() {
-  if (state_ == State::Unreadable) return nullptr;
-  try {
-    auto j = std::make_unique<journal::Journal>(path_, journal::Journal::Mode::Write);
-    if (j->writable()) return j;
-    QMessageBox::warning(this, windowTitle(),
-                         QStringLiteral("练习记录由更新版本的程序写成，这里不会改动它。"));
-  } catch (const journal::JournalError& e) {
-    QMessageBox::warning(this, windowTitle(),
-                         QStringLiteral("无法写入练习记录：%1。").arg(ReasonInWords(e.what())));
-  }
-  return nullptr;
+void TfrmJournal::WriteFailed(const std::string& why) {
+  // A size not kept at closing is only worth the line on standard error.
+  if (!isVisible()) return;
+  QMessageBox::warning(this, windowTitle(),
+                       QStringLiteral("无法写入练习记录：%1。").arg(ReasonInWords(why)));
+  // The switch and the goal go back to what the journal holds.
+  Reload();
 }
 
 bool TfrmJournal::ExportTo(const QString& file) {
@@ -524,14 +531,9 @@ void TfrmJournal::ExportClick() {
 }
 
 void TfrmJournal::ClearJournal() {
-  if (std::unique_ptr<journal::Journal> j = OpenForWriting()) {
-    try {
-      j->Clear();
-    } catch (const journal::JournalError& e) {
-      QMessageBox::warning(this, windowTitle(),
-                           QStringLiteral("无法清空练习记录：%1。").arg(ReasonInWords(e.what())));
-    }
-  }
+  WriteLater([](journal::Journal& j) { j.Clear(); }, "the journal is not cleared");
+  // The user asked for it and confirmed: the window shows the result.
+  if (writer_) writer_->Flush();
   Reload();
 }
 
@@ -545,15 +547,9 @@ void TfrmJournal::ClearClick() {
 
 void TfrmJournal::RecordingToggled(bool on) {
   if (loading_) return;
-  if (std::unique_ptr<journal::Journal> j = OpenForWriting()) {
-    try {
-      j->SetRecording(on);
-    } catch (const journal::JournalError& e) {
-      QMessageBox::warning(this, windowTitle(),
-                           QStringLiteral("无法改动记录开关：%1。").arg(ReasonInWords(e.what())));
-    }
-  }
-  Reload();
+  // What the switch changes is shown once the journal holds it (the poll
+  // sees the file change).
+  WriteLater([on](journal::Journal& j) { j.SetRecording(on); }, "the switch is not changed");
 }
 
 void TfrmJournal::GoalChanged() {

@@ -70,11 +70,12 @@ class TfrmJournal : public QWidget {
   void ClearClick();
   void RecordingToggled(bool on);
   void GoalChanged();
-  // A journal to write, or nothing (after saying why) when it cannot be.
-  std::unique_ptr<journal::Journal> OpenForWriting();
-  // Hands a change that needs no answer to the writer's thread; a failure
-  // is reported on standard error with `lost`.
+  // Hands a change to the writer's thread, which keeps the journal open to
+  // write: opening it checks every page, seconds over years of runs, which
+  // the window never waits for. A failure is reported on standard error
+  // with `lost` and, while the window is shown, in a message box.
   void WriteLater(std::function<void(journal::Journal&)> change, const char* lost);
+  void WriteFailed(const std::string& why);
 
   // What of the journal the window shows: its runs and the switch.
   struct RunsSeen {

@@ -7,10 +7,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMessageBox>
 #include <QScatterSeries>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolTip>
 #include <QtTest>
 #include <fstream>
@@ -221,9 +223,36 @@ class JournalWindowTest : public QObject {
     QCheckBox& recording = *w.findChild<QCheckBox*>(QStringLiteral("chkRecording"));
     QVERIFY(!recording.isChecked());
     recording.setChecked(true);  // the way out the message offers
-    QCOMPARE(w.state(), TfrmJournal::State::NoRuns);
+    QTRY_COMPARE_WITH_TIMEOUT(w.state(), TfrmJournal::State::NoRuns, 3000);
     journal::Journal j(path_, journal::Journal::Mode::Read);
     QVERIFY(j.RecordingOn());
+  }
+
+  // A journal written by a later version is read, never written: turning
+  // the switch says why it cannot, and the switch shows the journal's.
+  void a_change_the_journal_cannot_take_is_said_and_undone() {
+    RecordFour();
+    SQLite::Database(path_, SQLite::OPEN_READWRITE).exec("PRAGMA user_version = 2");
+    const QString before = FileBytes(path_);
+    TfrmJournal w(path_);
+    w.show();
+    QCOMPARE(w.state(), TfrmJournal::State::Runs);
+    QString said;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        said = box->text();
+        box->done(QMessageBox::Ok);
+      }
+    });
+    answer.start(20);
+    QCheckBox& recording = *w.findChild<QCheckBox*>(QStringLiteral("chkRecording"));
+    QVERIFY(recording.isChecked());
+    recording.setChecked(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 5000);
+    QVERIFY2(said.contains(QStringLiteral("更新版本")), qPrintable(said));
+    QTRY_VERIFY(recording.isChecked());
+    QCOMPARE(FileBytes(path_), before);
   }
 
   void damaged_or_foreign_files_are_named_and_left_alone_data() {
