@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "AppTestKit.h"
+#include "DrillFixture.h"
 #include "Forms.h"
 #include "JournalMenu.h"
 #include "Random.h"
@@ -17,7 +18,7 @@
 class JournalMenuTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<FreshConfig> config_;
+  std::unique_ptr<DrillWindows> drill_;
   ManualClock clock_;
   int opened_ = 0;
 
@@ -29,15 +30,8 @@ class JournalMenuTest : public QObject {
 
  private slots:
   void init() {
-    config_ = std::make_unique<FreshConfig>();
-    QVERIFY(config_->ok());
-    ClearTermination();
-    SeedRandom(1);
-    frmMain = new TfrmMain();
-    frmResult = new TfrmResult();
-    frmTime = new TfrmTime();
-    clock_.now = 100000;
-    frmMain->SetRunClock(clock_);
+    drill_ = std::make_unique<DrillWindows>(clock_);
+    QVERIFY(drill_->ok());
     opened_ = 0;
     AddJournalMenu(*frmMain, [this] {
       ++opened_;
@@ -47,12 +41,7 @@ class JournalMenuTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
     StoreSetSettings("60", "100");
   }
-  void cleanup() {
-    delete std::exchange(frmTime, nullptr);
-    delete std::exchange(frmResult, nullptr);
-    delete std::exchange(frmMain, nullptr);
-    config_.reset();
-  }
+  void cleanup() { drill_.reset(); }
 
   void right_click_mid_run_opens_the_journal_and_loses_no_key() {
     QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);  // first target 49

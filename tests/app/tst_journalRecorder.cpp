@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AppTestKit.h"
+#include "DrillFixture.h"
 #include "Forms.h"
 #include "Journal.h"
 #include "JournalRecorder.h"
@@ -21,7 +22,7 @@
 class JournalRecorderTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<FreshConfig> config_;
+  std::unique_ptr<DrillWindows> drill_;
   ManualClock clock_;
   ManualClock keyClock_;
   std::vector<journal::RunRecord> runs_;
@@ -61,16 +62,9 @@ class JournalRecorderTest : public QObject {
 
  private slots:
   void init() {
-    config_ = std::make_unique<FreshConfig>();
-    QVERIFY(config_->ok());
-    ClearTermination();
-    SeedRandom(1);
-    frmMain = new TfrmMain();
-    frmResult = new TfrmResult();
-    frmTime = new TfrmTime();
-    clock_.now = 100000;
+    drill_ = std::make_unique<DrillWindows>(clock_);
+    QVERIFY(drill_->ok());
     keyClock_.now = 5000;
-    frmMain->SetRunClock(clock_);
     runs_.clear();
     recorder_ = std::make_unique<JournalRecorder>(
         keyClock_, [this](journal::RunRecord&& run) { runs_.push_back(std::move(run)); },
@@ -82,11 +76,8 @@ class JournalRecorderTest : public QObject {
   }
   void cleanup() {
     UseRecorder(nullptr);
-    delete std::exchange(frmTime, nullptr);
-    delete std::exchange(frmResult, nullptr);
-    delete std::exchange(frmMain, nullptr);
+    drill_.reset();
     recorder_.reset();
-    config_.reset();
   }
 
   void a_finished_run_hands_over_its_keys_entries_and_result() {
@@ -174,7 +165,7 @@ class JournalRecorderTest : public QObject {
 
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), config_->dataHome());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), drill_->dataHome());
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -203,8 +194,8 @@ class JournalRecorderTest : public QObject {
   // dialog as always, and the file is left exactly as it was.
   void a_foreign_journal_file_changes_nothing_of_the_drill() {
     UseRecorder(nullptr);
-    const QString path = config_->dataHome() + QStringLiteral("/tallowpad/journal.sqlite");
-    QVERIFY(QDir().mkpath(config_->dataHome() + QStringLiteral("/tallowpad")));
+    const QString path = drill_->dataHome() + QStringLiteral("/tallowpad/journal.sqlite");
+    QVERIFY(QDir().mkpath(drill_->dataHome() + QStringLiteral("/tallowpad")));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("not a journal\n");

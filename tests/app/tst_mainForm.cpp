@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "AppTestKit.h"
+#include "DrillFixture.h"
 #include "Forms.h"
 #include "QtPorts.h"
 #include "Random.h"
@@ -26,7 +27,7 @@
 class MainFormTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<FreshConfig> config_;
+  std::unique_ptr<DrillWindows> drill_;
   ManualClock clock_;
 
   QWidget* Focused() const { return frmMain->focusWidget(); }
@@ -64,24 +65,12 @@ class MainFormTest : public QObject {
 
  private slots:
   void init() {
-    config_ = std::make_unique<FreshConfig>();
-    QVERIFY(config_->ok());
-    ClearTermination();
-    SeedRandom(1);
-    frmMain = new TfrmMain();
-    frmResult = new TfrmResult();
-    frmTime = new TfrmTime();
-    clock_.now = 100000;
-    frmMain->SetRunClock(clock_);
+    drill_ = std::make_unique<DrillWindows>(clock_);
+    QVERIFY(drill_->ok());
     frmMain->ShowFirstTime();
     QVERIFY(QTest::qWaitForWindowActive(frmMain));
   }
-  void cleanup() {
-    delete std::exchange(frmTime, nullptr);
-    delete std::exchange(frmResult, nullptr);
-    delete std::exchange(frmMain, nullptr);
-    config_.reset();
-  }
+  void cleanup() { drill_.reset(); }
 
   void opens_idle_without_a_choice() {
     QVERIFY(!frmMain->stFlagError->isVisible());
