@@ -31,11 +31,9 @@ int64_t SaturatingAdd(int64_t a, int64_t b) {
 
 template <typename Body>
 auto Asking(Journal& journal, Body body) {
-  try {
-    return body(journal.database());
-  } catch (const SQLite::Exception& e) {
-    throw JournalError("journal " + journal.database().getFilename() + ": " + e.what());
-  }
+  decltype(body(journal.database())) answer;
+  journal.Ask([&](SQLite::Database& db) { answer = body(db); });
+  return answer;
 }
 
 }  // namespace

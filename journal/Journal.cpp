@@ -287,6 +287,14 @@ void Journal::RequireWritable() const {
   }
 }
 
+void Journal::Ask(const std::function<void(SQLite::Database&)>& body) {
+  try {
+    body(*db_);
+  } catch (const SQLite::Exception& e) {
+    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
+  }
+}
+
 bool Journal::RecordingOn() {
   return Setting("recording").value_or(1) != 0;
 }
@@ -296,53 +304,49 @@ void Journal::SetRecording(bool on) {
 }
 
 std::optional<int64_t> Journal::Setting(const std::string& name) {
-  try {
-    SQLite::Statement q(*db_, "SELECT value FROM prefs WHERE name = ?");
+  std::optional<int64_t> value;
+  Ask([&](SQLite::Database& db) {
+    SQLite::Statement q(db, "SELECT value FROM prefs WHERE name = ?");
     q.bind(1, name);
-    if (!q.executeStep()) return std::nullopt;
-    return q.getColumn(0).getInt64();
-  } catch (const SQLite::Exception& e) {
-    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
-  }
+    if (q.executeStep()) value = q.getColumn(0).getInt64();
+  });
+  return value;
 }
 
 void Journal::SetSetting(const std::string& name, int64_t value) {
   RequireWritable();
-  try {
-    SQLite::Statement q(*db_,
+  Ask([&](SQLite::Database& db) {
+    SQLite::Statement q(db,
                         "INSERT INTO prefs (name, value) VALUES (?, ?) "
                         "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
     q.bind(1, name);
     q.bind(2, value);
     q.exec();
-  } catch (const SQLite::Exception& e) {
-    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
-  }
+  });
 }
 
 void Journal::Clear() {
   RequireWritable();
-  try {
+  Ask([&](SQLite::Database& db) {
     // What is cleared is overwritten in the file, not only unlinked.
-    db_->exec("PRAGMA secure_delete = ON");
-    SQLite::Transaction transaction(*db_, SQLite::TransactionBehavior::IMMEDIATE);
+    db.exec("PRAGMA secure_delete = ON");
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     for (const char* table :
          {"keys", "entries", "key_stats", "key_misses", "transitions", "runs"}) {
-      db_->exec(std::string("DELETE FROM ") + table);
+      db.exec(std::string("DELETE FROM ") + table);
     }
     transaction.commit();
-  } catch (const SQLite::Exception& e) {
-    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
-  }
+  });
 }
 
 int64_t Journal::Record(const RunRecord& run) {
   RequireWritable();
-  try {
-    SQLite::Transaction transaction(*db_, SQLite::TransactionBehavior::IMMEDIATE);
-    if (!RecordingOn()) return 0;
+  int64_t id = 0;
+  Ask([&](SQLite::Database& db) {
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    if (!RecordingOn()) return;
     SQLite::Statement insertRun(
-        *db_,
+        db,
         "INSERT INTO runs (started_ms, ended_ms, mode, num_kind, speed_kind, length_s, "
         "elapsed_ms, keystrokes, entries, errors, speed, accuracy) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -359,9 +363,9 @@ int64_t Journal::Record(const RunRecord& run) {
     insertRun.bind(11, run.speed);
     insertRun.bind(12, run.accuracy);
     insertRun.exec();
-    const int64_t id = db_->getLastInsertRowid();
+    id = db.getLastInsertRowid();
 
-    SQLite::Statement insertEntry(*db_, "INSERT INTO entries VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement insertEntry(db, "INSERT INTO entries VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     int64_t seq = 0;
     for (const EntryRecord& e : run.entryList) {
       insertEntry.bind(1, id);
@@ -376,7 +380,7 @@ int64_t Journal::Record(const RunRecord& run) {
       insertEntry.reset();
     }
 
-    SQLite::Statement insertKey(*db_, "INSERT INTO keys VALUES (?, ?, ?, ?, ?, ?)");
+    SQLite::Statement insertKey(db, "INSERT INTO keys VALUES (?, ?, ?, ?, ?, ?)");
     seq = 0;
     for (const KeyRecord& k : run.keys) {
       insertKey.bind(1, id);
@@ -389,8 +393,8 @@ int64_t Journal::Record(const RunRecord& run) {
       insertKey.reset();
     }
 
-    SQLite::Statement insertStat(*db_, "INSERT INTO key_stats VALUES (?, ?, ?, ?)");
-    SQLite::Statement insertMiss(*db_, "INSERT INTO key_misses VALUES (?, ?, ?, ?)");
+    SQLite::Statement insertStat(db, "INSERT INTO key_stats VALUES (?, ?, ?, ?)");
+    SQLite::Statement insertMiss(db, "INSERT INTO key_misses VALUES (?, ?, ?, ?)");
     for (const auto& [key, tally] : TallyRun(run.entryList)) {
       insertStat.bind(1, id);
       insertStat.bind(2, key);
@@ -408,7 +412,7 @@ int64_t Journal::Record(const RunRecord& run) {
       }
     }
 
-    SQLite::Statement insertTransition(*db_, "INSERT INTO transitions VALUES (?, ?, ?, ?, ?)");
+    SQLite::Statement insertTransition(db, "INSERT INTO transitions VALUES (?, ?, ?, ?, ?)");
     for (const Transition& t : Transitions(run.keys)) {
       insertTransition.bind(1, id);
       insertTransition.bind(2, std::string(1, t.from));
@@ -419,36 +423,31 @@ int64_t Journal::Record(const RunRecord& run) {
       insertTransition.reset();
     }
     transaction.commit();
-    return id;
-  } catch (const SQLite::Exception& e) {
-    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
-  }
+  });
+  return id;
 }
 
 std::vector<RunRow> Journal::Runs(const RunFilter& filter) {
   std::vector<RunRow> rows;
-  try {
-    SQLite::Statement q(*db_,
+  Ask([&](SQLite::Database& db) {
+    SQLite::Statement q(db,
                         std::string("SELECT id, started_ms, ended_ms, mode, num_kind, speed_kind, "
                                     "length_s, elapsed_ms, keystrokes, entries, errors, speed, "
                                     "accuracy FROM runs r WHERE ") +
                             kRunFilterSql + " ORDER BY started_ms, id");
     BindRunFilter(q, filter);
     while (q.executeStep()) rows.push_back(ReadRun(q));
-  } catch (const SQLite::Exception& e) {
-    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
-  }
+  });
   return rows;
 }
 
 std::vector<EntryRow> Journal::Entries(const RunFilter& filter) {
   std::vector<EntryRow> rows;
-  try {
-    SQLite::Statement q(*db_,
-                        std::string("SELECT e.run, r.started_ms, e.seq, e.position, e.target, "
-                                    "e.typed, e.right, e.first_key_ms, e.enter_ms "
-                                    "FROM entries e JOIN runs r ON r.id = e.run WHERE ") +
-                            kRunFilterSql + " ORDER BY r.started_ms, e.run, e.seq");
+  Ask([&](SQLite::Database& db) {
+    SQLite::Statement q(db, std::string("SELECT e.run, r.started_ms, e.seq, e.position, e.target, "
+                                        "e.typed, e.right, e.first_key_ms, e.enter_ms "
+                                        "FROM entries e JOIN runs r ON r.id = e.run WHERE ") +
+                                kRunFilterSql + " ORDER BY r.started_ms, e.run, e.seq");
     BindRunFilter(q, filter);
     while (q.executeStep()) {
       EntryRow row;
@@ -463,16 +462,14 @@ std::vector<EntryRow> Journal::Entries(const RunFilter& filter) {
       row.entry.enterMs = q.getColumn(8).getUInt();
       rows.push_back(std::move(row));
     }
-  } catch (const SQLite::Exception& e) {
-    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
-  }
+  });
   return rows;
 }
 
 std::vector<KeyRecord> Journal::Keys(int64_t run) {
   std::vector<KeyRecord> keys;
-  try {
-    SQLite::Statement q(*db_,
+  Ask([&](SQLite::Database& db) {
+    SQLite::Statement q(db,
                         "SELECT ms, position, key, keypad FROM keys WHERE run = ? ORDER BY seq");
     q.bind(1, run);
     while (q.executeStep()) {
@@ -480,9 +477,7 @@ std::vector<KeyRecord> Journal::Keys(int64_t run) {
                       static_cast<uint16_t>(q.getColumn(2).getUInt()),
                       q.getColumn(3).getInt() != 0});
     }
-  } catch (const SQLite::Exception& e) {
-    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
-  }
+  });
   return keys;
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -116,6 +117,9 @@ class Journal {
   // The keys of one run, in the order they came.
   std::vector<KeyRecord> Keys(int64_t run);
 
+  // Runs `body` with the database; SQLite's errors come out of it as a
+  // JournalError saying why in the journal's words (damaged, locked, ...).
+  void Ask(const std::function<void(SQLite::Database&)>& body);
   // For the analyses over the summary tables.
   SQLite::Database& database() { return *db_; }
 
