@@ -11,10 +11,12 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Analysis.h"
 #include "Journal.h"
 #include "JournalFixture.h"
 #include "JournalWriter.h"
@@ -228,6 +230,33 @@ TEST_F(JournalFaultTest, the_writer_waits_out_a_long_read) {
   writer.Flush();
   EXPECT_TRUE(lines.empty()) << lines.front();
   EXPECT_EQ(Sql(Path(), "SELECT COUNT(*) FROM runs"), std::vector<std::string>{"1"});
+}
+
+// The window words what went wrong from the journal's reasons; the
+// analyses must give those, not SQLite's own text.
+TEST_F(JournalFaultTest, analyses_say_why_in_the_journals_words) {
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    j.Record(SampleRun());
+  }
+  Journal j(Path(), Journal::Mode::Browse);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto why = [](const std::function<void()>& ask) {
+    try {
+      ask();
+    } catch (const journal::JournalError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  EXPECT_TRUE(Mentions(why([&] { journal::KeypadMap(j, {}); }), "locked by another program"));
+  EXPECT_TRUE(
+      Mentions(why([&] { journal::SlowestTransitions(j, {}, 5); }), "locked by another program"));
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(journal::KeypadMap(j, {})[4].expected, 2);  // "49" and "4"
 }
 
 }  // namespace
