@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
@@ -11,6 +12,8 @@
 #include <QRect>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTimer>
+#include <QWindow>
 
 #include "Accessibility.h"
 #include "Application.h"
@@ -188,4 +191,19 @@ void TAboutBox::showEvent(QShowEvent* event) {
   // A window never framed yet is placed by its client area, and the window
   // manager then builds the frame around it.
   move(framed ? frame.topLeft() : frame.topLeft() + QPoint(margins.left(), margins.top()));
+  // Now and then an X11 window manager frames or places the box otherwise
+  // than asked (seen: off by the frame's extents, or by half the box); once
+  // it has framed it, the frame is put where it belongs.
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    QTimer::singleShot(kSettleMs, this, &TAboutBox::PutFrameRight);
+  }
+}
+
+void TAboutBox::PutFrameRight() {
+  QWindow* window = windowHandle();
+  if (!isVisible() || window == nullptr || screen() == nullptr) return;
+  if (window->frameMargins().isNull()) return;
+  QRect frame(QPoint(0, 0), size().grownBy(window->frameMargins()));
+  frame.moveCenter(screen()->geometry().center());
+  if (window->framePosition() != frame.topLeft()) window->setFramePosition(frame.topLeft());
 }

@@ -67,14 +67,18 @@ xcb_atom_t Atom(const char* name) {
   return atom != nullptr ? atom->atom : XCB_NONE;
 }
 
-// Where the window manager's frame of a window stands on the screen, as the
-// X server has it: the client's origin less the frame's extents.
-QPoint FramePlace(QWidget& window) {
+// The window manager's frame of a window on the screen, as the X server has
+// it: the client's origin and size grown by the frame's extents; an empty
+// rectangle while the window has no frame.
+QRect FrameRect(QWidget& window) {
   xcb_connection_t* connection = Connection();
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
   std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> origin(
       xcb_translate_coordinates_reply(
           connection, xcb_translate_coordinates(connection, window.winId(), root, 0, 0), nullptr),
+      &free);
+  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> size(
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window.winId()), nullptr),
       &free);
   std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> extents(
       xcb_get_property_reply(connection,
@@ -82,12 +86,32 @@ QPoint FramePlace(QWidget& window) {
                                               Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
                              nullptr),
       &free);
-  if (origin == nullptr || extents == nullptr ||
+  if (origin == nullptr || size == nullptr || extents == nullptr ||
       xcb_get_property_value_length(extents.get()) != 16) {
-    return QPoint(-1, -1);
+    return QRect();
   }
   const auto* sides = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
-  return QPoint(origin->dst_x - int(sides[0]), origin->dst_y - int(sides[2]));
+  return QRect(origin->dst_x, origin->dst_y, size->width, size->height)
+      .marginsAdded(QMargins(int(sides[0]), int(sides[2]), int(sides[1]), int(sides[3])));
+}
+
+// The frame once it has stood still for 250 ms (at most 3 s): longer than
+// a window of the program takes to put itself right after it came up.
+QRect SettledFrame(QWidget& window) {
+  QRect frame = FrameRect(window);
+  QDeadlineTimer deadline(3000);
+  for (int still = 0; still < 10 && !deadline.hasExpired();) {
+    QTest::qWait(25);
+    const QRect now = FrameRect(window);
+    still = now == frame ? still + 1 : 0;
+    frame = now;
+  }
+  return frame;
+}
+
+QPoint FramePlace(QWidget& window) {
+  const QRect frame = FrameRect(window);
+  return frame.isEmpty() ? QPoint(-1, -1) : frame.topLeft();
 }
 
 // What a window manager that minimises a window on its own does: it marks
@@ -261,8 +285,13 @@ class WindowManagerTest : public QObject {
       const QString problem = WithModal(frmMain->bbtnAbout, *AboutBox, [&]() -> QString {
         const QString managed = WaitManaged(*AboutBox);
         if (!managed.isEmpty()) return managed;
-        const QRect frame = AboutBox->frameGeometry();
-        if (frame.size() == AboutBox->size()) return QStringLiteral("no frame");
+        // As the X server has it once the window manager has done framing
+        // and placing it: just after the window comes up, the frame's
+        // extents or place are now and then not there yet.
+        const QRect frame = SettledFrame(*AboutBox);
+        if (frame.isEmpty() || frame.size() == AboutBox->size()) {
+          return QStringLiteral("no frame");
+        }
         const QPoint centre = AboutBox->screen()->geometry().center();
         offsets << frame.center() - centre;
         return QString();
