@@ -79,6 +79,14 @@ QMargins FrameMargins(const QWidget& window) {
   return own;
 }
 
+// Where a window's frame stands when centred on its screen, for frame
+// margins `margins`.
+QRect CentredFrame(const QWidget& window, const QScreen& display, const QMargins& margins) {
+  QRect frame(QPoint(0, 0), window.size().grownBy(margins));
+  frame.moveCenter(display.geometry().center());
+  return frame;
+}
+
 }  // namespace
 
 TAboutBox::TAboutBox(QWidget* parent)
@@ -186,8 +194,7 @@ void TAboutBox::showEvent(QShowEvent* event) {
   if (display == nullptr) return;
   const bool framed = !FrameOf(*this).isNull();
   const QMargins margins = FrameMargins(*this);
-  QRect frame(QPoint(0, 0), size().grownBy(margins));
-  frame.moveCenter(display->geometry().center());
+  const QRect frame = CentredFrame(*this, *display, margins);
   // A window never framed yet is placed by its client area, and the window
   // manager then builds the frame around it.
   move(framed ? frame.topLeft() : frame.topLeft() + QPoint(margins.left(), margins.top()));
@@ -203,7 +210,6 @@ void TAboutBox::PutFrameRight() {
   QWindow* window = windowHandle();
   if (!isVisible() || window == nullptr || screen() == nullptr) return;
   if (window->frameMargins().isNull()) return;
-  QRect frame(QPoint(0, 0), size().grownBy(window->frameMargins()));
-  frame.moveCenter(screen()->geometry().center());
+  const QRect frame = CentredFrame(*this, *screen(), window->frameMargins());
   if (window->framePosition() != frame.topLeft()) window->setFramePosition(frame.topLeft());
 }

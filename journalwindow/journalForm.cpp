@@ -376,9 +376,7 @@ void TfrmJournal::ShowAnalyses() {
 namespace {
 
 // Digits typed from the keypad and in all, over the runs of the filter.
-std::pair<int64_t, int64_t> KeypadDigits(const std::string& path,
-                                         const journal::RunFilter& filter) {
-  journal::Journal j(path, journal::Journal::Mode::Browse);
+std::pair<int64_t, int64_t> KeypadDigits(journal::Journal& j, const journal::RunFilter& filter) {
   SQLite::Statement q(
       j.database(), std::string("SELECT COALESCE(SUM(k.keypad), 0), COUNT(*) FROM keys k "
                                 "JOIN runs r ON r.id = k.run WHERE k.key BETWEEN 48 AND 57 AND ") +
@@ -388,8 +386,7 @@ std::pair<int64_t, int64_t> KeypadDigits(const std::string& path,
   return {q.getColumn(0).getInt64(), q.getColumn(1).getInt64()};
 }
 
-QString TransitionsText(const std::string& path, const journal::RunFilter& filter) {
-  journal::Journal j(path, journal::Journal::Mode::Browse);
+QString TransitionsText(journal::Journal& j, const journal::RunFilter& filter) {
   QStringList lines;
   for (const journal::TransitionTime& t :
        journal::SlowestTransitions(j, filter, kTransitionsShown)) {
@@ -414,8 +411,10 @@ void TfrmJournal::CountKeypadShare() {
   shareCounter_ = QThread::create([window, asked, path = path_, filter = Filter()] {
     QString text, transitions;
     try {
-      transitions = TransitionsText(path, filter);
-      const auto [keypad, all] = KeypadDigits(path, filter);
+      // A connection of the thread's own: the window's stays free.
+      journal::Journal j(path, journal::Journal::Mode::Browse);
+      transitions = TransitionsText(j, filter);
+      const auto [keypad, all] = KeypadDigits(j, filter);
       text = all == 0 ? QStringLiteral("小键盘输入的数字：还没有数据")
                       : QStringLiteral("小键盘输入的数字：%1%（%2 / %3）")
                             .arg(100.0 * static_cast<double>(keypad) / static_cast<double>(all), 0,
