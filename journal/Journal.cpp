@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <thread>
 
 #include "Align.h"
@@ -117,31 +119,49 @@ std::optional<off_t> FileSize(const std::string& path) {
   return info.st_size;
 }
 
-// Whether a file that holds anything starts as every SQLite database does.
-bool HasDatabaseHeader(const std::string& path) {
-  static const char kHeader[16] = "SQLite format 3";
+// Whether bytes that are any at all start as every SQLite database does.
+bool HasDatabaseHeader(std::string_view start) {
+  static constexpr char kHeader[16] = "SQLite format 3";
+  return start.empty() || (start.size() >= sizeof kHeader &&
+                           std::memcmp(start.data(), kHeader, sizeof kHeader) == 0);
+}
+
+bool FileHasDatabaseHeader(const std::string& path) {
   char start[16] = {};
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return true;  // SQLite says what is wrong with it
   const ssize_t got = read(fd, start, sizeof start);
   close(fd);
-  return got <= 0 || (got == sizeof start && std::memcmp(start, kHeader, sizeof start) == 0);
+  return HasDatabaseHeader(std::string_view(start, got > 0 ? static_cast<size_t>(got) : 0));
 }
 
 int32_t Pragma(SQLite::Database& db, const char* name) {
   return db.execAndGet(std::string("PRAGMA ") + name).getInt();
 }
 
-bool PagesAddUp(SQLite::Database& db, const std::string& path) {
-  const std::optional<off_t> size = FileSize(path);
+// Where the database's bytes are, as the checks at opening need to know
+// them: a file, whose size is read anew each time (another program may be
+// writing it), or an image held in memory.
+struct Source {
+  std::string name;  // for messages
+  std::function<std::optional<off_t>()> size;
+  std::function<bool()> hasHeader;
+};
+
+Source FileSource(const std::string& path) {
+  return {path, [path] { return FileSize(path); }, [path] { return FileHasDatabaseHeader(path); }};
+}
+
+bool PagesAddUp(SQLite::Database& db, const Source& source) {
+  const std::optional<off_t> size = source.size();
   const int32_t pageSize = Pragma(db, "page_size");
   return size && pageSize > 0 && *size % pageSize == 0;
 }
 
 // A file whose pages do not add up, or that SQLite finds unsound, is never
 // written: writing into a damaged b-tree can spread the damage.
-bool IsIntact(SQLite::Database& db, const std::string& path) {
-  return PagesAddUp(db, path) && db.execAndGet("PRAGMA quick_check").getString() == "ok";
+bool IsIntact(SQLite::Database& db, const Source& source) {
+  return PagesAddUp(db, source) && db.execAndGet("PRAGMA quick_check").getString() == "ok";
 }
 
 [[noreturn]] void Fail(const std::string& path, const std::string& why) {
@@ -166,7 +186,7 @@ std::string Reason(const SQLite::Exception& e) {
   }
 }
 
-void Migrate(SQLite::Database& db, const std::string& path) {
+void Migrate(SQLite::Database& db, const Source& source) {
   for (;;) {
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     // Read again under the write lock: another program may have just done
@@ -174,8 +194,8 @@ void Migrate(SQLite::Database& db, const std::string& path) {
     const int32_t version = Pragma(db, "user_version");
     if (version >= kJournalVersion) return;
     if (version == 0) {
-      if (Pragma(db, "application_id") != 0 || FileSize(path) != 0) {
-        Fail(path, "not a Tallowpad journal; it is left as it is");
+      if (Pragma(db, "application_id") != 0 || source.size() != 0) {
+        Fail(source.name, "not a Tallowpad journal; it is left as it is");
       }
       // PRAGMA takes no bound parameters; these are the program's constants.
       db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
@@ -184,6 +204,32 @@ void Migrate(SQLite::Database& db, const std::string& path) {
     db.exec("PRAGMA user_version = " + std::to_string(version + 1));
     transaction.commit();
   }
+}
+
+// Checks a database just opened before any use, brings a journal opened for
+// writing up to date, and gives its version; throws JournalError saying why
+// it cannot be used.
+int32_t Examine(SQLite::Database& db, Journal::Mode mode, const Source& source) {
+  const bool write = mode == Journal::Mode::Write;
+  const std::string& name = source.name;
+  if (!source.hasHeader()) Fail(name, "not a Tallowpad journal; it is left as it is");
+  if (mode == Journal::Mode::Browse ? !PagesAddUp(db, source) : !IsIntact(db, source)) {
+    Fail(name, "the file is damaged; it is left as it is");
+  }
+  const int32_t id = Pragma(db, "application_id");
+  if (id != kApplicationId && !(id == 0 && write && source.size() == 0)) {
+    if (!write && source.size() == 0) Fail(name, "there is no journal yet");
+    Fail(name, "not a Tallowpad journal; it is left as it is");
+  }
+  if (write) {
+    db.exec("PRAGMA synchronous = EXTRA");
+    if (Pragma(db, "user_version") < kJournalVersion) Migrate(db, source);
+  }
+  const int32_t version = Pragma(db, "user_version");
+  if (version < kJournalVersion) {
+    Fail(name, "written by an older version; start tallowpad once to bring it up to date");
+  }
+  return version;
 }
 
 RunRow ReadRun(SQLite::Statement& q) {
@@ -243,23 +289,7 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
       Fail(path, "the file is read-only");
     }
     sqlite3_busy_handler(db_->getHandle(), &Journal::WaitWhileBusy, this);
-    if (!HasDatabaseHeader(path)) Fail(path, "not a Tallowpad journal; it is left as it is");
-    if (mode == Mode::Browse ? !PagesAddUp(*db_, path) : !IsIntact(*db_, path)) {
-      Fail(path, "the file is damaged; it is left as it is");
-    }
-    const int32_t id = Pragma(*db_, "application_id");
-    if (id != kApplicationId && !(id == 0 && write && FileSize(path) == 0)) {
-      if (!write && FileSize(path) == 0) Fail(path, "there is no journal yet");
-      Fail(path, "not a Tallowpad journal; it is left as it is");
-    }
-    if (write) {
-      db_->exec("PRAGMA synchronous = EXTRA");
-      if (Pragma(*db_, "user_version") < kJournalVersion) Migrate(*db_, path);
-    }
-    version_ = Pragma(*db_, "user_version");
-    if (version_ < kJournalVersion) {
-      Fail(path, "written by an older version; start tallowpad once to bring it up to date");
-    }
+    version_ = Examine(*db_, mode, FileSource(path));
     // A later version's file is read as far as this program understands it
     // and never written.
     writable_ = write && version_ == kJournalVersion;
@@ -268,7 +298,41 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
   }
 }
 
+Journal::Journal(const InMemory& image, Mode mode) : busyTimeout_(kBusyTimeout) {
+  const bool write = mode == Mode::Write;
+  const off_t size = static_cast<off_t>(image.bytes.size());
+  const Source source{"in memory", [size] { return std::optional<off_t>(size); },
+                      [&image] { return HasDatabaseHeader(image.bytes); }};
+  if (size == 0 && !write) Fail(source.name, "there is no journal yet");
+  try {
+    db_ = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
+    if (size > 0) {
+      // SQLite owns the copy from here, and frees it even when it refuses it.
+      auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.bytes.size()));
+      if (copy == nullptr) Fail(source.name, "out of memory");
+      std::memcpy(copy, image.bytes.data(), image.bytes.size());
+      const unsigned flags = SQLITE_DESERIALIZE_FREEONCLOSE |
+                             (write ? SQLITE_DESERIALIZE_RESIZEABLE : SQLITE_DESERIALIZE_READONLY);
+      const int status = sqlite3_deserialize(db_->getHandle(), "main", copy, size, size, flags);
+      if (status != SQLITE_OK) Fail(source.name, sqlite3_errstr(status));
+    }
+    version_ = Examine(*db_, mode, source);
+    writable_ = write && version_ == kJournalVersion;
+  } catch (const SQLite::Exception& e) {
+    Fail(source.name, Reason(e));
+  }
+}
+
 Journal::~Journal() = default;
+
+std::string Journal::Image() {
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(db_->getHandle(), "main", &size, 0);
+  if (bytes == nullptr) return "";
+  std::string image(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+  sqlite3_free(bytes);
+  return image;
+}
 
 int Journal::WaitWhileBusy(void* self, int tries) {
   Journal& journal = *static_cast<Journal*>(self);

@@ -90,11 +90,21 @@ class Journal {
   // be used: no folder or file, not a journal, damaged, locked, read-only.
   // A file of a later version opens read-only even for Write.
   Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout = kBusyTimeout);
+  // A journal held in memory: a copy of a journal file's bytes (none for a
+  // new journal), opened with the same checks as the file would be, whose
+  // changes stay in the copy. For tools and fuzzing, where opening a file
+  // for every journal would cost more than all the reading.
+  struct InMemory {
+    std::string bytes;
+  };
+  Journal(const InMemory& image, Mode mode);
   ~Journal();
   Journal(const Journal&) = delete;
   Journal& operator=(const Journal&) = delete;
 
   bool writable() const { return writable_; }
+  // The database's bytes as they are now, as its file would hold them.
+  std::string Image();
   int32_t version() const { return version_; }
 
   // Stores the run with its summaries in one transaction and gives its id;

@@ -134,6 +134,59 @@ TEST_F(JournalStoreTest, a_later_versions_file_is_read_and_never_written) {
   EXPECT_EQ(ReadFile(Path()), before);
 }
 
+// A journal held in memory answers as its file does, its changes stay in
+// the copy, and it refuses what the file would be refused for.
+TEST_F(JournalStoreTest, held_in_memory_it_reads_and_refuses_as_its_file_does) {
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    j.Record(SampleRun());
+  }
+  const std::string bytes = ReadFile(Path());
+  {
+    Journal file(Path(), Journal::Mode::Read);
+    Journal memory(Journal::InMemory{bytes}, Journal::Mode::Read);
+    const std::vector<journal::RunRow> runs = memory.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].speed, 6);
+    EXPECT_EQ(runs[0].accuracy, 66);
+    EXPECT_EQ(memory.Keys(runs[0].id).size(), file.Keys(file.Runs()[0].id).size());
+    EXPECT_EQ(memory.Image(), bytes) << "reading changed the image";
+  }
+  {
+    Journal memory(Journal::InMemory{bytes}, Journal::Mode::Write);
+    ASSERT_TRUE(memory.writable());
+    memory.Record(SampleRun(1765890000000));
+    EXPECT_EQ(memory.Runs().size(), 2u);
+    // The changed image is a journal file of its own.
+    WriteFile(root_ + "/copy.sqlite", memory.Image());
+    EXPECT_EQ(Journal(root_ + "/copy.sqlite", Journal::Mode::Read).Runs().size(), 2u);
+  }
+  EXPECT_EQ(ReadFile(Path()), bytes) << "the file changed with its copy";
+  Journal fresh(Journal::InMemory{}, Journal::Mode::Write);
+  EXPECT_EQ(fresh.version(), journal::kJournalVersion);
+
+  Sql(root_ + "/other.sqlite", "CREATE TABLE t (x)");
+  const struct {
+    std::string bytes;
+    Journal::Mode mode;
+    const char* says;
+  } refused[] = {
+      {"", Journal::Mode::Read, "no journal yet"},
+      {"hello, world; not a database at all", Journal::Mode::Read, "not a Tallowpad journal"},
+      {bytes.substr(0, bytes.size() - 1), Journal::Mode::Read, "damaged"},
+      {bytes.substr(0, bytes.size() - 1), Journal::Mode::Write, "damaged"},
+      {ReadFile(root_ + "/other.sqlite"), Journal::Mode::Write, "not a Tallowpad journal"},
+  };
+  for (const auto& c : refused) {
+    try {
+      Journal j(Journal::InMemory{c.bytes}, c.mode);
+      ADD_FAILURE() << "opened; expected: " << c.says;
+    } catch (const journal::JournalError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(JournalStoreTest, an_empty_file_becomes_a_journal_and_reading_needs_one) {
   EXPECT_THROW(Journal(Path(), Journal::Mode::Read), journal::JournalError);
   EXPECT_FALSE(std::filesystem::exists(Folder())) << "reading made the folder";
