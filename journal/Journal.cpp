@@ -164,6 +164,12 @@ bool IsIntact(SQLite::Database& db, const Source& source) {
   return PagesAddUp(db, source) && db.execAndGet("PRAGMA quick_check").getString() == "ok";
 }
 
+// A journal's version counts its steps from an empty file; no step of any
+// version makes it negative.
+const char* const kNoKnownVersion =
+    "the file is damaged (its version is no version of "
+    "tallowpad's); it is left as it is";
+
 [[noreturn]] void Fail(const std::string& path, const std::string& why) {
   throw JournalError("journal " + path + ": " + why);
 }
@@ -193,6 +199,7 @@ void Migrate(SQLite::Database& db, const Source& source) {
     // the same step.
     const int32_t version = Pragma(db, "user_version");
     if (version >= kJournalVersion) return;
+    if (version < 0) Fail(source.name, kNoKnownVersion);
     if (version == 0) {
       if (Pragma(db, "application_id") != 0 || source.size() != 0) {
         Fail(source.name, "not a Tallowpad journal; it is left as it is");
@@ -221,6 +228,7 @@ int32_t Examine(SQLite::Database& db, Journal::Mode mode, const Source& source) 
     if (!write && source.size() == 0) Fail(name, "there is no journal yet");
     Fail(name, "not a Tallowpad journal; it is left as it is");
   }
+  if (Pragma(db, "user_version") < 0) Fail(name, kNoKnownVersion);
   if (write) {
     db.exec("PRAGMA synchronous = EXTRA");
     if (Pragma(db, "user_version") < kJournalVersion) Migrate(db, source);

@@ -187,6 +187,24 @@ TEST_F(JournalStoreTest, held_in_memory_it_reads_and_refuses_as_its_file_does) {
   }
 }
 
+TEST_F(JournalStoreTest, a_journal_of_a_negative_version_is_refused_as_damaged) {
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    j.Record(SampleRun());
+  }
+  Sql(Path(), "PRAGMA user_version = -1");
+  const std::string before = ReadFile(Path());
+  for (const auto mode : {Journal::Mode::Write, Journal::Mode::Read, Journal::Mode::Browse}) {
+    try {
+      Journal j(Path(), mode);
+      ADD_FAILURE() << "opened a journal of version -1";
+    } catch (const journal::JournalError& e) {
+      EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(ReadFile(Path()), before);
+}
+
 TEST_F(JournalStoreTest, an_empty_file_becomes_a_journal_and_reading_needs_one) {
   EXPECT_THROW(Journal(Path(), Journal::Mode::Read), journal::JournalError);
   EXPECT_FALSE(std::filesystem::exists(Folder())) << "reading made the folder";
