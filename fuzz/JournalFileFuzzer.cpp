@@ -21,6 +21,7 @@
 #include "Analysis.h"
 #include "Csv.h"
 #include "Journal.h"
+#include "SqliteMemory.h"
 
 namespace {
 
@@ -121,5 +122,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // version is written.
   if (!wrote && after != input && !input.empty()) Fault("a refused file was changed");
   if (wrote && !Sound(path)) Fault("a written journal is not sound");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::SqliteMemory::Install();
   return 0;
 }

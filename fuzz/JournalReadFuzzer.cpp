@@ -11,7 +11,6 @@
 // journals the program made, each behind a choice.
 
 #include <SQLiteCpp/SQLiteCpp.h>
-#include <sqlite3.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +22,7 @@
 #include "Analysis.h"
 #include "Csv.h"
 #include "Journal.h"
+#include "SqliteMemory.h"
 
 namespace {
 
@@ -105,7 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-  sqlite3_config(SQLITE_CONFIG_LOOKASIDE, 600, 500);
+  fuzzing::SqliteMemory::Install();
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Reglib.h"
+#include "SqliteMemory.h"
 
 namespace {
 
@@ -118,5 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (expected.outcome == Expectation::Text) Fault("read failed: " + where);
     }
   }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::SqliteMemory::Install();
   return 0;
 }
