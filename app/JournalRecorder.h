@@ -53,3 +53,15 @@ void NoteKeyFromKeypad(bool keypad);
 // Detaching finishes the records handed over.
 void AttachJournal(Drill& drill);
 void DetachJournal(Drill& drill);
+// Waits until the runs handed over so far are written or reported, which
+// takes at most the writer's patience with a locked journal.
+void FlushJournal();
+
+// The runs of this program's life handed to the journal, and what became
+// of them so far; a run neither recorded nor lost is still waiting.
+struct JournalRuns {
+  int handedOver = 0;
+  int recorded = 0;
+  int lost = 0;
+};
+JournalRuns JournalRunsSoFar();

@@ -1,0 +1,134 @@
+#!/usr/bin/python3
+"""The signals that end a session (SIGTERM, SIGINT, SIGHUP) reach the real
+program from this process while it runs on a display, and end it with the
+signal's own status. A run that has just ended while another process holds
+the journal locked waits in the program's writer: the signal must not lose
+it. The program is driven through the accessibility bus.
+
+Usage: atspi_signals.py <program>
+"""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from atspi_run import act, application, fail, find, note, pump, wait_for, window_named  # noqa: E402
+
+RUN_SECONDS = 2
+LOCK_SECONDS = 4
+# The locker's own program: holds the journal's write lock for a while.
+LOCKER = """
+import sqlite3, sys, time
+journal = sqlite3.connect(sys.argv[1], isolation_level=None)
+journal.execute("BEGIN EXCLUSIVE")
+print("locked", flush=True)
+time.sleep(float(sys.argv[2]))
+journal.execute("COMMIT")
+"""
+
+
+def start(program, home):
+    env = dict(os.environ, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
+               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    proc = subprocess.Popen([program], env=env, stderr=subprocess.PIPE, text=True)
+    app = wait_for("the program on the bus", lambda: application(proc.pid))
+    decision = wait_for("the start choice",
+                        lambda: find(window_named(app, "Tallowpad", ("dialog",)),
+                                     "radio button", "练习") and
+                        window_named(app, "Tallowpad", ("dialog",)))
+    return proc, app, decision
+
+
+def finish(proc, sent):
+    """Waits for the program to end; gives its standard error."""
+    try:
+        _, err = proc.communicate(timeout=30)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        fail("the program did not end after %s" % signal.Signals(sent).name)
+    note("stderr: %r" % err)
+    if proc.returncode != -sent:
+        fail("ended with %r, not by %s" % (proc.returncode, signal.Signals(sent).name))
+    return err
+
+
+def journal_rows(program, home):
+    env = dict(os.environ, XDG_DATA_HOME=home + "/data")
+    for name in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"):
+        env.pop(name, None)
+    out = subprocess.run([program, "--export-csv", "-"], env=env, capture_output=True, text=True,
+                         check=True).stdout
+    return out.strip().splitlines()[1:]
+
+
+def run_ended_while_locked(program, sent, home):
+    # The journal exists before the run, so that another program can lock it.
+    subprocess.run([program, "--journal-on"], check=True, stdout=subprocess.DEVNULL,
+                   env=dict(os.environ, XDG_DATA_HOME=home + "/data", QT_QPA_PLATFORM="offscreen"))
+    path = home + "/data/tallowpad/journal.sqlite"
+    proc, app, decision = start(program, home)
+    locker = None
+    try:
+        act(find(decision, "radio button", "练习"))
+        timebox = wait_for("the practice time dialog", lambda: window_named(app, "时间设置"))
+        edit = find(find(timebox, "combo box"), "text", "时间")
+        edit.queryEditableText().setTextContents(str(RUN_SECONDS))
+        locker = subprocess.Popen([sys.executable, "-c", LOCKER, path, str(LOCK_SECONDS)],
+                                  stdout=subprocess.PIPE, text=True)
+        if locker.stdout.readline().strip() != "locked":
+            fail("the journal could not be locked")
+        locked_at = time.monotonic()
+        act(find(timebox, "push button", "确定"))
+        wait_for("the result", lambda: window_named(app, "测试结果"), RUN_SECONDS + 20)
+        if time.monotonic() - locked_at > LOCK_SECONDS - 1:
+            fail("the run took too long to end while the journal was locked")
+        pump(0.3)
+        if locker.poll() is not None:
+            fail("the journal was unlocked before the signal")
+        proc.send_signal(sent)
+        err = finish(proc, sent)
+        # The program can have written the run only after the lock went.
+        if locker.poll() is None:
+            fail("the program ended while the journal was still locked")
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+        if locker is not None:
+            locker.wait()
+    if "the last run is recorded" not in err:
+        fail("stderr does not say the run is recorded: %r" % err)
+    rows = journal_rows(program, home)
+    if len(rows) != 1:
+        fail("the journal holds %d runs, not the one run: %r" % (len(rows), rows))
+    note("%s with the run's write pending: the run is recorded" % signal.Signals(sent).name)
+
+
+def nothing_pending(program, sent, home):
+    proc, _, _ = start(program, home)
+    try:
+        proc.send_signal(sent)
+        err = finish(proc, sent)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+    if "no run was waiting for the journal" not in err:
+        fail("stderr does not say that no run waited: %r" % err)
+    note("%s at the start choice: ended with its status" % signal.Signals(sent).name)
+
+
+def main():
+    program = sys.argv[1]
+    with tempfile.TemporaryDirectory() as home:
+        run_ended_while_locked(program, signal.SIGTERM, home)
+    for sent in (signal.SIGINT, signal.SIGHUP):
+        with tempfile.TemporaryDirectory() as home:
+            nothing_pending(program, sent, home)
+    note("PASS")
+
+
+if __name__ == "__main__":
+    main()
