@@ -135,6 +135,11 @@ class ButtonAccessible : public QAccessibleWidget {
     if (widget()->isEnabled()) names << (Button()->isCheckable() ? toggleAction() : pressAction());
     return names + QAccessibleWidget::actionNames();
   }
+  QStringList keyBindingsForAction(const QString& action) const override {
+    const QKeySequence key = QKeySequence::mnemonic(Button()->text());
+    if (action != pressAction() || key.isEmpty()) return {};
+    return {key.toString(QKeySequence::NativeText)};
+  }
   void doAction(const QString& action) override {
     if (!widget()->isEnabled() || BlockedByModal(*widget())) return;
     if (action == pressAction()) {
