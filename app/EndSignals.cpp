@@ -87,22 +87,32 @@ int CaughtEndSignal() {
 
 void EndBySignal(int signal) {
   const JournalRuns now = JournalRunsSoFar();
-  const int waiting = runsAtSignal.handedOver - runsAtSignal.recorded - runsAtSignal.lost;
+  const int waiting = runsAtSignal.waiting();
   const int lost = now.lost - runsAtSignal.lost;
+  const int switchedOff = now.switchedOff - runsAtSignal.switchedOff;
   const char* name = SignalName(signal);
   if (waiting <= 0) {
     std::fprintf(stderr, "tallowpad: ended by %s; no run was waiting for the journal\n", name);
-  } else if (lost == 0) {
-    std::fprintf(stderr, "tallowpad: ended by %s once the journal was written; %s\n", name,
-                 waiting == 1 ? "the last run is recorded" : "the last runs are recorded");
-  } else if (waiting == 1) {
-    std::fprintf(
-        stderr, "tallowpad: ended by %s; the last run is not recorded (why is said above)\n", name);
-  } else {
+  } else if (lost > 0 && waiting == 1) {
+    std::fprintf(stderr,
+                 "tallowpad: ended by %s; the run that waited for the journal is not recorded "
+                 "(why is said above)\n",
+                 name);
+  } else if (lost > 0) {
     std::fprintf(stderr,
                  "tallowpad: ended by %s; %d of the %d runs that waited for the journal are not "
                  "recorded (why is said above)\n",
                  name, lost, waiting);
+  } else if (switchedOff > 0) {
+    std::fprintf(stderr,
+                 "tallowpad: ended by %s once the journal was read; it is switched off, so the "
+                 "last run is not recorded\n",
+                 name);
+  } else {
+    std::fprintf(stderr,
+                 "tallowpad: ended by %s once the journal was written; the last run is "
+                 "recorded\n",
+                 name);
   }
   std::fflush(stderr);
   std::signal(signal, SIG_DFL);

@@ -32,6 +32,7 @@ size_t KeysToReserve(uint32_t seconds) {
 std::atomic<int> runsHandedOver{0};
 std::atomic<int> runsRecorded{0};
 std::atomic<int> runsLost{0};
+std::atomic<int> runsSwitchedOff{0};
 
 struct Connection {
   SteadyMilliClock keyClock;
@@ -110,8 +111,8 @@ void AttachJournal(Drill& drill) {
     ++runsHandedOver;
     c.writer->Submit(
         [run = std::move(run)](journal::Journal& journal) {
-          journal.Record(run);
-          ++runsRecorded;
+          // The journal gives no id while the user has switched it off.
+          ++(journal.Record(run) != 0 ? runsRecorded : runsSwitchedOff);
         },
         "the run is not recorded");
   });
@@ -135,5 +136,5 @@ void FlushJournal() {
 }
 
 JournalRuns JournalRunsSoFar() {
-  return {runsHandedOver.load(), runsRecorded.load(), runsLost.load()};
+  return {runsHandedOver.load(), runsRecorded.load(), runsLost.load(), runsSwitchedOff.load()};
 }

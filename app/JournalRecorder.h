@@ -58,10 +58,13 @@ void DetachJournal(Drill& drill);
 void FlushJournal();
 
 // The runs of this program's life handed to the journal, and what became
-// of them so far; a run neither recorded nor lost is still waiting.
+// of them so far: recorded, lost (each reported with its reason), or left
+// out because the user switched the journal off. The rest still wait.
 struct JournalRuns {
   int handedOver = 0;
   int recorded = 0;
   int lost = 0;
+  int switchedOff = 0;
+  int waiting() const { return handedOver - recorded - lost - switchedOff; }
 };
 JournalRuns JournalRunsSoFar();

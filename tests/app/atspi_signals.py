@@ -122,7 +122,7 @@ def recorded_after_the_lock(program, sent, home):
 def given_up_within_the_writers_patience(program, sent, home):
     err, rows = run_ended_while_locked(program, sent, home, ENDLESS_LOCK)
     # The writer's reason first, then what the signal cost.
-    if "locked" not in err or "the last run is not recorded" not in err:
+    if "locked" not in err or "the run that waited for the journal is not recorded" not in err:
         fail("stderr does not say the run is lost and why: %r" % err)
     if rows:
         fail("the journal holds runs: %r" % rows)
