@@ -16,17 +16,21 @@ namespace {
 
 constexpr uint16_t kEnter = 13;
 
+constexpr uint16_t kDecimalKey = 0x6E;  // the keypad's decimal key as a virtual-key code
+
 // The key index of a recorded key code or summary text; none for any other
-// key. The keypad's decimal key arrives as the point or the comma.
+// key. The keypad's decimal key is recorded as the point or the comma the
+// layout gives it, or as its virtual-key code.
 std::optional<size_t> KeyIndex(uint16_t code) {
   if (code >= '0' && code <= '9') return code - '0';
-  if (code == '.' || code == ',') return 10;
+  if (code == '.' || code == ',' || code == kDecimalKey) return 10;
   return std::nullopt;
 }
 
 std::optional<size_t> SummaryIndex(const std::string& key) {
-  if (key.size() != 1) return std::nullopt;
-  return KeyIndex(static_cast<unsigned char>(key[0]));
+  if (key == ".") return 10;
+  if (key.size() != 1 || key[0] < '0' || key[0] > '9') return std::nullopt;
+  return static_cast<size_t>(key[0] - '0');
 }
 
 struct Sample {

@@ -189,6 +189,25 @@ TEST_F(SkillTest, only_a_key_after_another_of_the_same_entry_is_timed) {
   EXPECT_DOUBLE_EQ(skills.keys[9].medianMs, 150);
 }
 
+TEST_F(SkillTest, the_point_is_timed_whichever_code_the_keypad_gave_it) {
+  journal::RunRecord run = SampleRun();
+  run.keys = {{100, 1, '1', true}, {200, 1, 0x6E, true}, {300, 1, '5', true},  {400, 1, 13, true},
+              {500, 2, '2', true}, {620, 2, ',', true},  {700, 2, '5', true},  {800, 2, 13, true},
+              {900, 3, '3', true}, {1040, 3, '.', true}, {1100, 3, '5', true}, {1200, 3, 13, true}};
+  run.entryList = {{1, "1.5", "1.5", true, 100, 400},
+                   {2, "2.5", "2.5", true, 500, 800},
+                   {3, "3.5", "3.5", true, 900, 1200}};
+  Journal j(Path(), Journal::Mode::Write);
+  j.Record(run);
+  SkillOptions options;
+  options.minSamples = 3;
+  const KeySkill point = journal::KeySkills(j, SkillGoal{}, options).keys[10];
+  EXPECT_TRUE(point.measured);
+  EXPECT_EQ(point.samples, 3u);
+  EXPECT_EQ(point.expected, 3);
+  EXPECT_DOUBLE_EQ(point.medianMs, 120);  // of 100, 120 and 140
+}
+
 TEST_F(SkillTest, an_empty_journal_measures_no_key_and_names_no_weakest) {
   Journal j(Path(), Journal::Mode::Write);
   const Skills skills = journal::KeySkills(j, journal::StoredGoal(j));
