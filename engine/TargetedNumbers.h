@@ -45,7 +45,9 @@ struct KeyAim {
   // to key b is drawn; 1 is neutral, 0 leaves out every number with the step.
   std::array<std::array<double, kKeypadKeys>, kKeypadKeys> stepWeight;
 
+  // Every key locked, every step weighing 1.
   KeyAim();
+  // The keys named in `keys` ('0'..'9', '.') open; other characters open nothing.
   static KeyAim WithOpen(const std::string& keys, int focus);
 };
 
