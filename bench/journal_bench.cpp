@@ -6,10 +6,13 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "Journal.h"
+#include "Skill.h"
 
 namespace {
 
@@ -94,5 +97,27 @@ void BM_OpenAndRecordTenMinuteRun(benchmark::State& state) {
       static_cast<double>(std::filesystem::file_size(folder.Journal())) / (1 << 20);
 }
 BENCHMARK(BM_OpenAndRecordTenMinuteRun)->Arg(0)->Arg(250)->Unit(benchmark::kMillisecond);
+
+// Each key's skill as a run's start asks for it, over a generated journal
+// (make_journal; by default the 10,000 runs of 500 entries that
+// journal_window_startup.sh makes, or $JOURNAL), opened once as a window
+// opens it. Only the newest runs are read, so the figure should not grow
+// with the journal.
+void BM_KeySkills(benchmark::State& state) {
+  const char* path = std::getenv("JOURNAL");
+  const std::string file =
+      path != nullptr ? path : "/var/tmp/tallowpad-bench/journal-10000x500.sqlite";
+  if (!std::filesystem::exists(file)) {
+    state.SkipWithError(("no journal at " + file + ": make it with make_journal").c_str());
+    return;
+  }
+  journal::Journal j(file, journal::Journal::Mode::Browse);
+  const journal::SkillGoal goal = journal::StoredGoal(j);
+  std::optional<size_t> weakest;
+  for (auto _ : state) weakest = journal::KeySkills(j, goal).weakest;
+  if (!weakest) state.SkipWithError("no key measured");
+  state.counters["runs"] = static_cast<double>(j.Runs().size());
+}
+BENCHMARK(BM_KeySkills)->Unit(benchmark::kMillisecond);
 
 }  // namespace
