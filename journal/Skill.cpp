@@ -87,6 +87,7 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
   });
 
   std::array<std::vector<Sample>, kSkillKeys> samples;
+  std::array<std::array<std::vector<Sample>, kSkillKeys>, kSkillKeys> stepSamples;
   std::array<int64_t, kSkillKeys> expected{};
   std::array<double, kSkillKeys> weightedExpected{};
   std::array<double, kSkillKeys> weightedMissed{};
@@ -111,6 +112,10 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
       if (!index || !open[*index] || samples[*index].size() >= options.maxSamples) continue;
       if (before.position != key.position || before.key == kEnter || key.ms < before.ms) continue;
       samples[*index].push_back({key.ms - before.ms, weight});
+      if (const std::optional<size_t> from = KeyIndex(before.key)) {
+        std::vector<Sample>& step = stepSamples[*from][*index];
+        if (step.size() < options.maxSamples) step.push_back({key.ms - before.ms, weight});
+      }
     }
 
     journal.Ask([&](SQLite::Database& db) {
@@ -151,7 +156,28 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
     s.score = std::min(s.speedRatio, s.accuracyRatio);
     if (!skills.weakest || s.score < skills.keys[*skills.weakest].score) skills.weakest = k;
   }
+  for (size_t from = 0; from < kSkillKeys; ++from) {
+    for (size_t to = 0; to < kSkillKeys; ++to) {
+      StepSkill& step = skills.steps[from][to];
+      step.samples = stepSamples[from][to].size();
+      step.measured = step.samples >= options.minSamples && step.samples > 0;
+      if (step.measured) step.medianMs = WeightedMedian(stepSamples[from][to]);
+    }
+  }
   return skills;
+}
+
+std::array<std::array<double, kSkillKeys>, kSkillKeys> StepWeights(const Skills& skills) {
+  std::array<std::array<double, kSkillKeys>, kSkillKeys> weights;
+  const double goalMs = skills.goal.MsPerKey();
+  for (size_t from = 0; from < kSkillKeys; ++from) {
+    for (size_t to = 0; to < kSkillKeys; ++to) {
+      const StepSkill& step = skills.steps[from][to];
+      double w = step.measured && std::isfinite(goalMs) ? step.medianMs / goalMs : 1.0;
+      weights[from][to] = std::clamp(w, 1.0, kMaxStepWeight);
+    }
+  }
+  return weights;
 }
 
 }  // namespace journal

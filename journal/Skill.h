@@ -56,9 +56,19 @@ struct KeySkill {
   double score = 0;          // the smaller ratio: 1 or more when the key is at the goal
 };
 
+// The time of a key after a given key of the same entry, measured as a key
+// is (same samples, same weights, same least count).
+struct StepSkill {
+  size_t samples = 0;
+  bool measured = false;
+  double medianMs = 0;
+};
+
 struct Skills {
   SkillGoal goal;
   std::array<KeySkill, kSkillKeys> keys;
+  // steps[from][to], over the same runs as the keys.
+  std::array<std::array<StepSkill, kSkillKeys>, kSkillKeys> steps;
   // The measured key with the lowest score (the lower key on a tie); none
   // when no key is measured.
   std::optional<size_t> weakest;
@@ -71,5 +81,11 @@ struct Skills {
 // per-key summaries that were not missed, over the runs that gave its times.
 Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& options = {},
                  const RunFilter& filter = {});
+
+// How much more often to draw each step: a measured step slower than the
+// goal's time per key as many times as it is slower, at most kMaxStepWeight;
+// every other step 1.
+inline constexpr double kMaxStepWeight = 4;
+std::array<std::array<double, kSkillKeys>, kSkillKeys> StepWeights(const Skills& skills);
 
 }  // namespace journal

@@ -127,6 +127,21 @@ TEST_F(SkillTest, hand_worked_journal_gives_each_keys_figures_and_the_weakest) {
   ASSERT_TRUE(skills.weakest);
   EXPECT_EQ(skills.keys[*skills.weakest].key, "2");
 
+  // Steps: 1 -> 1 at 2000 ms is twice the goal's time and drawn twice as
+  // often; 4 -> 2 and 3 -> 5 are faster than the goal (weight 1); 6 -> 6 has
+  // two samples only; 9 -> point and point -> 9 are timed like digits.
+  EXPECT_TRUE(skills.steps[1][1].measured);
+  EXPECT_DOUBLE_EQ(skills.steps[1][1].medianMs, 2000);
+  EXPECT_DOUBLE_EQ(skills.steps[9][10].medianMs, 300);
+  EXPECT_DOUBLE_EQ(skills.steps[10][9].medianMs, 300);
+  EXPECT_EQ(skills.steps[6][6].samples, 2u);
+  EXPECT_FALSE(skills.steps[6][6].measured);
+  const auto weights = journal::StepWeights(skills);
+  EXPECT_DOUBLE_EQ(weights[1][1], 2.0);
+  EXPECT_DOUBLE_EQ(weights[4][2], 1.0);
+  EXPECT_DOUBLE_EQ(weights[3][5], 1.0);
+  EXPECT_DOUBLE_EQ(weights[6][6], 1.0);
+
   // At a goal of 70 % the wrong key's errors (0.25) are within it (ratio
   // 0.3/0.25 = 1.2): the slow key is the weakest now.
   SkillGoal lenient = goal;
@@ -206,6 +221,20 @@ TEST_F(SkillTest, the_point_is_timed_whichever_code_the_keypad_gave_it) {
   EXPECT_EQ(point.samples, 3u);
   EXPECT_EQ(point.expected, 3);
   EXPECT_DOUBLE_EQ(point.medianMs, 120);  // of 100, 120 and 140
+}
+
+TEST(StepWeightsTest, a_slow_step_weighs_as_many_times_as_it_is_slower_up_to_the_cap) {
+  Skills skills;  // the usual goal: 450 ms a key
+  skills.steps[5][8] = {20, true, 900};
+  skills.steps[8][5] = {20, true, 9000};
+  skills.steps[2][3] = {20, true, 300};
+  skills.steps[0][0] = {3, false, 0};
+  const auto weights = journal::StepWeights(skills);
+  EXPECT_DOUBLE_EQ(weights[5][8], 2.0);
+  EXPECT_DOUBLE_EQ(weights[8][5], journal::kMaxStepWeight);
+  EXPECT_DOUBLE_EQ(weights[2][3], 1.0);
+  EXPECT_DOUBLE_EQ(weights[0][0], 1.0);
+  EXPECT_DOUBLE_EQ(weights[4][4], 1.0);
 }
 
 TEST_F(SkillTest, an_empty_journal_measures_no_key_and_names_no_weakest) {
