@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "Journal.h"
@@ -113,10 +112,14 @@ void BM_KeySkills(benchmark::State& state) {
   }
   journal::Journal j(file, journal::Journal::Mode::Browse);
   const journal::SkillGoal goal = journal::StoredGoal(j);
-  std::optional<size_t> weakest;
-  for (auto _ : state) weakest = journal::KeySkills(j, goal).weakest;
-  if (!weakest) state.SkipWithError("no key measured");
+  journal::Skills skills;
+  for (auto _ : state) skills = journal::KeySkills(j, goal);
+  if (!skills.weakest) state.SkipWithError("no key measured");
+  double measured = 0;
+  for (const journal::KeySkill& key : skills.keys) measured += key.measured ? 1 : 0;
   state.counters["runs"] = static_cast<double>(j.Runs().size());
+  state.counters["measured_keys"] = measured;
+  state.counters["weakest_key"] = static_cast<double>(skills.weakest.value_or(99));
 }
 BENCHMARK(BM_KeySkills)->Unit(benchmark::kMillisecond);
 
