@@ -100,7 +100,9 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
       any = any || open[k];
     }
     if (!any) break;
-    const double weight = std::exp2(-static_cast<double>(age) / options.halfLifeRuns);
+    const double weight = options.halfLifeRuns > 0
+                              ? std::exp2(-static_cast<double>(age) / options.halfLifeRuns)
+                              : 1.0;
 
     // Newest keystrokes first, so that a key that fills up in this run keeps
     // the run's latest times.

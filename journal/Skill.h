@@ -36,7 +36,8 @@ struct SkillOptions {
   size_t maxSamples = 200;
   // How far back to read at most, newest run first.
   size_t maxRuns = 50;
-  // A run this many runs older than the newest weighs half as much.
+  // A run this many runs older than the newest weighs half as much; 0 (or
+  // less) weighs every run alike.
   double halfLifeRuns = 10;
 };
 

@@ -174,6 +174,7 @@ TEST_F(SkillTest, recent_runs_weigh_more_and_old_ones_drop_out_once_a_key_has_en
   const std::vector<Case> cases{
       // Equal weights: six times, the middle two 300 and 900; 12 of 13 right.
       {"equal", 1e12, 200, 13, 600, 12.0 / 13},
+      {"no_half_life", 0, 200, 13, 600, 12.0 / 13},
       // The older run at half weight: 1.5 of the 4.5 is at 900, so the
       // median is 300; missed 0.5 of 0.5 * 7 + 6 = 9.5.
       {"halved", 1, 200, 13, 300, 1 - 0.5 / 9.5},
