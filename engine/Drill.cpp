@@ -107,8 +107,14 @@ std::string Drill::MakeNumber(uint32_t kind) const {
 void Drill::NewNumbers() {
   // Each box is set before the next number is drawn.
   for (TextControl* target : wiring_.targets) {
-    target->SetText(MakeNumber(static_cast<uint32_t>(numKind)));
+    target->SetText(runNumbers_ != nullptr ? runNumbers_->NextNumber()
+                                           : MakeNumber(static_cast<uint32_t>(numKind)));
   }
+}
+
+void Drill::ChooseNumbers(int32_t choice) {
+  runNumbers_ = choice == Exercise ? practiceNumbers_ : nullptr;
+  if (runNumbers_ != nullptr) runNumbers_->StartRun(numKind, decimalSeparator);
 }
 
 void Drill::CheckInput(TextControl& target, TextControl& input, uint32_t position, uint16_t key) {
@@ -188,6 +194,7 @@ void Drill::StartExercise() {
   // The time the dialog was open does not count.
   startTick = wiring_.runClock->Now();
   timeLimit = static_cast<uint32_t>(seconds);
+  ChooseNumbers(Exercise);
   BeginRun(*this, Exercise);
 }
 
@@ -196,6 +203,7 @@ void Drill::StartTest() {
   startTick = wiring_.runClock->Now();
   timeLimit =
       static_cast<uint32_t>(StrToIntDef(wiring_.settings->ReadTestTime(), kDefaultTestSeconds));
+  ChooseNumbers(Test);
   BeginRun(*this, Test);
 }
 

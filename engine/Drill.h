@@ -61,9 +61,14 @@ class Drill {
   bool TimeIsUp();
   void ClearInputs();
 
-  // Number drawing.
+  // Number drawing. A practice run draws from the practice source when one
+  // is set; a test run, and every run without one, from MakeNumber.
   std::string MakeNumber(uint32_t kind) const;
   void NewNumbers();
+  void SetPracticeNumbers(NumberSource* source) { practiceNumbers_ = source; }
+  NumberSource* practiceNumbers() const { return practiceNumbers_; }
+  // Whether the run going draws from the practice source.
+  bool DrawsFromPracticeSource() const { return runNumbers_ != nullptr; }
 
   // Entry checking. `position` is 1..5; `key` a virtual-key code.
   void CheckInput(TextControl& target, TextControl& input, uint32_t position, uint16_t key);
@@ -79,5 +84,10 @@ class Drill {
   void FormActivate();
 
  private:
+  // Picks the run's number source as a run of `choice` starts.
+  void ChooseNumbers(int32_t choice);
+
   Wiring wiring_;
+  NumberSource* practiceNumbers_ = nullptr;
+  NumberSource* runNumbers_ = nullptr;
 };

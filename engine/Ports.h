@@ -63,6 +63,17 @@ class SettingsPort {
   virtual std::string ReadTestTime() = 0;
 };
 
+// Where a practice run's target numbers come from instead of the drill's own
+// generator. The drill asks it only during a practice run it was set for.
+class NumberSource {
+ public:
+  virtual ~NumberSource() = default;
+  // A practice run starts; the numbers until the next start are of `numKind`,
+  // written with `decimalSeparator`. Called before the run's first number.
+  virtual void StartRun(int32_t numKind, const std::string& decimalSeparator) = 0;
+  virtual std::string NextNumber() = 0;
+};
+
 // Hears a run as it goes, for a record of the user's practice. It only
 // listens: nothing it does reaches back into the run.
 class DrillObserver {

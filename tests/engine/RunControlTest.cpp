@@ -299,3 +299,63 @@ TEST(FormActivateTest, with_a_test_choice_starts_the_run_then_updates_once_more)
 }
 
 }  // namespace
+
+namespace {
+
+// Hands out "t1", "t2", ... and notes what it was told at each start.
+struct CountingSource : NumberSource {
+  std::vector<std::string> starts;
+  int next = 0;
+  void StartRun(int32_t numKind, const std::string& separator) override {
+    starts.push_back(std::to_string(numKind) + separator);
+  }
+  std::string NextNumber() override { return "t" + std::to_string(++next); }
+};
+
+std::vector<std::string> TargetTexts(DrillRig& rig) {
+  std::vector<std::string> texts;
+  for (uint32_t p = 1; p <= 5; ++p) texts.push_back(rig.target(p).text);
+  return texts;
+}
+
+const std::vector<std::string> kFirstRow{"49", "4", "86", "44", "12"};
+
+}  // namespace
+
+TEST(PracticeNumbersTest, without_a_source_both_runs_draw_the_drills_own_sequence) {
+  for (bool exercise : {true, false}) {
+    Stored rig;
+    EXPECT_EQ(rig.drill.practiceNumbers(), nullptr);
+    SeedRandom(1);
+    exercise ? rig.drill.StartExercise() : rig.drill.StartTest();
+    EXPECT_FALSE(rig.drill.DrawsFromPracticeSource());
+    EXPECT_EQ(TargetTexts(rig), kFirstRow) << (exercise ? "exercise" : "test");
+  }
+}
+
+TEST(PracticeNumbersTest, a_practice_run_draws_from_the_source_and_leaves_the_state_alone) {
+  Stored rig;
+  CountingSource source;
+  rig.drill.SetPracticeNumbers(&source);
+  rig.drill.decimalSeparator = ",";
+  SeedRandom(1);
+  const RandomState before = GlobalRandomState();
+  rig.drill.StartExercise();
+  EXPECT_TRUE(rig.drill.DrawsFromPracticeSource());
+  EXPECT_EQ(source.starts, std::vector<std::string>{"1,"});
+  EXPECT_EQ(TargetTexts(rig), (std::vector<std::string>{"t1", "t2", "t3", "t4", "t5"}));
+  // A whole row typed draws the next row from the source too.
+  for (uint32_t p = 1; p <= 5; ++p) {
+    rig.Type(p, rig.target(p).text);
+    rig.Press(p, kEnterKey);
+  }
+  EXPECT_EQ(rig.target(1).text, "t6");
+  EXPECT_EQ(GlobalRandomState().low, before.low);
+  EXPECT_EQ(GlobalRandomState().high, before.high);
+
+  // A test run afterwards neither asks the source nor finds the sequence moved.
+  rig.drill.StartTest();
+  EXPECT_FALSE(rig.drill.DrawsFromPracticeSource());
+  EXPECT_EQ(source.starts.size(), 1u);
+  EXPECT_EQ(TargetTexts(rig), kFirstRow);
+}
