@@ -197,7 +197,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
   if (className == QLatin1String("QWidget")) return MainWindowAccessible(object);
   if (className == QLatin1String("QLabel") &&
       (object->objectName() == QLatin1String("stFlagError") ||
-       object->objectName() == QLatin1String("numLockHint"))) {
+       object->objectName() == QLatin1String("numLockHint") ||
+       object->objectName() == QLatin1String("focusHint"))) {
     return new AlertAccessible(static_cast<QLabel*>(object));
   }
   if (className == QLatin1String("TStaticText")) {
@@ -274,39 +275,50 @@ QPointer<QLabel>& HintStore() {
   return hint;
 }
 
+QPointer<QLabel>& FocusHintStore() {
+  static QPointer<QLabel> hint;
+  return hint;
+}
+
 // A balloon of its own, outside every layout: a tool tip window does not
 // take the focus from the box, and it goes on its own timer.
-QLabel& HintFor(QWidget& window) {
-  QPointer<QLabel>& hint = HintStore();
-  if (hint == nullptr || hint->parentWidget() != &window) {
-    delete hint;
+QLabel& BalloonFor(QPointer<QLabel>& store, QWidget& window, const QString& name, int ms) {
+  if (store == nullptr || store->parentWidget() != &window) {
+    delete store;
     // Named before its text is set: setting it may already ask for the
     // label's accessible interface, which is chosen by the name.
-    hint = new QLabel(&window, Qt::ToolTip | Qt::FramelessWindowHint);
-    hint->setObjectName(QStringLiteral("numLockHint"));
-    hint->setText(NumLockHintText());
-    hint->setForegroundRole(QPalette::ToolTipText);
-    hint->setBackgroundRole(QPalette::ToolTipBase);
-    hint->setAutoFillBackground(true);
-    hint->setFrameStyle(QFrame::Box | QFrame::Plain);
-    hint->setMargin(3);
-    hint->adjustSize();
-    auto* timer = new QTimer(hint);
-    timer->setObjectName(QStringLiteral("numLockHintTimer"));
+    store = new QLabel(&window, Qt::ToolTip | Qt::FramelessWindowHint);
+    store->setObjectName(name);
+    store->setForegroundRole(QPalette::ToolTipText);
+    store->setBackgroundRole(QPalette::ToolTipBase);
+    store->setAutoFillBackground(true);
+    store->setFrameStyle(QFrame::Box | QFrame::Plain);
+    store->setMargin(3);
+    auto* timer = new QTimer(store);
+    timer->setObjectName(name + QStringLiteral("Timer"));
     timer->setSingleShot(true);
-    timer->setInterval(kNumLockHintMs);
-    QObject::connect(timer, &QTimer::timeout, hint, &QWidget::hide);
+    timer->setInterval(ms);
+    QObject::connect(timer, &QTimer::timeout, store, &QWidget::hide);
   }
-  return *hint;
+  return *store;
+}
+
+void ShowBalloonBeside(QLabel& balloon, QLineEdit& box, const QString& text) {
+  if (balloon.text() != text) {
+    balloon.setText(text);
+    balloon.adjustSize();
+  }
+  balloon.move(box.mapToGlobal(QPoint(0, box.height() + 2)));
+  balloon.show();
+  balloon.raise();
+  balloon.findChild<QTimer*>()->start();
+  Announce(&balloon);
 }
 
 void ShowHintBeside(QLineEdit& box) {
-  QLabel& hint = HintFor(*box.window());
-  hint.move(box.mapToGlobal(QPoint(0, box.height() + 2)));
-  hint.show();
-  hint.raise();
-  hint.findChild<QTimer*>()->start();
-  Announce(&hint);
+  ShowBalloonBeside(
+      BalloonFor(HintStore(), *box.window(), QStringLiteral("numLockHint"), kNumLockHintMs), box,
+      NumLockHintText());
 }
 
 }  // namespace
@@ -401,4 +413,16 @@ void NoteNumLock(QLineEdit& box, const QKeyEvent& event) {
 
 QWidget* NumLockHint() {
   return HintStore();
+}
+
+void ShowFocusHint(QLineEdit& box, const QString& text) {
+  QLabel& balloon =
+      BalloonFor(FocusHintStore(), *box.window(), QStringLiteral("focusHint"), kFocusHintMs);
+  balloon.setAccessibleName(text);
+  balloon.setAccessibleDescription(QStringLiteral("针对练习"));
+  ShowBalloonBeside(balloon, box, text);
+}
+
+QWidget* FocusHint() {
+  return FocusHintStore();
 }

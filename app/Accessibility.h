@@ -45,3 +45,10 @@ QString NumLockHintText();
 void NoteNumLock(QLineEdit& box, const QKeyEvent& event);
 // The hint's balloon, or none before it was first needed.
 QWidget* NumLockHint();
+
+// A balloon like the NumLock hint beside `box`, read out the same way, with
+// `text` as its accessible name: a targeted practice run's aim.
+inline constexpr int kFocusHintMs = 6000;
+void ShowFocusHint(QLineEdit& box, const QString& text);
+// The balloon, or none before the first targeted run.
+QWidget* FocusHint();

@@ -7,6 +7,7 @@
 #include "JournalCommands.h"
 #include "JournalWindowLauncher.h"
 #include "Reglib.h"
+#include "TargetedPractice.h"
 
 namespace {
 
@@ -119,6 +120,11 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
       QStringLiteral("journal"),
       QStringLiteral("Open the practice journal's window alone, without the drill."));
   parser.addOption(journalWindow);
+  const QCommandLineOption targeted(
+      QStringLiteral("targeted"),
+      QStringLiteral("Practice runs aim at the keys the journal shows are weak, opening the "
+                     "keypad's keys group by group; test runs stay as they are."));
+  parser.addOption(targeted);
   AddQtOptions(parser);
   AddJournalOptions(parser);
 
@@ -159,6 +165,7 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
   if (const std::optional<CommandLineOutcome> journal = RunJournalOptions(parser, out, err)) {
     return *journal;
   }
+  RequestTargetedPractice(parser.isSet(targeted));
   for (const QString& option : ignored) {
     err << program << ": ignoring unknown option '" << option << "'\n";
   }

@@ -19,6 +19,8 @@ struct CommandLineOutcome {
 // program does not know are named on `err` and otherwise ignored: the program
 // starts. A known option without its value is refused (explained on `err`,
 // exit code 2). Qt's own options, such as -platform or -style, are let through
-// for the application object. Needs no application object and no display.
+// for the application object. --targeted asks for targeted practice
+// (RequestTargetedPractice) and starts the program. Needs no application
+// object and no display.
 CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& out,
                                      QTextStream& err);

@@ -15,6 +15,7 @@
 #include "JournalRecorder.h"
 #include "ProgramIcon.h"
 #include "Reglib.h"
+#include "TargetedPractice.h"
 #include "decisionForm.h"
 #include "mainForm.h"
 #include "otForm.h"
@@ -34,6 +35,7 @@ void CreateForms() {
   frmMain = new TfrmMain();
   AttachJournal(*frmMain);
   AddJournalMenu(*frmMain);
+  if (TargetedPracticeRequested()) SetTargetedPractice(*frmMain, true);
   frmDecision = new TfrmDecision();
   frmOtSet = new TfrmOtSet();
   frmResult = new TfrmResult();

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "Course.h"
+#include "Ports.h"
+#include "Skill.h"
+#include "TargetedNumbers.h"
+
+class TfrmMain;
+
+// Targeted practice: practice runs draw numbers aimed at the keys the
+// journal shows are weak, from a generator of their own, so that the drill's
+// own sequence (and with it every test run) stays where it was.
+
+// What one targeted run aims at, and why in the learner's words.
+struct TargetedAim {
+  journal::CoursePlan plan;
+  KeyAim aim;
+  QString reason;  // "本轮重点：8，最近中位 520 毫秒，目标 450 毫秒"
+};
+
+// The course over the keys' skill as measured in the journal at `path`; a
+// journal that cannot be read counts as one with nothing measured yet.
+TargetedAim AimFromJournal(const std::string& path);
+// The same from skills already at hand.
+TargetedAim AimFromSkills(const journal::Skills& skills);
+
+// The numbers of targeted practice runs: each start reads the journal anew
+// and tells `onStart` what the run aims at.
+class TargetedSource : public NumberSource {
+ public:
+  using AimReader = std::function<TargetedAim()>;
+  // `read` gives each run's aim; the user's journal unless a test says
+  // otherwise. One seed gives the same numbers in every program.
+  explicit TargetedSource(AimReader read = {}, uint64_t seed = 1);
+
+  std::function<void(const TargetedAim&)> onStart;
+
+  void StartRun(int32_t numKind, const std::string& decimalSeparator) override;
+  std::string NextNumber() override;
+
+  // The aim of the run going (or the last one).
+  const std::optional<TargetedAim>& aim() const { return aim_; }
+
+ private:
+  AimReader read_;
+  TargetedRandom random_;
+  std::optional<TargetedAim> aim_;
+  std::optional<TargetedNumbers> numbers_;
+};
+
+// Switches targeted practice on or off for the main window's practice runs
+// from the next run on; on, each run's start shows its aim in a balloon
+// beside the first input box.
+void SetTargetedPractice(TfrmMain& window, bool on);
+bool TargetedPracticeOn(const TfrmMain& window);
+
+// Asked for on the command line before the windows exist; applied to the
+// main window as it is built.
+void RequestTargetedPractice(bool on);
+bool TargetedPracticeRequested();

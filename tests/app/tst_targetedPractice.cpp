@@ -1,0 +1,174 @@
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+#include "Accessibility.h"
+#include "AppTestKit.h"
+#include "DrillFixture.h"
+#include "Forms.h"
+#include "Random.h"
+#include "TargetedPractice.h"
+#include "mainForm.h"
+#include "timeForm.h"
+
+// Targeted practice through the real main window: practice runs draw from
+// the targeted generator and say what they aim at; test runs, and practice
+// runs with the mode off, draw the drill's own sequence.
+class TargetedPracticeTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<DrillWindows> drill_;
+  ManualClock clock_;
+  std::vector<std::pair<QObject*, QAccessible::Event>> heard_;
+
+  static QStringList Targets() {
+    QStringList texts;
+    for (QLineEdit* box : frmMain->edtRONum) texts << box->text();
+    return texts;
+  }
+
+  void StartPractice() {
+    Script script;
+    script.OnModal(QStringLiteral("frmTime"), [&](QWidget&) {
+      frmTime->cbxTime->setEditText(QStringLiteral("60"));
+      QTest::mouseClick(frmTime->btnConfirm, Qt::LeftButton);
+    });
+    QTest::mouseClick(frmMain->bbtnExercise, Qt::LeftButton);
+    QVERIFY(script.finished());
+  }
+
+  // Types the five targets, each into its box, and confirms each.
+  static void TypeRow() {
+    for (int i = 0; i < 5; ++i) {
+      TypeKeys(*frmMain->edtNum[i], frmMain->edtRONum[i]->text());
+      PressEnter(*frmMain->edtNum[i]);
+    }
+  }
+
+ private slots:
+  void initTestCase() {
+    SetAnnouncementListener([this](QObject* object, QAccessible::Event type) {
+      heard_.push_back({object, type});
+    });
+  }
+  void cleanupTestCase() { SetAnnouncementListener({}); }
+  void init() {
+    drill_ = std::make_unique<DrillWindows>(clock_);
+    QVERIFY(drill_->ok());
+    frmMain->ShowFirstTime();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    heard_.clear();
+  }
+  void cleanup() {
+    SetTargetedPractice(*frmMain, false);
+    drill_.reset();
+  }
+
+  void practice_targets_use_only_the_open_keys_and_hold_the_focus_data() {
+    QTest::addColumn<QString>("numKind");
+    for (const char* kind : {"1", "2", "3", "4", "5"}) QTest::newRow(kind) << QString(kind);
+  }
+  void practice_targets_use_only_the_open_keys_and_hold_the_focus() {
+    QFETCH(QString, numKind);
+    StoreSetSettings("600", "100", "1", qPrintable(numKind));
+    SetTargetedPractice(*frmMain, true);
+    QVERIFY(TargetedPracticeOn(*frmMain));
+    const RandomState before = GlobalRandomState();
+    StartPractice();
+    QVERIFY(frmMain->DrawsFromPracticeSource());
+
+    // No journal yet: the course's first group, aimed at its first key.
+    QStringList seen;
+    for (int row = 0; row < 3; ++row) {
+      seen << Targets();
+      TypeRow();
+    }
+    for (const QString& target : seen) {
+      QVERIFY2(!target.isEmpty(), qPrintable(seen.join(' ')));
+      QVERIFY2(QRegularExpression(QStringLiteral("^[456]+$")).match(target).hasMatch(),
+               qPrintable(target));
+      QVERIFY2(target.contains(QLatin1Char('4')), qPrintable(target));
+    }
+    QCOMPARE(frmMain->errorCount, 0.0);
+    QCOMPARE(frmMain->entryCount, 15.0);
+    // The drill's own sequence was not drawn from.
+    QCOMPARE(GlobalRandomState().low, before.low);
+    QCOMPARE(GlobalRandomState().high, before.high);
+  }
+
+  void practice_start_shows_and_announces_its_aim() {
+    SetTargetedPractice(*frmMain, true);
+    StartPractice();
+    auto* balloon = qobject_cast<QLabel*>(FocusHint());
+    QVERIFY(balloon != nullptr);
+    QVERIFY(balloon->isVisible());
+    const QString text = QStringLiteral("本轮重点：4，尚无足够样本");
+    QCOMPARE(balloon->text(), text);
+    QCOMPARE(balloon->accessibleName(), text);
+    QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(balloon);
+    QVERIFY(seen != nullptr);
+    QCOMPARE(seen->role(), QAccessible::AlertMessage);
+    QCOMPARE(seen->text(QAccessible::Name), text);
+    bool alerted = false;
+    for (const auto& [object, type] : heard_)
+      alerted |= object == balloon && type == QAccessible::Alert;
+    QVERIFY(alerted);
+    // The balloon takes no focus from the first box.
+    QCOMPARE(frmMain->focusWidget(), frmMain->edtNum[0]);
+  }
+
+  void the_drills_own_numbers_when_off_and_in_test_runs() {
+    const QStringList first{"49", "4", "86", "44", "12"};
+    // Off (switched on and off again): practice draws the drill's sequence.
+    SetTargetedPractice(*frmMain, true);
+    SetTargetedPractice(*frmMain, false);
+    QVERIFY(!TargetedPracticeOn(*frmMain));
+    StartPractice();
+    QVERIFY(!frmMain->DrawsFromPracticeSource());
+    QCOMPARE(Targets(), first);
+
+    // On, a test run draws the sequence too, where a fresh program would.
+    SeedRandom(1);
+    SetTargetedPractice(*frmMain, true);
+    StoreSetSettings("600", "100");
+    QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);
+    QVERIFY(!frmMain->DrawsFromPracticeSource());
+    QCOMPARE(Targets(), first);
+    // And a targeted practice run between does not move it on.
+    SeedRandom(1);
+    StartPractice();
+    QVERIFY(frmMain->DrawsFromPracticeSource());
+    QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);
+    QCOMPARE(Targets(), first);
+  }
+
+  void aim_and_reason_follow_the_course_over_the_skills() {
+    journal::Skills skills;
+    auto measure = [&](size_t key, double medianMs) {
+      journal::KeySkill& k = skills.keys[key];
+      k.measured = true;
+      k.medianMs = medianMs;
+      k.score = skills.goal.MsPerKey() / medianMs;
+    };
+    for (size_t key : {4, 5, 6, 7, 9}) measure(key, 400);
+    measure(8, 520);
+    const TargetedAim aim = AimFromSkills(skills);
+    QCOMPARE(aim.aim.focus, 8);
+    for (size_t key = 0; key < journal::kSkillKeys; ++key) {
+      QCOMPARE(aim.aim.open[key], key >= 4 && key <= 9);
+    }
+    QCOMPARE(aim.reason, QStringLiteral("本轮重点：8，最近中位 520 毫秒，目标 450 毫秒"));
+
+    // A journal that cannot be read is a course not begun.
+    const TargetedAim none = AimFromJournal(drill_->dataHome().toStdString() + "/no/journal");
+    QCOMPARE(none.aim.focus, 4);
+    QCOMPARE(none.reason, QStringLiteral("本轮重点：4，尚无足够样本"));
+  }
+};
+
+TALLOWPAD_TEST_MAIN(TargetedPracticeTest)
+#include "tst_targetedPractice.moc"
