@@ -13,13 +13,13 @@ QPointer<QMenu> openMenu;
 
 }  // namespace
 
-void AddJournalMenu(QWidget& mainWindow, std::function<bool()> open) {
+void AddJournalMenu(QWidget& mainWindow, std::function<bool()> open, TargetedSwitch targeted) {
   if (!open) open = StartJournalWindow;
   // Children that do not take the right click themselves (panels, labels,
   // buttons) hand it on to the main window; the input boxes take it.
   mainWindow.setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(&mainWindow, &QWidget::customContextMenuRequested, &mainWindow,
-                   [window = &mainWindow, open](const QPoint& at) {
+                   [window = &mainWindow, open, targeted](const QPoint& at) {
                      auto* menu = new QMenu(window);
                      menu->setObjectName(QStringLiteral("mnuJournal"));
                      menu->setAttribute(Qt::WA_DeleteOnClose);
@@ -30,6 +30,13 @@ void AddJournalMenu(QWidget& mainWindow, std::function<bool()> open) {
                                               QStringLiteral("无法打开练习记录窗口。"));
                        }
                      });
+                     if (targeted.on && targeted.set) {
+                       QAction* aimed = menu->addAction(kTargetedMenuText);
+                       aimed->setObjectName(QStringLiteral("actTargeted"));
+                       aimed->setCheckable(true);
+                       aimed->setChecked(targeted.on());
+                       QObject::connect(aimed, &QAction::toggled, window, targeted.set);
+                     }
                      openMenu = menu;
                      // popup, not exec: no nested loop of its own for the
                      // run to wait in.

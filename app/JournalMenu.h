@@ -12,6 +12,14 @@ class QWidget;
 // to the box it came from and the run timer is not touched.
 inline const QString kJournalMenuText = QStringLiteral("练习记录…");
 // `open` starts the window; StartJournalWindow unless a test says otherwise.
-void AddJournalMenu(QWidget& mainWindow, std::function<bool()> open = {});
+// With `targeted`, the menu also offers kTargetedMenuText, checked while
+// targeted practice is on, which switches it for the rest of the session.
+inline const QString kTargetedMenuText = QStringLiteral("针对练习");
+struct TargetedSwitch {
+  std::function<bool()> on;
+  std::function<void(bool)> set;
+};
+void AddJournalMenu(QWidget& mainWindow, std::function<bool()> open = {},
+                    TargetedSwitch targeted = {});
 // The menu last popped up by it, while it is open; for the tests.
 QMenu* OpenJournalMenu();

@@ -55,7 +55,7 @@ JournalRecorder::JournalRecorder(MilliClock& keyClock, Sink sink, WallClock wall
 void JournalRecorder::OnRunStart(const RunStart& run) {
   run_ = journal::RunRecord();
   run_.startedUtcMs = wallClock_();
-  run_.mode = run.choice;
+  run_.mode = run.targeted ? journal::kTargetedRun : run.choice;
   run_.numKind = run.numKind;
   run_.speedKind = run.speedKind;
   run_.lengthSeconds = run.timeLimit;

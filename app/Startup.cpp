@@ -34,7 +34,7 @@ void CreateForms() {
   // at earlier ones while they are built.
   frmMain = new TfrmMain();
   AttachJournal(*frmMain);
-  AddJournalMenu(*frmMain);
+  AddJournalMenu(*frmMain, {}, TargetedSwitchFor(*frmMain));
   if (TargetedPracticeRequested()) SetTargetedPractice(*frmMain, true);
   frmDecision = new TfrmDecision();
   frmOtSet = new TfrmOtSet();

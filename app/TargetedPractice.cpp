@@ -103,6 +103,11 @@ bool TargetedPracticeOn(const TfrmMain& window) {
   return TargetingOf() && window.practiceNumbers() == &TargetingOf()->source;
 }
 
+TargetedSwitch TargetedSwitchFor(TfrmMain& window) {
+  return {[&window] { return TargetedPracticeOn(window); },
+          [&window](bool on) { SetTargetedPractice(window, on); }};
+}
+
 void RequestTargetedPractice(bool on) {
   requested = on;
 }

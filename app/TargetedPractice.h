@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Course.h"
+#include "JournalMenu.h"
 #include "Ports.h"
 #include "Skill.h"
 #include "TargetedNumbers.h"
@@ -59,6 +60,8 @@ class TargetedSource : public NumberSource {
 // beside the first input box.
 void SetTargetedPractice(TfrmMain& window, bool on);
 bool TargetedPracticeOn(const TfrmMain& window);
+// The main window's menu entry that switches it.
+TargetedSwitch TargetedSwitchFor(TfrmMain& window);
 
 // Asked for on the command line before the windows exist; applied to the
 // main window as it is built.

@@ -84,6 +84,8 @@ class DrillObserver {
     int32_t numKind;    // as loaded for the run
     int32_t speedKind;  // as loaded for the run
     uint32_t timeLimit;
+    // A practice run drawing from a number source of its own.
+    bool targeted = false;
   };
   // The run's figures at its time-up, as the result dialog shows them.
   struct RunEnd {

@@ -15,6 +15,7 @@ const char kByteOrderMark[] = "\xEF\xBB\xBF";
 std::string ModeName(int32_t mode) {
   if (mode == kExerciseRun) return "练习";
   if (mode == kTestRun) return "测试";
+  if (mode == kTargetedRun) return "针对练习";
   return std::to_string(mode);
 }
 

@@ -29,6 +29,8 @@ struct EntryRecord {
 // Mode values follow the drill's start choice.
 inline constexpr int32_t kExerciseRun = 1;
 inline constexpr int32_t kTestRun = 2;
+// A practice run whose numbers were aimed at the learner's weak keys.
+inline constexpr int32_t kTargetedRun = 3;
 
 struct RunRecord {
   int64_t startedUtcMs = 0;

@@ -15,6 +15,7 @@ QString DateText(int64_t utcMs) {
 QString ModeText(int32_t mode) {
   if (mode == journal::kExerciseRun) return QStringLiteral("练习");
   if (mode == journal::kTestRun) return QStringLiteral("测试");
+  if (mode == journal::kTargetedRun) return QStringLiteral("针对练习");
   return QString::number(mode);
 }
 

@@ -133,7 +133,7 @@ QWidget* TfrmJournal::BuildRunsPage() {
 
   auto* filters = new QHBoxLayout();
   cbxMode_ = Choice(page, "cbxMode", QStringLiteral("按方式筛选"),
-                    {QStringLiteral("全部方式"), ModeText(1), ModeText(2)});
+                    {QStringLiteral("全部方式"), ModeText(1), ModeText(2), ModeText(3)});
   QStringList kinds{QStringLiteral("全部数字种类")};
   for (int kind = 1; kind <= 5; ++kind) kinds << NumKindText(kind);
   cbxNumKind_ = Choice(page, "cbxNumKind", QStringLiteral("按数字种类筛选"), kinds);

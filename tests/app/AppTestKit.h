@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -187,6 +188,13 @@ inline bool WaitFor(const std::function<bool()>& condition, int ms = 5000) {
 inline void StoreSettings(std::initializer_list<std::pair<const char*, const char*>> values) {
   TReg reg(RegKeyPath, HKEY_CURRENT_USER);
   for (const auto& [name, text] : values) reg.SetValue(name, text);
+}
+
+// A right click with the mouse near the top left corner of `widget`.
+inline void RightClick(QWidget& widget) {
+  const QPoint at(5, 5);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget.mapToGlobal(at));
+  QApplication::sendEvent(&widget, &event);
 }
 
 // A store that has been set up, with these values.

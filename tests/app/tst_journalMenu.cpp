@@ -22,12 +22,6 @@ class JournalMenuTest : public QObject {
   ManualClock clock_;
   int opened_ = 0;
 
-  void RightClick(QWidget& widget) {
-    const QPoint at(5, 5);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget.mapToGlobal(at));
-    QApplication::sendEvent(&widget, &event);
-  }
-
  private slots:
   void init() {
     drill_ = std::make_unique<DrillWindows>(clock_);

@@ -1,6 +1,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -10,6 +11,9 @@
 #include "AppTestKit.h"
 #include "DrillFixture.h"
 #include "Forms.h"
+#include "Journal.h"
+#include "JournalMenu.h"
+#include "JournalRecorder.h"
 #include "Random.h"
 #include "TargetedPractice.h"
 #include "mainForm.h"
@@ -31,10 +35,10 @@ class TargetedPracticeTest : public QObject {
     return texts;
   }
 
-  void StartPractice() {
+  void StartPractice(const QString& seconds = QStringLiteral("60")) {
     Script script;
     script.OnModal(QStringLiteral("frmTime"), [&](QWidget&) {
-      frmTime->cbxTime->setEditText(QStringLiteral("60"));
+      frmTime->cbxTime->setEditText(seconds);
       QTest::mouseClick(frmTime->btnConfirm, Qt::LeftButton);
     });
     QTest::mouseClick(frmMain->bbtnExercise, Qt::LeftButton);
@@ -144,6 +148,53 @@ class TargetedPracticeTest : public QObject {
     QVERIFY(frmMain->DrawsFromPracticeSource());
     QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);
     QCOMPARE(Targets(), first);
+  }
+
+  void the_menu_entry_switches_it_and_the_run_is_recorded_as_targeted() {
+    AddJournalMenu(
+        *frmMain, [] { return true; }, TargetedSwitchFor(*frmMain));
+    auto entry = []() -> QAction* {
+      RightClick(*frmMain->Panel1);
+      QMenu* menu = OpenJournalMenu();
+      if (menu == nullptr) return nullptr;
+      for (QAction* action : menu->actions()) {
+        if (action->text() == kTargetedMenuText) return action;
+      }
+      return nullptr;
+    };
+    QAction* aimed = entry();
+    QVERIFY(aimed != nullptr);
+    QVERIFY(aimed->isCheckable());
+    QVERIFY(!aimed->isChecked());
+    aimed->trigger();
+    OpenJournalMenu()->close();
+    QVERIFY(TargetedPracticeOn(*frmMain));
+    aimed = entry();
+    QVERIFY(aimed != nullptr);
+    QVERIFY(aimed->isChecked());
+    OpenJournalMenu()->close();
+
+    AttachJournal(*frmMain);
+    StartPractice(QStringLiteral("2"));
+    TypeRow();
+    Script script;
+    script.OnModal(QStringLiteral("frmResult"), [](QWidget& dialog) { dialog.close(); });
+    clock_.now = frmMain->startTick + 2007;
+    QVERIFY(WaitFor([&] { return script.finished(); }));
+    DetachJournal(*frmMain);  // finishes the record handed over
+
+    journal::Journal journal(journal::JournalPath(), journal::Journal::Mode::Read);
+    const std::vector<journal::RunRow> runs = journal.Runs();
+    QCOMPARE(runs.size(), size_t{1});
+    QCOMPARE(runs[0].mode, journal::kTargetedRun);
+    const std::vector<journal::EntryRow> entries = journal.Entries();
+    QCOMPARE(entries.size(), size_t{5});
+    for (const journal::EntryRow& row : entries) {
+      const QString target = QString::fromStdString(row.entry.target);
+      QVERIFY2(QRegularExpression(QStringLiteral("^[456]*4[456]*$")).match(target).hasMatch(),
+               qPrintable(target));
+      QVERIFY(row.entry.right);
+    }
   }
 
   void aim_and_reason_follow_the_course_over_the_skills() {
