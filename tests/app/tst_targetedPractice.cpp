@@ -9,6 +9,7 @@
 
 #include "Accessibility.h"
 #include "AppTestKit.h"
+#include "CommandLine.h"
 #include "DrillFixture.h"
 #include "Forms.h"
 #include "Journal.h"
@@ -68,8 +69,29 @@ class TargetedPracticeTest : public QObject {
     heard_.clear();
   }
   void cleanup() {
-    SetTargetedPractice(*frmMain, false);
+    if (frmMain != nullptr) SetTargetedPractice(*frmMain, false);
     drill_.reset();
+  }
+
+  void the_command_line_asks_for_it_before_the_windows_are_built() {
+    drill_.reset();
+    FreshConfig config;
+    QVERIFY(config.ok());
+    for (bool asked : {false, true}) {
+      QStringList arguments{QStringLiteral("tallowpad")};
+      if (asked) arguments << QStringLiteral("--targeted");
+      QString said;
+      QTextStream out(&said);
+      QTextStream err(&said);
+      QVERIFY(HandleCommandLine(arguments, out, err).run);
+      QCOMPARE(said, QString());
+      QCOMPARE(TargetedPracticeRequested(), asked);
+      CreateForms();
+      QCOMPARE(TargetedPracticeOn(*frmMain), asked);
+      QCOMPARE(frmMain->practiceNumbers() != nullptr, asked);
+      DestroyForms();
+    }
+    RequestTargetedPractice(false);
   }
 
   void practice_targets_use_only_the_open_keys_and_hold_the_focus_data() {
