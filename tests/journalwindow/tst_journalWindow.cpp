@@ -132,6 +132,20 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Table(w).model()->rowCount(), 0);
   }
 
+  void targeted_runs_are_named_and_filtered_as_their_own_mode() {
+    RecordFour();
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      j.Record(Run(1765880000000 + 10 * 86400000LL, journal::kTargetedRun, 1, 120, 96, 55));
+    }
+    TfrmJournal w(path_);
+    Choose(w, "cbxMode", journal::kTargetedRun);
+    QCOMPARE(Column(w, RunsModel::Keystrokes), QStringList{"55"});
+    QCOMPARE(Column(w, RunsModel::Mode), QStringList{QStringLiteral("针对练习")});
+    Choose(w, "cbxMode", journal::kExerciseRun);
+    QCOMPARE(Column(w, RunsModel::Keystrokes), QStringList{"100"});
+  }
+
   void bests_are_marked_per_figure_and_per_speed_kind() {
     RecordFour();
     TfrmJournal w(path_);
