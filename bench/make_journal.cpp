@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Journal.h"
+#include "Kinds.h"
 
 namespace {
 
@@ -20,11 +21,13 @@ constexpr uint16_t kPoint = 0x6E;
 
 std::string Target(std::mt19937& random, int32_t numKind) {
   std::string text = std::to_string(random() % 100);
-  if (numKind == 3 || (numKind == 2 && random() % 2 == 0)) {
+  if (numKind == AllNumWithDot || (numKind == PartNumWithDot && random() % 2 == 0)) {
     text += '.';
     text += static_cast<char>('0' + random() % 10);
   }
-  if (numKind == 5 || (numKind == 4 && random() % 2 == 0)) text += ".5";
+  if (numKind == AllNumWithDot5 || (numKind == PartNumWithDot5 && random() % 2 == 0)) {
+    text += ".5";
+  }
   return text;
 }
 

@@ -5,6 +5,8 @@
 #include <ctime>
 #include <fstream>
 
+#include "Kinds.h"
+
 namespace journal {
 
 namespace {
@@ -16,6 +18,11 @@ std::string ModeName(int32_t mode) {
   if (mode == kExerciseRun) return "练习";
   if (mode == kTestRun) return "测试";
   return std::to_string(mode);
+}
+
+std::string NumKindText(int32_t kind) {
+  const char* name = NumKindNameOf(kind);
+  return name != nullptr ? name : std::to_string(kind);
 }
 
 std::string SpeedKindName(int32_t kind) {
@@ -64,7 +71,7 @@ void WriteRunsCsv(const std::vector<RunRow>& runs, std::ostream& out) {
       std::string("accuracy_percent"), std::string("keystrokes_per_hour"));
   for (const RunRow& r : runs) {
     Row(out, std::to_string(r.id), IsoUtc(r.startedUtcMs), IsoUtc(r.endedUtcMs), ModeName(r.mode),
-        std::to_string(r.numKind), SpeedKindName(r.speedKind), std::to_string(r.lengthSeconds),
+        NumKindText(r.numKind), SpeedKindName(r.speedKind), std::to_string(r.lengthSeconds),
         std::to_string(r.elapsedMs), std::to_string(r.keystrokes), std::to_string(r.entries),
         std::to_string(r.errors), std::to_string(r.speed), std::to_string(r.accuracy),
         std::to_string(r.keystrokesPerHour));

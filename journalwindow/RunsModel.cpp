@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFont>
 
+#include "Kinds.h"
+
 namespace {
 
 QString DateText(int64_t utcMs) {
@@ -19,20 +21,8 @@ QString ModeText(int32_t mode) {
 }
 
 QString NumKindText(int32_t kind) {
-  switch (kind) {
-    case 1:
-      return QStringLiteral("全部数字不带小数点");
-    case 2:
-      return QStringLiteral("部分数字带有小数点");
-    case 3:
-      return QStringLiteral("全部数字带有小数点");
-    case 4:
-      return QStringLiteral("部分数字只带.5小数点");
-    case 5:
-      return QStringLiteral("全部数字只带.5小数点");
-    default:
-      return QString::number(kind);
-  }
+  const char* name = NumKindNameOf(kind);
+  return name != nullptr ? QString::fromUtf8(name) : QString::number(kind);
 }
 
 QString SpeedKindText(int32_t kind) {

@@ -132,6 +132,29 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Table(w).model()->rowCount(), 0);
   }
 
+  // A run of kind 4 is one of numbers that all end in .5, as the options
+  // dialog names it; the filter's choice of that name keeps it.
+  void number_kinds_are_named_and_filtered_as_the_drill_names_them() {
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      for (int32_t kind : {4, 5}) {
+        journal::RunRecord run = Run(1000 * kind, journal::kTestRun, 1, 100, 90, 10 * kind);
+        run.numKind = kind;
+        j.Record(run);
+      }
+    }
+    TfrmJournal w(path_);
+    QCOMPARE(Column(w, RunsModel::NumKind),
+             (QStringList{"部分数字只带.5小数点", "全部数字只带.5小数点"}));
+    auto& kinds = *w.findChild<QComboBox*>(QStringLiteral("cbxNumKind"));
+    const int all = kinds.findText(QStringLiteral("全部数字只带.5小数点"));
+    QVERIFY(all > 0);
+    kinds.setCurrentIndex(all);
+    QCOMPARE(Column(w, RunsModel::Keystrokes), QStringList{"40"});
+    kinds.setCurrentIndex(kinds.findText(QStringLiteral("部分数字只带.5小数点")));
+    QCOMPARE(Column(w, RunsModel::Keystrokes), QStringList{"50"});
+  }
+
   void bests_are_marked_per_figure_and_per_speed_kind() {
     RecordFour();
     TfrmJournal w(path_);
