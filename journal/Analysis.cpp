@@ -46,6 +46,10 @@ bool Matches(const RunFilter& filter, const RunRow& run) {
          (!filter.toUtcMs || run.startedUtcMs < *filter.toUtcMs);
 }
 
+bool HasFigures(const RunRow& run) {
+  return run.entries > 0;
+}
+
 PersonalBests Bests(Journal& journal, const RunFilter& filter) {
   return Bests(journal.Runs(filter));
 }
@@ -53,6 +57,7 @@ PersonalBests Bests(Journal& journal, const RunFilter& filter) {
 PersonalBests Bests(const std::vector<RunRow>& runs) {
   PersonalBests bests;
   for (const RunRow& run : runs) {
+    if (!HasFigures(run)) continue;
     if (!bests.speed || run.speed > bests.speed->speed) bests.speed = run;
     if (!bests.accuracy || run.accuracy > bests.accuracy->accuracy) bests.accuracy = run;
     if (!bests.keystrokesPerHour ||
@@ -67,7 +72,12 @@ std::vector<TrendPoint> Trend(Journal& journal, const RunFilter& filter, size_t 
   return Trend(journal.Runs(filter), window);
 }
 
-std::vector<TrendPoint> Trend(const std::vector<RunRow>& runs, size_t window) {
+std::vector<TrendPoint> Trend(const std::vector<RunRow>& all, size_t window) {
+  std::vector<RunRow> runs;
+  runs.reserve(all.size());
+  for (const RunRow& run : all) {
+    if (HasFigures(run)) runs.push_back(run);
+  }
   std::vector<TrendPoint> points;
   points.reserve(runs.size());
   std::vector<double> speeds, accuracies, rates;

@@ -18,6 +18,12 @@ namespace journal {
 // journal makes when asked for the runs of `filter`.
 bool Matches(const RunFilter& filter, const RunRow& run);
 
+// Whether a run has figures to compare: one whose time ran out before any
+// entry was confirmed has none (its accuracy of 0 says nothing). Such a run
+// is kept and listed, but left out of the bests and the trend, and so of
+// the medians and the forecast drawn from the trend.
+bool HasFigures(const RunRow& run);
+
 // The best run by each figure among the runs of the filter; the earliest run
 // wins a tie. Speeds of the two speed kinds do not compare: filter by one.
 struct PersonalBests {
@@ -29,7 +35,8 @@ PersonalBests Bests(Journal& journal, const RunFilter& filter);
 PersonalBests Bests(const std::vector<RunRow>& runs);
 
 // Each run's figures in order, with the median of the last `window` runs up
-// to and including it (fewer at the start).
+// to and including it (fewer at the start); runs without figures are left
+// out.
 struct TrendPoint {
   int64_t run = 0;
   int64_t startedUtcMs = 0;

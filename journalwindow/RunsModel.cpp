@@ -127,12 +127,17 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
       text = SpeedKindText(run.speedKind);
       break;
     case Accuracy:
-      text = QStringLiteral("%1%").arg(run.accuracy);
+      // A run whose time ran out before any entry has no accuracy to show.
+      text = journal::HasFigures(run) ? QStringLiteral("%1%").arg(run.accuracy)
+                                      : QStringLiteral("无条目");
       break;
     default:
       text = data(index, Qt::UserRole).toString();
   }
   if (IsBest(run, column)) text += QStringLiteral(" ★");
+  if (role == Qt::ToolTipRole && column == Accuracy && !journal::HasFigures(run)) {
+    text += QStringLiteral("：时间到时还没有确认过任何条目，不计入趋势、最佳和目标预测");
+  }
   if (role == Qt::ToolTipRole && IsBest(run, column)) text += QStringLiteral("（个人最佳）");
   return text;
 }

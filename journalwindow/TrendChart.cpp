@@ -135,7 +135,11 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
 
 void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
                           const std::vector<journal::RunRow>& runs, const Goal& goal) {
-  runs_ = runs;
+  // The points leave out the runs without figures; so do the runs they name.
+  runs_.clear();
+  for (const journal::RunRow& run : runs) {
+    if (journal::HasFigures(run)) runs_.push_back(run);
+  }
   rateAll_.clear();
   rateMedianAll_.clear();
   accuracyAll_.clear();

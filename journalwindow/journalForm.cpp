@@ -356,9 +356,12 @@ void TfrmJournal::ShowAnalyses() {
           << QStringLiteral("最高每小时击键 %1").arg(bests.keystrokesPerHour->keystrokesPerHour);
     }
     if (bests.accuracy) bestTexts << QStringLiteral("最高正确率 %1%").arg(bests.accuracy->accuracy);
-    stBests_->setText(bestTexts.isEmpty() ? QStringLiteral("所选条件下没有练习。")
-                                          : QStringLiteral("个人最佳（★）：") +
-                                                bestTexts.join(QStringLiteral("，")));
+    if (!bestTexts.isEmpty()) {
+      stBests_->setText(QStringLiteral("个人最佳（★）：") + bestTexts.join(QStringLiteral("，")));
+    } else {
+      stBests_->setText(shown.empty() ? QStringLiteral("所选条件下没有练习。")
+                                      : QStringLiteral("所选条件下的练习都没有确认过条目。"));
+    }
 
     keypad_->SetRates(journal::KeypadMap(*journal_, filter));
 

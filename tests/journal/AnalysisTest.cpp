@@ -112,6 +112,47 @@ TEST_F(AnalysisTest, trend_gives_each_run_with_the_median_of_the_last_runs) {
   EXPECT_EQ(trend[1].keystrokesPerHourMedian, 5400);
 }
 
+// A run whose time ran out before any entry has an accuracy of 0 and, from
+// keys typed but never confirmed, a keystroke figure: neither is a figure to
+// compare.
+TEST_F(AnalysisTest, runs_without_an_entry_stay_out_of_the_bests_and_the_trend) {
+  Journal j(Path(), Journal::Mode::Write);
+  auto idle = [](int64_t started) {
+    journal::RunRecord run = Run(started, 0, 0, 900);  // 900 keys: 54,000 an hour
+    run.entries = 0;
+    run.errors = 0;
+    return run;
+  };
+  const int64_t a = j.Record(Run(1000, 120, 90, 100));  // 6,000 an hour
+  j.Record(idle(2000));
+  const int64_t c = j.Record(Run(3000, 150, 96, 120));  // 7,200 an hour
+  j.Record(idle(4000));
+  EXPECT_EQ(j.Runs().size(), 4u);  // kept in the journal and listed
+
+  const journal::PersonalBests bests = journal::Bests(j, {});
+  ASSERT_TRUE(bests.speed && bests.accuracy && bests.keystrokesPerHour);
+  EXPECT_EQ(bests.keystrokesPerHour->id, c);  // not an idle run's 54,000
+  EXPECT_EQ(bests.accuracy->id, c);
+  EXPECT_EQ(bests.speed->id, c);
+
+  const std::vector<journal::TrendPoint> trend = journal::Trend(j, {}, 3);
+  // Only runs a and c: accuracy medians 90 | (90 + 96) / 2 = 93; with the
+  // idle runs' 0s they would be 90, 45, 90, 45.
+  ASSERT_EQ(trend.size(), 2u);
+  EXPECT_EQ(trend[0].run, a);
+  EXPECT_EQ(trend[1].run, c);
+  EXPECT_EQ(trend[1].accuracyMedian, 93);
+  EXPECT_EQ(trend[1].keystrokesPerHourMedian, 6600);
+
+  journal::RunRecord only = idle(5000);
+  only.mode = journal::kExerciseRun;
+  j.Record(only);
+  journal::RunFilter exercises;
+  exercises.mode = journal::kExerciseRun;
+  EXPECT_FALSE(journal::Bests(j, exercises).accuracy);
+  EXPECT_TRUE(journal::Trend(j, exercises, 3).empty());
+}
+
 TEST_F(AnalysisTest, keypad_map_rates_each_key_and_names_what_was_typed_instead) {
   Journal j(Path(), Journal::Mode::Write);
   using E = journal::EntryRecord;

@@ -155,6 +155,24 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Column(w, RunsModel::Keystrokes), QStringList{"50"});
   }
 
+  // Time ran out before anything was confirmed: listed and marked, but no
+  // best and no point of the trend.
+  void a_run_without_an_entry_is_listed_marked_and_left_out() {
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      j.Record(Run(1000, journal::kTestRun, 1, 120, 95, 90));
+      journal::RunRecord idle = Run(2000, journal::kTestRun, 1, 0, 0, 900);
+      idle.entries = 0;
+      j.Record(idle);
+    }
+    TfrmJournal w(path_);
+    QCOMPARE(Column(w, RunsModel::Accuracy), (QStringList{"无条目", "95% ★"}));
+    QCOMPARE(Column(w, RunsModel::KeystrokesPerHour), (QStringList{"54000", "5400 ★"}));
+    QVERIFY(w.findChild<QLabel*>(QStringLiteral("stBests"))
+                ->text()
+                .contains(QStringLiteral("最高每小时击键 5400")));
+  }
+
   void bests_are_marked_per_figure_and_per_speed_kind() {
     RecordFour();
     TfrmJournal w(path_);
