@@ -439,23 +439,7 @@ void TfrmJournal::CountKeypadShare() {
 }
 
 void TfrmJournal::ShowForecast(const std::vector<journal::TrendPoint>& points) {
-  const GoalForecast forecast = ForecastGoal(points, goal_);
-  QString text;
-  switch (forecast.outcome) {
-    case GoalForecast::Outcome::TooFewRuns:
-      text = QStringLiteral("再练几次，才能看出进度。");
-      break;
-    case GoalForecast::Outcome::Reached:
-      text = QStringLiteral("按目前进度，已经达到目标。");
-      break;
-    case GoalForecast::Outcome::InRuns:
-      text = QStringLiteral("按目前进度，约再练 %1 次可达目标。").arg(forecast.runs);
-      break;
-    case GoalForecast::Outcome::NotReached:
-      text = QStringLiteral("按目前进度，还达不到目标。");
-      break;
-  }
-  stForecast_->setText(text);
+  stForecast_->setText(ForecastText(ForecastGoal(points, goal_), goal_));
 }
 
 TfrmJournal::RunsSeen::RunsSeen(journal::Journal& j) {

@@ -446,6 +446,26 @@ class JournalWindowTest : public QObject {
     const GoalForecast both = ForecastGoal(points({{6000, 92}, {6500, 93}, {7000, 94}}), goal);
     QCOMPARE(both.outcome, O::InRuns);
     QCOMPARE(both.runs, int64_t{4});
+    QCOMPARE(ForecastText(both, goal), QStringLiteral("按目前进度，约再练 4 次可达目标。"));
+    // Rate reaches 8000 in 2 runs; accuracy 98 falls by 1 a run, so it is
+    // at the goal now and below it (97, 96) by then: the two never meet.
+    const GoalForecast apart = ForecastGoal(points({{6000, 100}, {6500, 99}, {7000, 98}}), goal);
+    QCOMPARE(apart.outcome, O::NotReached);
+    QCOMPARE(ForecastText(apart, goal),
+             QStringLiteral("按目前进度，两项不会同时达到目标：速度近 3 次约 7000/小时，差 "
+                            "1000；正确率已达目标，但在下降。"));
+    // The same lines against 95 %: accuracy stays at or above it for 3 more
+    // runs (98, 97, 96, 95), the rate gets there in 2.
+    const GoalForecast meet =
+        ForecastGoal(points({{6000, 100}, {6500, 99}, {7000, 98}}), Goal{8000, 95});
+    QCOMPARE(meet.outcome, O::InRuns);
+    QCOMPARE(meet.runs, int64_t{2});
+    // Fast enough; accuracy 97, 98, 97: flat at 97.33, 0.67 short.
+    const GoalForecast flat = ForecastGoal(points({{9000, 97}, {9000, 98}, {9000, 97}}), goal);
+    QCOMPARE(flat.outcome, O::NotReached);
+    QCOMPARE(ForecastText(flat, goal),
+             QStringLiteral("按目前进度，两项不会同时达到目标：速度已达目标；正确率近 3 次约 "
+                            "97.3 %，差 0.7 %。"));
     // Only the recent runs count: an old slump does not pull the line.
     const GoalForecast recent =
         ForecastGoal(points({{100, 10}, {7600, 99}, {7800, 99}, {8000, 99}}), goal, 3);
