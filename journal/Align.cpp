@@ -1,6 +1,7 @@
 #include "Align.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 namespace journal {
@@ -30,11 +31,16 @@ bool IsDigitKey(uint16_t key) {
   return key >= '0' && key <= '9';
 }
 
-uint32_t Median(std::vector<uint32_t> values) {
-  std::sort(values.begin(), values.end());
+// Of values not empty; reorders them.
+uint32_t Median(std::vector<uint32_t>& values) {
   const size_t middle = values.size() / 2;
-  if (values.size() % 2 != 0) return values[middle];
-  return static_cast<uint32_t>((uint64_t{values[middle - 1]} + values[middle]) / 2);
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle),
+                   values.end());
+  const uint32_t upper = values[middle];
+  if (values.size() % 2 != 0) return upper;
+  const uint32_t lower =
+      *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle));
+  return static_cast<uint32_t>((uint64_t{lower} + upper) / 2);
 }
 
 }  // namespace
@@ -148,19 +154,28 @@ KeyTallies TallyRun(const std::vector<EntryRecord>& entries) {
   return tallies;
 }
 
-std::vector<Transition> Transitions(const std::vector<KeyRecord>& keys) {
-  std::map<std::pair<char, char>, std::vector<uint32_t>> times;
+void AddTransitions(const std::vector<KeyRecord>& keys, TransitionTimes& times) {
   for (size_t k = 1; k < keys.size(); ++k) {
     const KeyRecord& a = keys[k - 1];
     const KeyRecord& b = keys[k];
     if (a.position != b.position || !IsDigitKey(a.key) || !IsDigitKey(b.key)) continue;
     times[{static_cast<char>(a.key), static_cast<char>(b.key)}].push_back(b.ms - a.ms);
   }
+}
+
+std::vector<Transition> Summarize(TransitionTimes& times) {
   std::vector<Transition> out;
-  for (const auto& [pair, ms] : times) {
+  for (auto& [pair, ms] : times) {
+    if (ms.empty()) continue;
     out.push_back({pair.first, pair.second, static_cast<int64_t>(ms.size()), Median(ms)});
   }
   return out;
+}
+
+std::vector<Transition> Transitions(const std::vector<KeyRecord>& keys) {
+  TransitionTimes times;
+  AddTransitions(keys, times);
+  return Summarize(times);
 }
 
 }  // namespace journal

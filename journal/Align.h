@@ -53,6 +53,14 @@ struct Transition {
   uint32_t medianMs = 0;
   bool operator==(const Transition&) const = default;
 };
+// The times of each transition, by its two digits; pooled over as many runs
+// as are added to it.
+using TransitionTimes = std::map<std::pair<char, char>, std::vector<uint32_t>>;
+void AddTransitions(const std::vector<KeyRecord>& keys, TransitionTimes& times);
+// Each transition with its count and the median of all its times (of the
+// middle two, the mean, truncated): the one definition for a run and for
+// many. Reorders the times.
+std::vector<Transition> Summarize(TransitionTimes& times);
 std::vector<Transition> Transitions(const std::vector<KeyRecord>& keys);
 
 }  // namespace journal

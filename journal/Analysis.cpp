@@ -7,6 +7,7 @@
 #include <map>
 #include <string_view>
 
+#include "Align.h"
 #include "RunFilterSql.h"
 
 namespace journal {
@@ -155,39 +156,28 @@ std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter) {
 std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter& filter,
                                                size_t limit) {
   return Asking(journal, [&](SQLite::Database& db) {
-    // Counts come from the file: summed wide, so that no file overflows them.
-    struct Weighted {
-      __int128 count = 0;
-      std::vector<std::pair<uint32_t, int64_t>> medians;  // run's median, its count
-    };
-    std::map<std::pair<char, char>, Weighted> all;
-    SQLite::Statement q(db, std::string("SELECT t.from_key, t.to_key, t.count, t.median_ms "
-                                        "FROM transitions t JOIN runs r ON r.id = t.run WHERE ") +
-                                kRunFilterSql);
+    // The times of every transition, pooled from each run's keys in order.
+    TransitionTimes times;
+    std::vector<KeyRecord> keys;
+    int64_t run = 0;
+    SQLite::Statement q(db, std::string("SELECT k.run, k.ms, k.position, k.key "
+                                        "FROM runs r CROSS JOIN keys k ON k.run = r.id WHERE ") +
+                                kRunFilterSql + " ORDER BY r.id, k.seq");
     BindRunFilter(q, filter);
     while (q.executeStep()) {
-      const std::string from = q.getColumn(0).getString();
-      const std::string to = q.getColumn(1).getString();
-      if (from.size() != 1 || to.size() != 1) continue;
-      Weighted& w = all[{from[0], to[0]}];
-      const int64_t count = q.getColumn(2).getInt64();
-      w.count += count;
-      w.medians.emplace_back(q.getColumn(3).getUInt(), count);
-    }
-    std::vector<TransitionTime> out;
-    for (auto& [pair, w] : all) {
-      // The lower weighted median: the first run median at which half the
-      // transitions are reached.
-      std::sort(w.medians.begin(), w.medians.end());
-      __int128 seen = 0;
-      uint32_t median = 0;
-      for (const auto& [ms, count] : w.medians) {
-        seen += count;
-        median = ms;
-        if (2 * seen >= w.count) break;
+      const int64_t of = q.getColumn(0).getInt64();
+      if (of != run) {
+        AddTransitions(keys, times);
+        keys.clear();
+        run = of;
       }
-      const int64_t count = w.count > INT64_MAX ? INT64_MAX : static_cast<int64_t>(w.count);
-      out.push_back({pair.first, pair.second, count, median});
+      keys.push_back({q.getColumn(1).getUInt(), q.getColumn(2).getUInt(),
+                      static_cast<uint16_t>(q.getColumn(3).getUInt()), false});
+    }
+    AddTransitions(keys, times);
+    std::vector<TransitionTime> out;
+    for (const Transition& t : Summarize(times)) {
+      if (t.count >= kMinTransitionSamples) out.push_back({t.from, t.to, t.count, t.medianMs});
     }
     std::sort(out.begin(), out.end(), [](const TransitionTime& a, const TransitionTime& b) {
       if (a.medianMs != b.medianMs) return a.medianMs > b.medianMs;

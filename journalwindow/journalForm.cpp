@@ -186,6 +186,11 @@ QWidget* TfrmJournal::BuildRunsPage() {
   stTransitions_ = new QLabel(transitionsBox);
   stTransitions_->setObjectName(QStringLiteral("stTransitions"));
   stTransitions_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  stTransitions_->setToolTip(
+      QStringLiteral(
+          "同一格里一个数字键到下一个数字键的用时：取所选练习中这对数字全部用时的中位数。"
+          "出现不到 %1 次的衔接不排名。")
+          .arg(journal::kMinTransitionSamples));
   transitionsColumn->addWidget(stTransitions_);
   sideColumn->addWidget(transitionsBox);
 
@@ -399,7 +404,9 @@ QString TransitionsText(journal::Journal& j, const journal::RunFilter& filter) {
                  .arg(t.medianMs)
                  .arg(t.count);
   }
-  return lines.isEmpty() ? QStringLiteral("还没有数据。") : lines.join(QLatin1Char('\n'));
+  return lines.isEmpty() ? QStringLiteral("还没有哪个衔接练到 %1 次，再练几次再看。")
+                               .arg(journal::kMinTransitionSamples)
+                         : lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace

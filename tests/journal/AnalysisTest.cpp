@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "Align.h"
 #include "Analysis.h"
 #include "JournalFixture.h"
 
@@ -211,24 +213,82 @@ TEST_F(AnalysisTest, keypad_map_sums_past_the_largest_figure_stay_there) {
   EXPECT_EQ(seven.mostTypedInsteadCount, INT64_MAX);
 }
 
-TEST_F(AnalysisTest, slowest_transitions_weigh_each_run_by_its_count) {
-  Journal j(Path(), Journal::Mode::Write);
+// Times of a pair from several runs are pooled, the median taken of them all
+// as within one run; a pair timed fewer than kMinTransitionSamples times is
+// not ranked, however slow.
+TEST_F(AnalysisTest, slowest_transitions_pool_every_time_and_need_enough_of_them) {
+  static_assert(journal::kMinTransitionSamples == 5);
   using K = journal::KeyRecord;
-  // Run 1: 1>2 three times at 100 ms; 4>5 once at 400.
-  j.Record(
-      Run(1000, 0, 0, 0, {},
-          {K{0, 1, '1', true}, K{100, 1, '2', true}, K{0, 2, '1', true}, K{100, 2, '2', true},
-           K{0, 3, '1', true}, K{100, 3, '2', true}, K{0, 4, '4', true}, K{400, 4, '5', true}}));
-  // Run 2: 1>2 once at 500; 7>8 once at 250.
-  j.Record(
-      Run(2000, 0, 0, 0, {},
-          {K{0, 1, '1', true}, K{500, 1, '2', true}, K{0, 2, '7', true}, K{250, 2, '8', true}}));
-  const std::vector<journal::TransitionTime> slowest = journal::SlowestTransitions(j, {}, 10);
-  // 1>2: medians 100 (×3) and 500 (×1) → 100.
-  const std::vector<journal::TransitionTime> expected{
-      {'4', '5', 1, 400}, {'7', '8', 1, 250}, {'1', '2', 4, 100}};
-  EXPECT_EQ(slowest, expected);
+  // `pairs` times of from>to in box 1, each entry ended by Enter.
+  auto typed = [](std::initializer_list<std::tuple<char, char, uint32_t>> pairs) {
+    std::vector<K> keys;
+    uint32_t now = 0;
+    for (const auto& [from, to, ms] : pairs) {
+      keys.push_back(K{now, 1, static_cast<uint16_t>(from), true});
+      keys.push_back(K{now + ms, 1, static_cast<uint16_t>(to), true});
+      keys.push_back(K{now + ms + 50, 1, 13, true});
+      now += 1000;
+    }
+    return keys;
+  };
+  Journal j(Path(), Journal::Mode::Write);
+  // Run 1: 7>8 three times at 202 ms; 4>5 at 100, 100, 300; 1>2 twice at 900.
+  j.Record(Run(1000, 0, 0, 0, {},
+               typed({{'7', '8', 202},
+                      {'7', '8', 202},
+                      {'7', '8', 202},
+                      {'4', '5', 100},
+                      {'4', '5', 100},
+                      {'4', '5', 300},
+                      {'1', '2', 900},
+                      {'1', '2', 900}})));
+  // Run 2: 7>8 three times at 606 ms; 4>5 twice at 500; 1>2 twice at 900.
+  j.Record(Run(2000, 0, 0, 0, {},
+               typed({{'7', '8', 606},
+                      {'7', '8', 606},
+                      {'7', '8', 606},
+                      {'4', '5', 500},
+                      {'4', '5', 500},
+                      {'1', '2', 900},
+                      {'1', '2', 900}})));
+  // 7>8: 202 ×3, 606 ×3 → (202 + 606) / 2 = 404 (the lower median of the
+  // two runs' medians would say 202). 4>5: 100, 100, 300, 500, 500 → 300.
+  // 1>2: 900 ×4, too few to rank.
+  const std::vector<journal::TransitionTime> expected{{'7', '8', 6, 404}, {'4', '5', 5, 300}};
+  EXPECT_EQ(journal::SlowestTransitions(j, {}, 10), expected);
   EXPECT_EQ(journal::SlowestTransitions(j, {}, 1).size(), 1u);
+
+  // The same keys in one run give the same figures.
+  Journal one(root_ + "/one.sqlite", Journal::Mode::Write);
+  std::vector<K> all = typed({{'7', '8', 202},
+                              {'7', '8', 202},
+                              {'7', '8', 202},
+                              {'4', '5', 100},
+                              {'4', '5', 100},
+                              {'4', '5', 300},
+                              {'1', '2', 900},
+                              {'1', '2', 900}});
+  for (K key : typed({{'7', '8', 606},
+                      {'7', '8', 606},
+                      {'7', '8', 606},
+                      {'4', '5', 500},
+                      {'4', '5', 500},
+                      {'1', '2', 900},
+                      {'1', '2', 900}})) {
+    key.ms += 10000;
+    all.push_back(key);
+  }
+  one.Record(Run(1000, 0, 0, 0, {}, all));
+  EXPECT_EQ(journal::SlowestTransitions(one, {}, 10), expected);
+  const std::vector<journal::Transition> ofTheRun{
+      {'1', '2', 4, 900}, {'4', '5', 5, 300}, {'7', '8', 6, 404}};
+  EXPECT_EQ(journal::Transitions(all), ofTheRun);
+
+  // The filter chooses whose times are pooled: run 2 alone has 7>8 three
+  // times, too few.
+  journal::RunFilter later;
+  later.fromUtcMs = 2000;
+  EXPECT_TRUE(journal::SlowestTransitions(j, later, 10).empty());
 }
 
 }  // namespace
