@@ -159,15 +159,17 @@ void AddTransitions(const std::vector<KeyRecord>& keys, TransitionTimes& times) 
     const KeyRecord& a = keys[k - 1];
     const KeyRecord& b = keys[k];
     if (a.position != b.position || !IsDigitKey(a.key) || !IsDigitKey(b.key)) continue;
-    times[{static_cast<char>(a.key), static_cast<char>(b.key)}].push_back(b.ms - a.ms);
+    times.ms[static_cast<size_t>((a.key - '0') * 10 + (b.key - '0'))].push_back(b.ms - a.ms);
   }
 }
 
 std::vector<Transition> Summarize(TransitionTimes& times) {
   std::vector<Transition> out;
-  for (auto& [pair, ms] : times) {
+  for (size_t pair = 0; pair < times.ms.size(); ++pair) {
+    std::vector<uint32_t>& ms = times.ms[pair];
     if (ms.empty()) continue;
-    out.push_back({pair.first, pair.second, static_cast<int64_t>(ms.size()), Median(ms)});
+    out.push_back({static_cast<char>('0' + pair / 10), static_cast<char>('0' + pair % 10),
+                   static_cast<int64_t>(ms.size()), Median(ms)});
   }
   return out;
 }

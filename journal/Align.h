@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -55,7 +56,9 @@ struct Transition {
 };
 // The times of each transition, by its two digits; pooled over as many runs
 // as are added to it.
-using TransitionTimes = std::map<std::pair<char, char>, std::vector<uint32_t>>;
+struct TransitionTimes {
+  std::array<std::vector<uint32_t>, 100> ms;  // at from × 10 + to, in digits
+};
 void AddTransitions(const std::vector<KeyRecord>& keys, TransitionTimes& times);
 // Each transition with its count and the median of all its times (of the
 // middle two, the mean, truncated): the one definition for a run and for

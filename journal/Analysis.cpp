@@ -1,10 +1,12 @@
 #include "Analysis.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string_view>
 
 #include "Align.h"
@@ -160,20 +162,38 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
     TransitionTimes times;
     std::vector<KeyRecord> keys;
     int64_t run = 0;
-    SQLite::Statement q(db, std::string("SELECT k.run, k.ms, k.position, k.key "
-                                        "FROM runs r CROSS JOIN keys k ON k.run = r.id WHERE ") +
-                                kRunFilterSql + " ORDER BY r.id, k.seq");
-    BindRunFilter(q, filter);
-    while (q.executeStep()) {
-      const int64_t of = q.getColumn(0).getInt64();
+    // Millions of keys over years of runs: stepped through by SQLite's own
+    // calls, which cost a fraction of a Column object each.
+    const std::string sql = std::string(
+                                "SELECT k.run, k.ms, k.position, k.key "
+                                "FROM runs r CROSS JOIN keys k ON k.run = r.id WHERE ") +
+                            kRunFilterSql + " ORDER BY r.id, k.seq";
+    sqlite3* handle = db.getHandle();
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(handle, sql.c_str(), -1, &raw, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> row(raw, sqlite3_finalize);
+    if (rc != SQLITE_OK) throw SQLite::Exception(handle, rc);
+    const auto bind = [&](int at, const std::optional<int64_t>& value) {
+      return value ? sqlite3_bind_int64(raw, at, *value) : sqlite3_bind_null(raw, at);
+    };
+    for (const int bound :
+         {sqlite3_bind_int(raw, 1, filter.mode), sqlite3_bind_int(raw, 2, filter.numKind),
+          sqlite3_bind_int(raw, 3, filter.speedKind), bind(4, filter.fromUtcMs),
+          bind(5, filter.toUtcMs)}) {
+      if (bound != SQLITE_OK) throw SQLite::Exception(handle, bound);
+    }
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+      const int64_t of = sqlite3_column_int64(raw, 0);
       if (of != run) {
         AddTransitions(keys, times);
         keys.clear();
         run = of;
       }
-      keys.push_back({q.getColumn(1).getUInt(), q.getColumn(2).getUInt(),
-                      static_cast<uint16_t>(q.getColumn(3).getUInt()), false});
+      keys.push_back({static_cast<uint32_t>(sqlite3_column_int64(raw, 1)),
+                      static_cast<uint32_t>(sqlite3_column_int64(raw, 2)),
+                      static_cast<uint16_t>(sqlite3_column_int64(raw, 3)), false});
     }
+    if (rc != SQLITE_DONE) throw SQLite::Exception(handle, rc);
     AddTransitions(keys, times);
     std::vector<TransitionTime> out;
     for (const Transition& t : Summarize(times)) {
