@@ -206,6 +206,12 @@ class JournalWindowTest : public QObject {
           1000, journal::kTestRun, 1, 10, 50, 12,
           {E{1, "49", "48", false, 0, 0}, E{2, "9", "8", false, 0, 0}, E{3, "9", "9", true, 0, 0},
            E{4, "96", "69", false, 0, 0}, E{5, "1.5", "1,5", false, 0, 0}}));
+      // 3: expected 20 times, the least that is rated, missed twice as 6;
+      // 2: expected 19 times, never missed.
+      std::vector<E> many;
+      for (int i = 0; i < 20; ++i) many.push_back(E{1, "3", i < 2 ? "6" : "3", i >= 2, 0, 0});
+      for (int i = 0; i < 19; ++i) many.push_back(E{1, "2", "2", true, 0, 0});
+      j.Record(Run(1500, journal::kTestRun, 1, 10, 95, 80, many));
       journal::RunRecord exercise =
           Run(2000, journal::kExerciseRun, 1, 10, 100, 3, {E{1, "7", "7", true, 0, 0}});
       // Digits 7, 8 and 9 from the keypad, 1 from the main rows; Enter and
@@ -216,19 +222,24 @@ class JournalWindowTest : public QObject {
     }
     TfrmJournal w(path_);
     KeypadMap& map = *w.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
-    // 9: expected 4 times, missed 3 (8, 8, 6).
+    static_assert(kMinKeySamples == 20);
+    // 3: 2 missed of 20, both as 6: 10 %, the top step.
+    QCOMPARE(map.KeyText(QStringLiteral("3")),
+             QStringLiteral("3：错误率 10.0%（极易出错，20 次中错 2 次），最常误打为 6（2 次）"));
+    QCOMPARE(map.KeyColour(QStringLiteral("3")), RateColour(0.10));
+    // 9: expected 4 times, missed 3 (8, 8, 6): too few to rate or colour.
     QCOMPARE(map.KeyText(QStringLiteral("9")),
-             QStringLiteral("9：错误率 75.0%（极易出错，4 次中错 3 次），最常误打为 8（2 次）"));
-    QCOMPARE(map.KeyColour(QStringLiteral("9")), RateColour(0.75));
-    QCOMPARE(map.KeyText(QStringLiteral("4")),
-             QStringLiteral("4：错误率 0.0%（很少出错，1 次中错 0 次）"));
-    QCOMPARE(map.KeyColour(QStringLiteral("4")), RateColour(0));
+             QStringLiteral("9：样本不足，4 次中错 3 次（满 20 次才评定）"));
+    QCOMPARE(map.KeyColour(QStringLiteral("9")), map.palette().color(QPalette::Button));
+    QCOMPARE(map.KeyText(QStringLiteral("2")),
+             QStringLiteral("2：样本不足，19 次中错 0 次（满 20 次才评定）"));
+    QCOMPARE(map.KeyColour(QStringLiteral("2")), map.palette().color(QPalette::Button));
     QCOMPARE(map.KeyText(QStringLiteral(".")),
-             QStringLiteral(".：错误率 100.0%（极易出错，1 次中错 1 次），最常误打为 ,（1 次）"));
+             QStringLiteral(".：样本不足，1 次中错 1 次（满 20 次才评定）"));
     QCOMPARE(map.KeyText(QStringLiteral("0")), QStringLiteral("0：还没有练过"));
     QCOMPARE(map.KeyColour(QStringLiteral("0")), map.palette().color(QPalette::Button));
     QCOMPARE(map.KeyColour(QStringLiteral("Enter")), map.palette().color(QPalette::Button));
-    QVERIFY(map.Summary().contains(QStringLiteral("7：错误率 0.0%")));
+    QVERIFY(map.Summary().contains(QStringLiteral("7：样本不足，1 次中错 0 次")));
     QLabel& share = *w.findChild<QLabel*>(QStringLiteral("stKeypadShare"));
     QTRY_COMPARE(share.text(), QStringLiteral("小键盘输入的数字：75.0%（3 / 4）"));
     Choose(w, "cbxMode", 2);  // the exercise's 7 leaves the map
