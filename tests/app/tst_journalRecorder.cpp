@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Align.h"
 #include "AppTestKit.h"
 #include "DrillFixture.h"
 #include "Forms.h"
@@ -132,6 +133,51 @@ class JournalRecorderTest : public QObject {
     QVERIFY(!second.right);
     QCOMPARE(second.firstKeyMs, 400u);
     QCOMPARE(second.enterMs, 500u);
+  }
+
+  // Keys typed into a box while its error banner is up land in the wrong
+  // text, which the drill empties: they time no transition, and the box's
+  // next entry starts at its own first key.
+  void keys_typed_under_the_error_banner_time_nothing() {
+    QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);  // targets 49 4 86 44 12
+    Type(1, QStringLiteral("49"), true);                   // 4 at 100, 9 at 200, Enter at 300
+    bool bannerUp = false;
+    QTimer::singleShot(30, [&] {
+      bannerUp = frmMain->stFlagError->isVisible();
+      keyClock_.now = 5520;
+      QTest::keyClick(frmMain->edtNum[1], '5', Qt::KeypadModifier);
+      keyClock_.now = 5542;  // 5>6 in 22 ms
+      QTest::keyClick(frmMain->edtNum[1], '6', Qt::KeypadModifier);
+    });
+    Type(2, QStringLiteral("5"), true);  // 5 at 400, Enter at 500: wrong, the banner
+    QVERIFY(bannerUp);
+    QCOMPARE(frmMain->edtNum[1]->text(), QString());  // what was typed is gone
+    Type(3, QStringLiteral("56"), true);              // 5 at 642, 6 at 742, Enter at 842
+    Type(4, QStringLiteral("44"), true);              // ... Enter at 1142
+    Type(5, QStringLiteral("12"), true);              // ... Enter at 1442
+    Type(1, QStringLiteral("7"), true);               // 7 at 1542, Enter at 1642
+    Type(2, QStringLiteral("3"), true);               // 3 at 1742, Enter at 1842
+    QVERIFY(!FinishRun(2).isEmpty());
+
+    QCOMPARE(runs_.size(), size_t{1});
+    const journal::RunRecord& run = runs_[0];
+    // 3 + 2 + 3 + 3 + 3 + 2 + 2 key-downs, and the two under the banner.
+    QCOMPARE(run.keystrokes, int64_t{20});
+    QCOMPARE(run.keys.size(), size_t{18});
+    for (const journal::KeyRecord& key : run.keys) QVERIFY(key.ms != 520 && key.ms != 542);
+    // 5>6 once, in box 3 at 100 ms; not the 22 ms under the banner.
+    const std::vector<journal::Transition> fives{{'5', '6', 1, 100}};
+    std::vector<journal::Transition> found;
+    for (const journal::Transition& t : journal::Transitions(run.keys)) {
+      if (t.from == '5') found.push_back(t);
+    }
+    QCOMPARE(found, fives);
+    QCOMPARE(run.entryList.size(), size_t{7});
+    const journal::EntryRecord& again = run.entryList[6];
+    QCOMPARE(again.position, 2u);
+    QCOMPARE(again.typed, std::string("3"));
+    QCOMPARE(again.firstKeyMs, 1742u);
+    QCOMPARE(again.enterMs, 1842u);
   }
 
   void a_restarted_run_is_dropped_and_keys_after_time_up_are_not_kept() {
