@@ -1,6 +1,7 @@
 #include "JournalRecorder.h"
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <utility>
 
@@ -93,6 +94,7 @@ void JournalRecorder::OnTimeUp(const RunEnd& end) {
   run_.elapsedMs = end.elapsedMs;
   run_.entries = static_cast<int64_t>(end.entryCount);
   run_.errors = static_cast<int64_t>(end.errorCount);
+  run_.drillCount = std::llround(end.keyCount);
   run_.speed = end.speed;
   run_.accuracy = end.corrRate;
   sink_(std::exchange(run_, journal::RunRecord()));

@@ -81,6 +81,8 @@ journal::RunRecord MakeRun(std::mt19937& random, int64_t startedMs, double progr
   run.endedUtcMs = startedMs + run.elapsedMs;
   run.keystrokes = static_cast<int64_t>(run.keys.size());
   run.entries = entries;
+  // The drill counts no key into an empty box: each entry's first.
+  run.drillCount = run.speedKind == ClickSpeed ? run.keystrokes - entries : entries;
   const double minutes = run.elapsedMs / 60000.0;
   run.speed = static_cast<int32_t>((run.speedKind == 1 ? run.keystrokes : run.entries) / minutes);
   run.accuracy = static_cast<int32_t>(100.0 * (entries - run.errors) / entries);

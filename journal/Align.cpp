@@ -45,11 +45,24 @@ uint32_t Median(std::vector<uint32_t>& values) {
 
 }  // namespace
 
-int64_t KeystrokesPerHour(int64_t keystrokes, uint32_t elapsedMs) {
+bool IsTypedKey(uint16_t key) {
+  // The point as the keypad's Delete/point key, the main rows' full stop or
+  // a comma where that is the separator. The journal's schema counts the
+  // same keys for the runs it brings up to date.
+  return IsDigitKey(key) || key == '.' || key == ',' || key == 0x6E;
+}
+
+int64_t TypedKeys(const std::vector<KeyRecord>& keys, size_t entries) {
+  const auto typed =
+      std::count_if(keys.begin(), keys.end(), [](const KeyRecord& k) { return IsTypedKey(k.key); });
+  return static_cast<int64_t>(typed) + static_cast<int64_t>(entries);
+}
+
+int64_t KeysPerHour(int64_t keys, uint32_t elapsedMs) {
   if (elapsedMs == 0) return 0;
   // Wide enough for any count a file can hold; a figure beyond 64 bits
   // saturates.
-  const __int128 rate = static_cast<__int128>(keystrokes) * 3600000 / elapsedMs;
+  const __int128 rate = static_cast<__int128>(keys) * 3600000 / elapsedMs;
   if (rate > INT64_MAX) return INT64_MAX;
   if (rate < INT64_MIN) return INT64_MIN;
   return static_cast<int64_t>(rate);

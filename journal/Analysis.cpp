@@ -63,9 +63,8 @@ PersonalBests Bests(const std::vector<RunRow>& runs) {
     if (!HasFigures(run)) continue;
     if (!bests.speed || run.speed > bests.speed->speed) bests.speed = run;
     if (!bests.accuracy || run.accuracy > bests.accuracy->accuracy) bests.accuracy = run;
-    if (!bests.keystrokesPerHour ||
-        run.keystrokesPerHour > bests.keystrokesPerHour->keystrokesPerHour) {
-      bests.keystrokesPerHour = run;
+    if (!bests.keysPerHour || run.keysPerHour > bests.keysPerHour->keysPerHour) {
+      bests.keysPerHour = run;
     }
   }
   return bests;
@@ -92,11 +91,10 @@ std::vector<TrendPoint> Trend(const std::vector<RunRow>& all, size_t window) {
     for (size_t k = first; k <= i; ++k) {
       speeds.push_back(runs[k].speed);
       accuracies.push_back(runs[k].accuracy);
-      rates.push_back(static_cast<double>(runs[k].keystrokesPerHour));
+      rates.push_back(static_cast<double>(runs[k].keysPerHour));
     }
     points.push_back({runs[i].id, runs[i].startedUtcMs, runs[i].speed, runs[i].accuracy,
-                      runs[i].keystrokesPerHour, Median(speeds), Median(accuracies),
-                      Median(rates)});
+                      runs[i].keysPerHour, Median(speeds), Median(accuracies), Median(rates)});
   }
   return points;
 }

@@ -30,7 +30,7 @@ bool HasFigures(const RunRow& run);
 struct PersonalBests {
   std::optional<RunRow> speed;
   std::optional<RunRow> accuracy;
-  std::optional<RunRow> keystrokesPerHour;
+  std::optional<RunRow> keysPerHour;
 };
 PersonalBests Bests(Journal& journal, const RunFilter& filter);
 PersonalBests Bests(const std::vector<RunRow>& runs);
@@ -43,10 +43,10 @@ struct TrendPoint {
   int64_t startedUtcMs = 0;
   int32_t speed = 0;
   int32_t accuracy = 0;
-  int64_t keystrokesPerHour = 0;
+  int64_t keysPerHour = 0;
   double speedMedian = 0;
   double accuracyMedian = 0;
-  double keystrokesPerHourMedian = 0;
+  double keysPerHourMedian = 0;
 };
 std::vector<TrendPoint> Trend(Journal& journal, const RunFilter& filter, size_t window);
 std::vector<TrendPoint> Trend(const std::vector<RunRow>& runs, size_t window);

@@ -9,6 +9,20 @@
 
 // The journal as CSV (RFC 4180: a header row, CRLF line ends, fields quoted
 // when they hold a comma, a quote or a line end).
+//
+// The runs' columns: run, started_utc, ended_utc, mode, number_kind and
+// speed_kind (by name), length_s, elapsed_ms;
+//   key_downs      every key-down in an input box, Shift and NumLock too;
+//   keys           the journal's keys (按键): the digits and points typed
+//                  into an entry and the Enter that confirmed it; modifier
+//                  keys, NumLock, Backspace, an Enter in an empty box and
+//                  keys typed under the error banner never count;
+//   drill_count    the drill's own count, as its window shows it (击键数
+//                  under keystroke speed, 单词数 under word speed); empty
+//                  for runs recorded before it was kept;
+//   entries, errors, speed, accuracy_percent as the result window shows
+//                  them;
+//   keys_per_hour  keys × 3,600,000 ÷ elapsed_ms (每小时按键).
 
 namespace journal {
 

@@ -90,6 +90,16 @@ CREATE TABLE prefs (
   value INTEGER NOT NULL
 ) WITHOUT ROWID;
 )sql",
+    // The journal's own count of keys (digits, points and the Enter of each
+    // entry, as TypedKeys counts them), and the drill's count beside it.
+    R"sql(
+ALTER TABLE runs ADD COLUMN typed_keys INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE runs ADD COLUMN drill_count INTEGER;
+UPDATE runs SET typed_keys =
+  (SELECT count(*) FROM keys k WHERE k.run = runs.id AND
+     (k.key BETWEEN 48 AND 57 OR k.key IN (44, 46, 110))) +
+  (SELECT count(*) FROM entries e WHERE e.run = runs.id);
+)sql",
 };
 static_assert(std::size(kMigrations) == kJournalVersion);
 
@@ -201,7 +211,9 @@ RunRow ReadRun(SQLite::Statement& q) {
   row.errors = q.getColumn(10).getInt64();
   row.speed = q.getColumn(11).getInt();
   row.accuracy = q.getColumn(12).getInt();
-  row.keystrokesPerHour = KeystrokesPerHour(row.keystrokes, row.elapsedMs);
+  row.typedKeys = q.getColumn(13).getInt64();
+  if (!q.getColumn(14).isNull()) row.drillCount = q.getColumn(14).getInt64();
+  row.keysPerHour = KeysPerHour(row.typedKeys, row.elapsedMs);
   return row;
 }
 
@@ -348,8 +360,8 @@ int64_t Journal::Record(const RunRecord& run) {
     SQLite::Statement insertRun(
         db,
         "INSERT INTO runs (started_ms, ended_ms, mode, num_kind, speed_kind, length_s, "
-        "elapsed_ms, keystrokes, entries, errors, speed, accuracy) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "elapsed_ms, keystrokes, entries, errors, speed, accuracy, typed_keys, drill_count) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insertRun.bind(1, run.startedUtcMs);
     insertRun.bind(2, run.endedUtcMs);
     insertRun.bind(3, run.mode);
@@ -362,6 +374,12 @@ int64_t Journal::Record(const RunRecord& run) {
     insertRun.bind(10, run.errors);
     insertRun.bind(11, run.speed);
     insertRun.bind(12, run.accuracy);
+    insertRun.bind(13, TypedKeys(run.keys, run.entryList.size()));
+    if (run.drillCount >= 0) {
+      insertRun.bind(14, run.drillCount);
+    } else {
+      insertRun.bind(14);
+    }
     insertRun.exec();
     id = db.getLastInsertRowid();
 
@@ -433,7 +451,7 @@ std::vector<RunRow> Journal::Runs(const RunFilter& filter) {
     SQLite::Statement q(db,
                         std::string("SELECT id, started_ms, ended_ms, mode, num_kind, speed_kind, "
                                     "length_s, elapsed_ms, keystrokes, entries, errors, speed, "
-                                    "accuracy FROM runs r WHERE ") +
+                                    "accuracy, typed_keys, drill_count FROM runs r WHERE ") +
                             kRunFilterSql + " ORDER BY started_ms, id");
     BindRunFilter(q, filter);
     while (q.executeStep()) rows.push_back(ReadRun(q));

@@ -33,7 +33,7 @@ class JournalError : public std::runtime_error {
 std::string JournalPath();
 
 // The schema version this program writes.
-inline constexpr int32_t kJournalVersion = 1;
+inline constexpr int32_t kJournalVersion = 2;
 
 // Which runs a question is about. Zero (and no time) means any.
 struct RunFilter {
@@ -54,12 +54,14 @@ struct RunRow {
   int32_t speedKind = 0;
   uint32_t lengthSeconds = 0;
   uint32_t elapsedMs = 0;
-  int64_t keystrokes = 0;
+  int64_t keystrokes = 0;             // every key-down in an input box
+  int64_t typedKeys = 0;              // the journal's keys, as TypedKeys counts them
+  std::optional<int64_t> drillCount;  // unknown for runs before it was kept
   int64_t entries = 0;
   int64_t errors = 0;
   int32_t speed = 0;
   int32_t accuracy = 0;
-  int64_t keystrokesPerHour = 0;
+  int64_t keysPerHour = 0;
 };
 
 struct EntryRow {

@@ -51,7 +51,7 @@ GoalForecast ForecastGoal(const std::vector<journal::TrendPoint>& points, const 
   if (points.size() < 3) return {};
   const size_t first = points.size() > recent ? points.size() - recent : 0;
   const Line rate = Fit(points, first, [](const journal::TrendPoint& p) {
-    return static_cast<double>(p.keystrokesPerHour);
+    return static_cast<double>(p.keysPerHour);
   });
   const Line accuracy =
       Fit(points, first, [](const journal::TrendPoint& p) { return double(p.accuracy); });
@@ -62,8 +62,7 @@ GoalForecast ForecastGoal(const std::vector<journal::TrendPoint>& points, const 
                         rate.slope,
                         accuracy.now,
                         accuracy.slope};
-  const std::optional<Span> rateSpan =
-      RunsAtOrAbove(rate, static_cast<double>(goal.keystrokesPerHour));
+  const std::optional<Span> rateSpan = RunsAtOrAbove(rate, static_cast<double>(goal.keysPerHour));
   const std::optional<Span> accuracySpan = RunsAtOrAbove(accuracy, goal.accuracy);
   if (!rateSpan || !accuracySpan) return forecast;
   const double from = std::max(rateSpan->first, accuracySpan->first);
@@ -94,13 +93,13 @@ QString ForecastText(const GoalForecast& forecast, const Goal& goal) {
   };
   // The figures as shown, and the gap from them.
   const double rate = std::round(forecast.rateNow);
-  if (rate >= static_cast<double>(goal.keystrokesPerHour)) {
+  if (rate >= static_cast<double>(goal.keysPerHour)) {
     halves << QStringLiteral("速度已达目标") + falling(forecast.rateSlope);
   } else {
     halves << QStringLiteral("速度近 %1 次约 %2/小时，差 %3")
                   .arg(forecast.over)
                   .arg(rate, 0, 'f', 0)
-                  .arg(static_cast<double>(goal.keystrokesPerHour) - rate, 0, 'f', 0);
+                  .arg(static_cast<double>(goal.keysPerHour) - rate, 0, 'f', 0);
   }
   const double accuracy = std::round(forecast.accuracyNow * 10) / 10;
   if (accuracy >= goal.accuracy) {

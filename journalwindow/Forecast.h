@@ -9,7 +9,7 @@
 
 // The user's target: keystrokes per hour at an accuracy in percent.
 struct Goal {
-  int64_t keystrokesPerHour = 8000;
+  int64_t keysPerHour = 8000;
   int32_t accuracy = 98;
 };
 

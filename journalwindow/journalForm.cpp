@@ -200,7 +200,7 @@ QWidget* TfrmJournal::BuildRunsPage() {
   edtGoalRate_->setObjectName(QStringLiteral("edtGoalRate"));
   edtGoalRate_->setRange(100, 100000);
   edtGoalRate_->setSingleStep(500);
-  edtGoalRate_->setSuffix(QStringLiteral(" 击/小时"));
+  edtGoalRate_->setSuffix(QStringLiteral(" 键/小时"));
   edtGoalAccuracy_ = new QSpinBox(goalBox);
   edtGoalAccuracy_->setObjectName(QStringLiteral("edtGoalAccuracy"));
   edtGoalAccuracy_->setRange(1, 100);
@@ -208,7 +208,10 @@ QWidget* TfrmJournal::BuildRunsPage() {
   stForecast_ = new QLabel(goalBox);
   stForecast_->setObjectName(QStringLiteral("stForecast"));
   stForecast_->setWordWrap(true);
-  goalForm->addRow(QStringLiteral("每小时击键"), edtGoalRate_);
+  edtGoalRate_->setToolTip(
+      QStringLiteral("每小时按键：输进条目的数字键、小数点键和确认条目的回车键，按一小时折算；"
+                     "Shift、NumLock、退格和空框里的回车不算。它不同于练习窗口的击键数。"));
+  goalForm->addRow(QStringLiteral("每小时按键"), edtGoalRate_);
   goalForm->addRow(QStringLiteral("正确率"), edtGoalAccuracy_);
   goalForm->addRow(stForecast_);
   sideColumn->addWidget(goalBox);
@@ -296,7 +299,7 @@ void TfrmJournal::Reload() {
     shownRuns_ = RunsSeen(*journal_);
     runs = journal_->Runs();
     recording = journal_->RecordingOn();
-    goal_ = Goal{journal_->Setting(kGoalRate).value_or(Goal{}.keystrokesPerHour),
+    goal_ = Goal{journal_->Setting(kGoalRate).value_or(Goal{}.keysPerHour),
                  static_cast<int32_t>(journal_->Setting(kGoalAccuracy).value_or(Goal{}.accuracy))};
   } catch (const std::exception& e) {
     journal_.reset();
@@ -309,7 +312,7 @@ void TfrmJournal::Reload() {
     return;
   }
   chkRecording_->setChecked(recording);
-  edtGoalRate_->setValue(static_cast<int>(goal_.keystrokesPerHour));
+  edtGoalRate_->setValue(static_cast<int>(goal_.keysPerHour));
   edtGoalAccuracy_->setValue(goal_.accuracy);
   runs_->SetRuns(std::move(runs));
   if (runs_->rowCount() == 0) {
@@ -356,9 +359,8 @@ void TfrmJournal::ShowAnalyses() {
     }
     runs_->SetBests(bests, speedBests);
     QStringList bestTexts;
-    if (bests.keystrokesPerHour) {
-      bestTexts
-          << QStringLiteral("最高每小时击键 %1").arg(bests.keystrokesPerHour->keystrokesPerHour);
+    if (bests.keysPerHour) {
+      bestTexts << QStringLiteral("最高每小时按键 %1").arg(bests.keysPerHour->keysPerHour);
     }
     if (bests.accuracy) bestTexts << QStringLiteral("最高正确率 %1%").arg(bests.accuracy->accuracy);
     if (!bestTexts.isEmpty()) {
@@ -552,7 +554,7 @@ void TfrmJournal::GoalChanged() {
   // whole file, seconds over years of runs.
   WriteLater(
       [goal = goal_](journal::Journal& j) {
-        j.SetSetting(kGoalRate, goal.keystrokesPerHour);
+        j.SetSetting(kGoalRate, goal.keysPerHour);
         j.SetSetting(kGoalAccuracy, goal.accuracy);
       },
       "the goal is not kept");

@@ -106,6 +106,9 @@ class JournalRecorderTest : public QObject {
     // 4 9 Enter, 5 Enter, Esc: six key-downs; the drill counted three.
     QCOMPARE(run.keystrokes, int64_t{6});
     QCOMPARE(frmMain->keyCount, 3.0);
+    QCOMPARE(run.drillCount, int64_t{3});
+    // The journal's keys: 4 9 5 and the two Enters that confirmed.
+    QCOMPARE(journal::TypedKeys(run.keys, run.entryList.size()), int64_t{5});
 
     QCOMPARE(run.keys.size(), size_t{6});
     const std::vector<uint16_t> codes{'4', '9', 13, '5', 13, 0x0000};
@@ -232,7 +235,7 @@ class JournalRecorderTest : public QObject {
     QCOMPARE(field("mode"), QStringLiteral("测试"));
     QCOMPARE(field("entries"), QStringLiteral("3"));
     QCOMPARE(field("errors"), QStringLiteral("1"));
-    QCOMPARE(field("keystrokes"), QStringLiteral("8"));  // 4 9 Enter, 4 Enter, 8 7 Enter
+    QCOMPARE(field("key_downs"), QStringLiteral("8"));  // 4 9 Enter, 4 Enter, 8 7 Enter
     QCOMPARE(field("elapsed_ms"), QStringLiteral("2007"));
   }
 

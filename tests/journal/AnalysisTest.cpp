@@ -31,6 +31,13 @@ class AnalysisTest : public JournalTest {
     run.elapsedMs = 60000;
     run.entryList = std::move(entries);
     run.keys = std::move(keys);
+    // Without keys of its own, as many digits as key-downs: the journal's
+    // keys.
+    if (run.keys.empty()) {
+      for (int64_t k = 0; k < keystrokes; ++k) {
+        run.keys.push_back({static_cast<uint32_t>(k * 10), 1, '1', true});
+      }
+    }
     return run;
   }
 };
@@ -47,11 +54,11 @@ TEST_F(AnalysisTest, bests_take_the_highest_figure_and_the_earliest_run_in_a_tie
   journal::RunFilter clicks;
   clicks.speedKind = 1;
   const journal::PersonalBests bests = journal::Bests(j, clicks);
-  ASSERT_TRUE(bests.speed && bests.accuracy && bests.keystrokesPerHour);
+  ASSERT_TRUE(bests.speed && bests.accuracy && bests.keysPerHour);
   EXPECT_EQ(bests.speed->id, b);
   EXPECT_EQ(bests.accuracy->id, a);
-  EXPECT_EQ(bests.keystrokesPerHour->id, b);
-  EXPECT_EQ(bests.keystrokesPerHour->keystrokesPerHour, 18000);
+  EXPECT_EQ(bests.keysPerHour->id, b);
+  EXPECT_EQ(bests.keysPerHour->keysPerHour, 18000);
 
   journal::RunFilter none;
   none.mode = 1;
@@ -110,8 +117,8 @@ TEST_F(AnalysisTest, trend_gives_each_run_with_the_median_of_the_last_runs) {
   EXPECT_EQ(trend[3].speed, 90);
   EXPECT_EQ(trend[3].accuracy, 93);
   EXPECT_EQ(trend[3].accuracyMedian, 92);
-  EXPECT_EQ(trend[1].keystrokesPerHour, 7200);
-  EXPECT_EQ(trend[1].keystrokesPerHourMedian, 5400);
+  EXPECT_EQ(trend[1].keysPerHour, 7200);
+  EXPECT_EQ(trend[1].keysPerHourMedian, 5400);
 }
 
 // A run whose time ran out before any entry has an accuracy of 0 and, from
@@ -132,8 +139,8 @@ TEST_F(AnalysisTest, runs_without_an_entry_stay_out_of_the_bests_and_the_trend) 
   EXPECT_EQ(j.Runs().size(), 4u);  // kept in the journal and listed
 
   const journal::PersonalBests bests = journal::Bests(j, {});
-  ASSERT_TRUE(bests.speed && bests.accuracy && bests.keystrokesPerHour);
-  EXPECT_EQ(bests.keystrokesPerHour->id, c);  // not an idle run's 54,000
+  ASSERT_TRUE(bests.speed && bests.accuracy && bests.keysPerHour);
+  EXPECT_EQ(bests.keysPerHour->id, c);  // not an idle run's 54,000
   EXPECT_EQ(bests.accuracy->id, c);
   EXPECT_EQ(bests.speed->id, c);
 
@@ -144,7 +151,7 @@ TEST_F(AnalysisTest, runs_without_an_entry_stay_out_of_the_bests_and_the_trend) 
   EXPECT_EQ(trend[0].run, a);
   EXPECT_EQ(trend[1].run, c);
   EXPECT_EQ(trend[1].accuracyMedian, 93);
-  EXPECT_EQ(trend[1].keystrokesPerHourMedian, 6600);
+  EXPECT_EQ(trend[1].keysPerHourMedian, 6600);
 
   journal::RunRecord only = idle(5000);
   only.mode = journal::kExerciseRun;

@@ -37,10 +37,9 @@ TEST_F(CsvExportTest, runs_go_to_standard_output_without_a_mark) {
   EXPECT_EQ(
       out.str(),
       "run,started_utc,ended_utc,mode,number_kind,speed_kind,length_s,elapsed_ms,"
-      "keystrokes,entries,errors,speed,accuracy_percent,keystrokes_per_hour\r\n"
+      "key_downs,keys,drill_count,entries,errors,speed,accuracy_percent,keys_per_hour\r\n"
       "1,2025-12-16T10:13:20.000Z,2025-12-16T10:14:20.000Z,测试,全部数字不带小数点,击键速度,60,"
-      "60004,9,3,1,"
-      "6,66,539\r\n");
+      "60004,9,8,6,3,1,6,66,479\r\n");
 }
 
 // Each kind by the name the options dialog gives it; a value that names no

@@ -38,7 +38,7 @@ TEST_F(JournalStoreTest, is_made_private_to_the_user_and_marked_as_a_journal) {
   EXPECT_EQ(ModeOf(Folder()), 0700u);
   EXPECT_EQ(ModeOf(Path()), 0600u);
   EXPECT_EQ(Sql(Path(), "PRAGMA application_id"), std::vector<std::string>{"1414548044"});
-  EXPECT_EQ(Sql(Path(), "PRAGMA user_version"), std::vector<std::string>{"1"});
+  EXPECT_EQ(Sql(Path(), "PRAGMA user_version"), std::vector<std::string>{"2"});
 }
 
 TEST_F(JournalStoreTest, keeps_a_run_its_entries_keys_and_summaries) {
@@ -65,7 +65,9 @@ TEST_F(JournalStoreTest, keeps_a_run_its_entries_keys_and_summaries) {
   EXPECT_EQ(r.errors, 1);
   EXPECT_EQ(r.speed, 6);
   EXPECT_EQ(r.accuracy, 66);
-  EXPECT_EQ(r.keystrokesPerHour, 539);  // 9 × 3,600,000 ÷ 60,004
+  EXPECT_EQ(r.typedKeys, 8);
+  EXPECT_EQ(r.drillCount, 6);
+  EXPECT_EQ(r.keysPerHour, 479);  // 8 × 3,600,000 ÷ 60,004
 
   const std::vector<journal::EntryRow> entries = j.Entries();
   ASSERT_EQ(entries.size(), 3u);
@@ -146,6 +148,34 @@ TEST_F(JournalStoreTest, an_empty_file_becomes_a_journal_and_reading_needs_one) 
   }
   Journal j(Path(), Journal::Mode::Write);
   EXPECT_EQ(j.version(), journal::kJournalVersion);
+}
+
+// A journal of the first version holds every key-down; writing brings it up
+// to date and counts its runs' keys as a new run's are counted, with the
+// drill's own count unknown.
+TEST_F(JournalStoreTest, a_first_version_journal_gets_its_keys_counted) {
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    j.Record(SampleRun());
+  }
+  Sql(Path(),
+      "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+      "PRAGMA user_version = 1");
+  try {
+    Journal j(Path(), Journal::Mode::Read);
+    ADD_FAILURE() << "read a journal of the first version as it is";
+  } catch (const journal::JournalError& e) {
+    EXPECT_NE(std::string(e.what()).find("older version"), std::string::npos) << e.what();
+  }
+  Journal j(Path(), Journal::Mode::Write);
+  EXPECT_EQ(j.version(), 2);
+  const std::vector<journal::RunRow> runs = j.Runs();
+  ASSERT_EQ(runs.size(), 1u);
+  // 4 9 Enter, 5 Enter, 8 6 0x0003 Enter: five digits, three entries.
+  EXPECT_EQ(runs[0].typedKeys, 8);
+  EXPECT_EQ(runs[0].keystrokes, 9);
+  EXPECT_FALSE(runs[0].drillCount);
+  EXPECT_EQ(runs[0].keysPerHour, 479);
 }
 
 TEST_F(JournalStoreTest, filters_runs_by_mode_kinds_and_time) {

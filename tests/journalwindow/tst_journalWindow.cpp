@@ -49,6 +49,10 @@ class JournalWindowTest : public QObject {
     run.lengthSeconds = 60;
     run.elapsedMs = 60000;
     run.keystrokes = keystrokes;
+    // As many digits typed: the journal's keys.
+    for (int64_t k = 0; k < keystrokes; ++k) {
+      run.keys.push_back({static_cast<uint32_t>(k * 10), 1, '1', true});
+    }
     run.entries = keystrokes / 3;
     run.speed = speed;
     run.accuracy = accuracy;
@@ -99,14 +103,13 @@ class JournalWindowTest : public QObject {
     RecordFour();
     TfrmJournal w(path_);
     QCOMPARE(w.state(), TfrmJournal::State::Runs);
-    QCOMPARE(Column(w, RunsModel::Keystrokes),
-             (QStringList{"300", "20", "100", "9"}));  // newest first
+    QCOMPARE(Column(w, RunsModel::Keys), (QStringList{"300", "20", "100", "9"}));  // newest first
     QCOMPARE(Column(w, RunsModel::Mode), (QStringList{"测试", "测试", "练习", "测试"}));
-    Table(w).sortByColumn(RunsModel::Keystrokes, Qt::AscendingOrder);
-    QCOMPARE(Column(w, RunsModel::Keystrokes), (QStringList{"9", "20", "100", "300"}));
+    Table(w).sortByColumn(RunsModel::Keys, Qt::AscendingOrder);
+    QCOMPARE(Column(w, RunsModel::Keys), (QStringList{"9", "20", "100", "300"}));
     Table(w).sortByColumn(RunsModel::Accuracy, Qt::DescendingOrder);
     QCOMPARE(Column(w, RunsModel::Accuracy).first(), QStringLiteral("99% ★"));
-    QCOMPARE(Column(w, RunsModel::KeystrokesPerHour).last(), QStringLiteral("6000"));
+    QCOMPARE(Column(w, RunsModel::KeysPerHour).last(), QStringLiteral("6000"));
   }
 
   void filter_keeps_the_chosen_runs_data() {
@@ -127,7 +130,7 @@ class JournalWindowTest : public QObject {
     TfrmJournal w(path_);
     Choose(w, "cbxMode", mode);
     Choose(w, "cbxSpeedKind", speedKind);
-    QCOMPARE(Column(w, RunsModel::Keystrokes), keystrokes);
+    QCOMPARE(Column(w, RunsModel::Keys), keystrokes);
     Choose(w, "cbxNumKind", 2);  // every run is of kind 1
     QCOMPARE(Table(w).model()->rowCount(), 0);
   }
@@ -150,9 +153,9 @@ class JournalWindowTest : public QObject {
     const int all = kinds.findText(QStringLiteral("全部数字只带.5小数点"));
     QVERIFY(all > 0);
     kinds.setCurrentIndex(all);
-    QCOMPARE(Column(w, RunsModel::Keystrokes), QStringList{"40"});
+    QCOMPARE(Column(w, RunsModel::Keys), QStringList{"40"});
     kinds.setCurrentIndex(kinds.findText(QStringLiteral("部分数字只带.5小数点")));
-    QCOMPARE(Column(w, RunsModel::Keystrokes), QStringList{"50"});
+    QCOMPARE(Column(w, RunsModel::Keys), QStringList{"50"});
   }
 
   // Time ran out before anything was confirmed: listed and marked, but no
@@ -167,10 +170,38 @@ class JournalWindowTest : public QObject {
     }
     TfrmJournal w(path_);
     QCOMPARE(Column(w, RunsModel::Accuracy), (QStringList{"无条目", "95% ★"}));
-    QCOMPARE(Column(w, RunsModel::KeystrokesPerHour), (QStringList{"54000", "5400 ★"}));
+    QCOMPARE(Column(w, RunsModel::KeysPerHour), (QStringList{"54000", "5400 ★"}));
     QVERIFY(w.findChild<QLabel*>(QStringLiteral("stBests"))
                 ->text()
-                .contains(QStringLiteral("最高每小时击键 5400")));
+                .contains(QStringLiteral("最高每小时按键 5400")));
+  }
+
+  // The journal's keys and the drill's 击键数 side by side, each under its
+  // own name; the drill has a 击键数 under keystroke speed only.
+  void the_journals_keys_and_the_drills_count_are_two_columns() {
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      journal::RunRecord clicks = Run(1000, journal::kTestRun, 1, 89, 95, 140);
+      clicks.drillCount = 89;
+      j.Record(clicks);
+      journal::RunRecord words = Run(2000, journal::kTestRun, 2, 30, 95, 100);
+      words.drillCount = 30;
+      j.Record(words);
+    }
+    TfrmJournal w(path_);
+    QAbstractItemModel& m = *Table(w).model();
+    QCOMPARE(m.headerData(RunsModel::Keys, Qt::Horizontal).toString(), QStringLiteral("按键"));
+    QCOMPARE(m.headerData(RunsModel::DrillCount, Qt::Horizontal).toString(),
+             QStringLiteral("击键数"));
+    QCOMPARE(m.headerData(RunsModel::KeysPerHour, Qt::Horizontal).toString(),
+             QStringLiteral("每小时按键"));
+    QVERIFY(m.headerData(RunsModel::Keys, Qt::Horizontal, Qt::ToolTipRole)
+                .toString()
+                .contains(QStringLiteral("Shift")));
+    QCOMPARE(Column(w, RunsModel::Keys), (QStringList{"100", "140"}));
+    QCOMPARE(Column(w, RunsModel::DrillCount), (QStringList{"—", "89"}));
+    // 140 keys in a minute: 8,400 an hour.
+    QCOMPARE(Column(w, RunsModel::KeysPerHour).last(), QStringLiteral("8400 ★"));
   }
 
   void bests_are_marked_per_figure_and_per_speed_kind() {
@@ -181,7 +212,7 @@ class JournalWindowTest : public QObject {
       QAbstractItemModel& m = *Table(w).model();
       for (int row = 0; row < m.rowCount(); ++row) {
         if (m.data(m.index(row, column), RunsModel::BestRole).toBool()) {
-          keys << Cell(w, row, RunsModel::Keystrokes);
+          keys << Cell(w, row, RunsModel::Keys);
         }
       }
       return keys;
@@ -189,7 +220,7 @@ class JournalWindowTest : public QObject {
     // Keystroke speed: 150 (the exercise); word speed: its only run.
     QCOMPARE(marked(RunsModel::Speed), (QStringList{"20", "100"}));
     QCOMPARE(marked(RunsModel::Accuracy), QStringList{"20"});
-    QCOMPARE(marked(RunsModel::KeystrokesPerHour), QStringList{"300"});
+    QCOMPARE(marked(RunsModel::KeysPerHour), QStringList{"300"});
     QVERIFY(Cell(w, 2, RunsModel::Speed).endsWith(QStringLiteral("★")));
     QVERIFY(!Cell(w, 0, RunsModel::Speed).endsWith(QStringLiteral("★")));
     Choose(w, "cbxMode", 2);  // tests only: the 140 run is the keystroke best
@@ -202,16 +233,20 @@ class JournalWindowTest : public QObject {
     using E = journal::EntryRecord;
     {
       journal::Journal j(path_, journal::Journal::Mode::Write);
-      j.Record(Run(
+      journal::RunRecord first = Run(
           1000, journal::kTestRun, 1, 10, 50, 12,
           {E{1, "49", "48", false, 0, 0}, E{2, "9", "8", false, 0, 0}, E{3, "9", "9", true, 0, 0},
-           E{4, "96", "69", false, 0, 0}, E{5, "1.5", "1,5", false, 0, 0}}));
+           E{4, "96", "69", false, 0, 0}, E{5, "1.5", "1,5", false, 0, 0}});
+      first.keys.clear();
+      j.Record(first);
       // 3: expected 20 times, the least that is rated, missed twice as 6;
       // 2: expected 19 times, never missed.
       std::vector<E> many;
       for (int i = 0; i < 20; ++i) many.push_back(E{1, "3", i < 2 ? "6" : "3", i >= 2, 0, 0});
       for (int i = 0; i < 19; ++i) many.push_back(E{1, "2", "2", true, 0, 0});
-      j.Record(Run(1500, journal::kTestRun, 1, 10, 95, 80, many));
+      journal::RunRecord rated = Run(1500, journal::kTestRun, 1, 10, 95, 80, many);
+      rated.keys.clear();  // no keys: the keypad's share is the exercise's
+      j.Record(rated);
       journal::RunRecord exercise =
           Run(2000, journal::kExerciseRun, 1, 10, 100, 3, {E{1, "7", "7", true, 0, 0}});
       // Digits 7, 8 and 9 from the keypad, 1 from the main rows; Enter and
@@ -284,7 +319,7 @@ class JournalWindowTest : public QObject {
   // the switch says why it cannot, and the switch shows the journal's.
   void a_change_the_journal_cannot_take_is_said_and_undone() {
     RecordFour();
-    SQLite::Database(path_, SQLite::OPEN_READWRITE).exec("PRAGMA user_version = 2");
+    SQLite::Database(path_, SQLite::OPEN_READWRITE).exec("PRAGMA user_version = 3");
     const QString before = FileBytes(path_);
     TfrmJournal w(path_);
     w.show();
@@ -353,7 +388,7 @@ class JournalWindowTest : public QObject {
       j.Record(Run(1765880000000 + 5 * 86400000LL, journal::kTestRun, 1, 200, 100, 777));
     }
     QTRY_COMPARE_WITH_TIMEOUT(Table(w).model()->rowCount(), 5, 2000);
-    QCOMPARE(Cell(w, 0, RunsModel::Keystrokes), QStringLiteral("777"));
+    QCOMPARE(Cell(w, 0, RunsModel::Keys), QStringLiteral("777"));
     QCOMPARE(Cell(w, 0, RunsModel::Speed), QStringLiteral("200 ★"));
   }
 
@@ -438,7 +473,7 @@ class JournalWindowTest : public QObject {
       std::vector<journal::TrendPoint> out;
       for (const auto& [rate, accuracy] : figures) {
         journal::TrendPoint p;
-        p.keystrokesPerHour = rate;
+        p.keysPerHour = rate;
         p.accuracy = accuracy;
         out.push_back(p);
       }
@@ -539,7 +574,7 @@ class JournalWindowTest : public QObject {
     QLineSeries* rate = nullptr;
     for (QAbstractSeries* series : view->chart()->series()) {
       if (auto* s = qobject_cast<QScatterSeries*>(series)) dots = s;
-      if (series->name() == QStringLiteral("每小时击键")) rate = qobject_cast<QLineSeries*>(series);
+      if (series->name() == QStringLiteral("每小时按键")) rate = qobject_cast<QLineSeries*>(series);
     }
     QVERIFY(dots != nullptr && rate != nullptr);
     QCOMPARE(dots->count(), 0);
@@ -604,9 +639,9 @@ class JournalWindowTest : public QObject {
     // The newest run: 300 keystrokes in a minute at 97 %; the median of the
     // four runs' 540, 6000, 1200 and 18000 an hour.
     QCOMPARE(chart->text(QAccessible::Description),
-             QStringLiteral("共 4 次练习。最近一次每小时击键 18000，正确率 97%；"
-                            "近 4 次的中位数每小时击键 3600，正确率 96%。"
-                            "目标每小时击键 8000，正确率 98%。"));
+             QStringLiteral("共 4 次练习。最近一次每小时按键 18000，正确率 97%；"
+                            "近 4 次的中位数每小时按键 3600，正确率 96%。"
+                            "目标每小时按键 8000，正确率 98%。"));
     Choose(w, "cbxMode", journal::kExerciseRun);
     QVERIFY(chart->text(QAccessible::Description).startsWith(QStringLiteral("共 1 次练习。")));
     QAccessibleInterface* map = QAccessible::queryAccessibleInterface(w.findChild<KeypadMap*>());
