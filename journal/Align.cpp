@@ -187,6 +187,23 @@ std::vector<Transition> Summarize(TransitionTimes& times) {
   return out;
 }
 
+std::string PackTimes(const std::vector<uint32_t>& ms) {
+  std::string bytes;
+  bytes.reserve(ms.size() * 4);
+  for (const uint32_t t : ms) {
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((t >> shift) & 0xFF);
+  }
+  return bytes;
+}
+
+void UnpackTimes(const void* bytes, size_t size, std::vector<uint32_t>& ms) {
+  const auto* b = static_cast<const unsigned char*>(bytes);
+  for (size_t at = 0; at + 4 <= size; at += 4) {
+    ms.push_back(uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
+                 uint32_t{b[at + 3]} << 24);
+  }
+}
+
 std::vector<Transition> Transitions(const std::vector<KeyRecord>& keys) {
   TransitionTimes times;
   AddTransitions(keys, times);

@@ -66,4 +66,11 @@ void AddTransitions(const std::vector<KeyRecord>& keys, TransitionTimes& times);
 std::vector<Transition> Summarize(TransitionTimes& times);
 std::vector<Transition> Transitions(const std::vector<KeyRecord>& keys);
 
+// One pair's times as the journal keeps them beside its summary: 32-bit
+// little-endian milliseconds, one after another.
+std::string PackTimes(const std::vector<uint32_t>& ms);
+// Adds the times packed in `bytes` to `ms`; a trailing part of a time is
+// ignored.
+void UnpackTimes(const void* bytes, size_t size, std::vector<uint32_t>& ms);
+
 }  // namespace journal

@@ -156,16 +156,15 @@ std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter) {
 std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter& filter,
                                                size_t limit) {
   return Asking(journal, [&](SQLite::Database& db) {
-    // The times of every transition, pooled from each run's keys in order.
+    // The times of every transition, pooled from each run's, as Record
+    // keeps them beside the run's summary of the pair.
     TransitionTimes times;
-    std::vector<KeyRecord> keys;
-    int64_t run = 0;
-    // Millions of keys over years of runs: stepped through by SQLite's own
-    // calls, which cost a fraction of a Column object each.
+    // Hundreds of thousands of rows over years of runs: stepped through by
+    // SQLite's own calls, which cost a fraction of a Column object each.
     const std::string sql = std::string(
-                                "SELECT k.run, k.ms, k.position, k.key "
-                                "FROM runs r CROSS JOIN keys k ON k.run = r.id WHERE ") +
-                            kRunFilterSql + " ORDER BY r.id, k.seq";
+                                "SELECT t.from_key, t.to_key, t.times "
+                                "FROM runs r CROSS JOIN transitions t ON t.run = r.id WHERE ") +
+                            kRunFilterSql;
     sqlite3* handle = db.getHandle();
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(handle, sql.c_str(), -1, &raw, nullptr);
@@ -180,19 +179,22 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
           bind(5, filter.toUtcMs)}) {
       if (bound != SQLITE_OK) throw SQLite::Exception(handle, bound);
     }
+    const auto digit = [&](int column) {
+      const unsigned char* text = sqlite3_column_text(raw, column);
+      const bool one = text != nullptr && sqlite3_column_bytes(raw, column) == 1 &&
+                       text[0] >= '0' && text[0] <= '9';
+      return one ? text[0] - '0' : -1;
+    };
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-      const int64_t of = sqlite3_column_int64(raw, 0);
-      if (of != run) {
-        AddTransitions(keys, times);
-        keys.clear();
-        run = of;
-      }
-      keys.push_back({static_cast<uint32_t>(sqlite3_column_int64(raw, 1)),
-                      static_cast<uint32_t>(sqlite3_column_int64(raw, 2)),
-                      static_cast<uint16_t>(sqlite3_column_int64(raw, 3)), false});
+      const int from = digit(0);
+      const int to = digit(1);
+      if (from < 0 || to < 0) continue;
+      // The blob before its size, as SQLite asks.
+      const void* packed = sqlite3_column_blob(raw, 2);
+      UnpackTimes(packed, static_cast<size_t>(sqlite3_column_bytes(raw, 2)),
+                  times.ms[static_cast<size_t>(from * 10 + to)]);
     }
     if (rc != SQLITE_DONE) throw SQLite::Exception(handle, rc);
-    AddTransitions(keys, times);
     std::vector<TransitionTime> out;
     for (const Transition& t : Summarize(times)) {
       if (t.count >= kMinTransitionSamples) out.push_back({t.from, t.to, t.count, t.medianMs});

@@ -8,8 +8,7 @@
 #include "Journal.h"
 
 // Questions over the journal that a window or a report asks. Each reads the
-// runs table and the per-run summaries, never the entries, and only the
-// slowest transitions read the keys. Those
+// runs table and the per-run summaries, never the entries or keys. Those
 // about the runs alone also answer over runs already read (in the journal's
 // order, oldest first), so that a window that holds them reads them once.
 
@@ -72,7 +71,6 @@ inline constexpr int64_t kMinTransitionSamples = 5;
 // Digit-to-digit transitions timed at least kMinTransitionSamples times over
 // the runs of the filter, slowest first: each with its count and the median
 // of all its times pooled, as a single run's transitions are summarized.
-// Reads the keys of those runs.
 struct TransitionTime {
   char from = 0;
   char to = 0;

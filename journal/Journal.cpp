@@ -7,10 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+#include <tuple>
 
 #include "Align.h"
 #include "RunFilterSql.h"
@@ -91,10 +93,13 @@ CREATE TABLE prefs (
 ) WITHOUT ROWID;
 )sql",
     // The journal's own count of keys (digits, points and the Enter of each
-    // entry, as TypedKeys counts them), and the drill's count beside it.
+    // entry, as TypedKeys counts them), and the drill's count beside it;
+    // each transition's times, so that runs pool them without their keys
+    // (filled by AddTransitionTimes).
     R"sql(
 ALTER TABLE runs ADD COLUMN typed_keys INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE runs ADD COLUMN drill_count INTEGER;
+ALTER TABLE transitions ADD COLUMN times BLOB;
 UPDATE runs SET typed_keys =
   (SELECT count(*) FROM keys k WHERE k.run = runs.id AND
      (k.key BETWEEN 48 AND 57 OR k.key IN (44, 46, 110))) +
@@ -176,6 +181,41 @@ std::string Reason(const SQLite::Exception& e) {
   }
 }
 
+// Each transition's times for the runs a first-version file holds, from
+// their keys, as Record keeps them.
+void AddTransitionTimes(SQLite::Database& db) {
+  SQLite::Statement keys(db, "SELECT run, ms, position, key FROM keys ORDER BY run, seq");
+  SQLite::Statement update(
+      db, "UPDATE transitions SET times = ? WHERE run = ? AND from_key = ? AND to_key = ?");
+  std::vector<KeyRecord> ofRun;
+  int64_t run = 0;
+  const auto store = [&] {
+    TransitionTimes times;
+    AddTransitions(ofRun, times);
+    for (size_t pair = 0; pair < times.ms.size(); ++pair) {
+      if (times.ms[pair].empty()) continue;
+      const std::string packed = PackTimes(times.ms[pair]);
+      update.bind(1, packed.data(), static_cast<int>(packed.size()));
+      update.bind(2, run);
+      update.bind(3, std::string(1, static_cast<char>('0' + pair / 10)));
+      update.bind(4, std::string(1, static_cast<char>('0' + pair % 10)));
+      update.exec();
+      update.reset();
+    }
+    ofRun.clear();
+  };
+  while (keys.executeStep()) {
+    const int64_t of = keys.getColumn(0).getInt64();
+    if (of != run) {
+      store();
+      run = of;
+    }
+    ofRun.push_back({keys.getColumn(1).getUInt(), keys.getColumn(2).getUInt(),
+                     static_cast<uint16_t>(keys.getColumn(3).getUInt()), false});
+  }
+  store();
+}
+
 void Migrate(SQLite::Database& db, const std::string& path) {
   for (;;) {
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -191,6 +231,7 @@ void Migrate(SQLite::Database& db, const std::string& path) {
       db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
     }
     db.exec(kMigrations[version]);
+    if (version == 1) AddTransitionTimes(db);
     db.exec("PRAGMA user_version = " + std::to_string(version + 1));
     transaction.commit();
   }
@@ -430,13 +471,21 @@ int64_t Journal::Record(const RunRecord& run) {
       }
     }
 
-    SQLite::Statement insertTransition(db, "INSERT INTO transitions VALUES (?, ?, ?, ?, ?)");
-    for (const Transition& t : Transitions(run.keys)) {
+    SQLite::Statement insertTransition(db,
+                                       "INSERT INTO transitions (run, from_key, to_key, count, "
+                                       "median_ms, times) VALUES (?, ?, ?, ?, ?, ?)");
+    TransitionTimes times;
+    AddTransitions(run.keys, times);
+    std::array<std::string, std::tuple_size_v<decltype(times.ms)>> packed;
+    for (size_t pair = 0; pair < times.ms.size(); ++pair) packed[pair] = PackTimes(times.ms[pair]);
+    for (const Transition& t : Summarize(times)) {
+      const std::string& bytes = packed[static_cast<size_t>((t.from - '0') * 10 + (t.to - '0'))];
       insertTransition.bind(1, id);
       insertTransition.bind(2, std::string(1, t.from));
       insertTransition.bind(3, std::string(1, t.to));
       insertTransition.bind(4, t.count);
       insertTransition.bind(5, t.medianMs);
+      insertTransition.bind(6, bytes.data(), static_cast<int>(bytes.size()));
       insertTransition.exec();
       insertTransition.reset();
     }

@@ -123,6 +123,22 @@ TEST(TransitionsTest, times_digit_to_digit_within_one_box) {
             (std::vector<journal::Transition>{{'3', '4', 2, 125}}));
 }
 
+// A pair's times as kept in the file: four bytes each, low byte first; a
+// part of a time at the end (a file cut short) adds nothing.
+TEST(PackTimesTest, keeps_each_time_in_four_bytes_low_first) {
+  const std::vector<uint32_t> times{0, 150, 0x01020304, UINT32_MAX};
+  const std::string packed = journal::PackTimes(times);
+  EXPECT_EQ(packed, std::string("\0\0\0\0\x96\0\0\0\x04\x03\x02\x01\xFF\xFF\xFF\xFF", 16));
+  std::vector<uint32_t> back{7};
+  journal::UnpackTimes(packed.data(), packed.size(), back);
+  EXPECT_EQ(back, (std::vector<uint32_t>{7, 0, 150, 0x01020304, UINT32_MAX}));
+  std::vector<uint32_t> cut;
+  journal::UnpackTimes(packed.data(), 7, cut);
+  EXPECT_EQ(cut, std::vector<uint32_t>{0});
+  journal::UnpackTimes(nullptr, 0, cut);
+  EXPECT_EQ(cut.size(), 1u);
+}
+
 // The journal's keys: digits and points typed, and the one Enter that
 // confirmed each entry; nothing else a box hears.
 TEST(TypedKeysTest, count_digits_points_and_one_enter_per_entry) {

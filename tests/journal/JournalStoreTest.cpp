@@ -160,7 +160,7 @@ TEST_F(JournalStoreTest, a_first_version_journal_gets_its_keys_counted) {
   }
   Sql(Path(),
       "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
-      "PRAGMA user_version = 1");
+      "ALTER TABLE transitions DROP COLUMN times; PRAGMA user_version = 1");
   try {
     Journal j(Path(), Journal::Mode::Read);
     ADD_FAILURE() << "read a journal of the first version as it is";
@@ -176,6 +176,11 @@ TEST_F(JournalStoreTest, a_first_version_journal_gets_its_keys_counted) {
   EXPECT_EQ(runs[0].keystrokes, 9);
   EXPECT_FALSE(runs[0].drillCount);
   EXPECT_EQ(runs[0].keysPerHour, 479);
+  // Each transition's times from the keys: 4>9 at 150 ms, 8>6 at 150 ms.
+  EXPECT_EQ(Sql(Path(),
+                "SELECT from_key || to_key || ' ' || hex(times) FROM transitions "
+                "ORDER BY from_key"),
+            (std::vector<std::string>{"49 96000000", "86 96000000"}));
 }
 
 TEST_F(JournalStoreTest, filters_runs_by_mode_kinds_and_time) {
