@@ -91,18 +91,23 @@ QString ForecastText(const GoalForecast& forecast, const Goal& goal) {
   const auto falling = [](double slope) {
     return slope < 0 ? QStringLiteral("，但在下降") : QString();
   };
-  // The figures as shown, and the gap from them.
-  const double rate = std::round(forecast.rateNow);
-  if (rate >= static_cast<double>(goal.keysPerHour)) {
+  // Whether a half is met goes by the line itself; a figure short of the
+  // goal is shown rounded, yet never as the goal, with the gap from it.
+  const auto shown = [](double now, double target, double step) {
+    return std::min(std::round(now / step) * step, target - step);
+  };
+  const double rateGoal = static_cast<double>(goal.keysPerHour);
+  const double rate = shown(forecast.rateNow, rateGoal, 1);
+  if (forecast.rateNow >= rateGoal) {
     halves << QStringLiteral("速度已达目标") + falling(forecast.rateSlope);
   } else {
     halves << QStringLiteral("速度近 %1 次约 %2/小时，差 %3")
                   .arg(forecast.over)
                   .arg(rate, 0, 'f', 0)
-                  .arg(static_cast<double>(goal.keysPerHour) - rate, 0, 'f', 0);
+                  .arg(rateGoal - rate, 0, 'f', 0);
   }
-  const double accuracy = std::round(forecast.accuracyNow * 10) / 10;
-  if (accuracy >= goal.accuracy) {
+  const double accuracy = shown(forecast.accuracyNow, goal.accuracy, 0.1);
+  if (forecast.accuracyNow >= goal.accuracy) {
     halves << QStringLiteral("正确率已达目标") + falling(forecast.accuracySlope);
   } else {
     halves << QStringLiteral("正确率近 %1 次约 %2 %，差 %3 %")

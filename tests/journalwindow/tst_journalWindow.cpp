@@ -512,6 +512,20 @@ class JournalWindowTest : public QObject {
     QCOMPARE(ForecastText(flat, goal),
              QStringLiteral("按目前进度，两项不会同时达到目标：速度已达目标；正确率近 3 次约 "
                             "97.3 %，差 0.7 %。"));
+    // 40 runs at 98 % but the 21st at 97: the line ends at 97.97 and falls,
+    // short of the goal, though it rounds to it: said as 97.9, 0.1 short.
+    std::vector<journal::TrendPoint> slip = points({});
+    for (int i = 0; i < 40; ++i) {
+      journal::TrendPoint p;
+      p.keysPerHour = 9000;
+      p.accuracy = i == 20 ? 97 : 98;
+      slip.push_back(p);
+    }
+    const GoalForecast near = ForecastGoal(slip, goal, 40);
+    QCOMPARE(near.outcome, O::NotReached);
+    QCOMPARE(ForecastText(near, goal),
+             QStringLiteral("按目前进度，两项不会同时达到目标：速度已达目标；正确率近 40 次约 "
+                            "97.9 %，差 0.1 %。"));
     // Only the recent runs count: an old slump does not pull the line.
     const GoalForecast recent =
         ForecastGoal(points({{100, 10}, {7600, 99}, {7800, 99}, {8000, 99}}), goal, 3);
