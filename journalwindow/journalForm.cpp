@@ -274,7 +274,7 @@ void TfrmJournal::ShowState(State state, const QString& message) {
   btnExport_->setEnabled(state == State::Runs);
   btnClear_->setEnabled(state == State::Runs && journal_ &&
                         journal_->version() == journal::kJournalVersion);
-  chkRecording_->setEnabled(state != State::Unreadable);
+  chkRecording_->setEnabled(state != State::Unreadable && state != State::Upgrading);
 }
 
 void TfrmJournal::Reload() {
@@ -304,6 +304,15 @@ void TfrmJournal::Reload() {
   } catch (const std::exception& e) {
     journal_.reset();
     runs_->SetRuns({});
+    // Asked once: a file that cannot be written stays as it is, and says so.
+    if (!upgradeAsked_ && QString::fromUtf8(e.what()).contains(QStringLiteral("older version"))) {
+      upgradeAsked_ = true;
+      // Brought up to date by the writer's thread, which opens it to write;
+      // the poll reads it again once the file has changed.
+      Writer().Submit([](journal::Journal&) {}, "the journal is not brought up to date");
+      ShowState(State::Upgrading, QStringLiteral("正在把练习记录更新到新版本，请稍候…"));
+      return;
+    }
     ShowState(State::Unreadable,
               QStringLiteral("无法读取练习记录：%1。\n\n文件：%2\n\n"
                              "程序不会改写或删除这个文件。可以把它移到别处保存，"
@@ -481,6 +490,10 @@ void TfrmJournal::Poll() {
 
 void TfrmJournal::WriteLater(std::function<void(journal::Journal&)> change, const char* lost) {
   if (state_ == State::Unreadable) return;
+  Writer().Submit(std::move(change), lost);
+}
+
+journal::JournalWriter& TfrmJournal::Writer() {
   if (!writer_) {
     writer_ = std::make_unique<journal::JournalWriter>(
         path_, [window = QPointer<TfrmJournal>(this)](const std::string& line) {
@@ -490,7 +503,7 @@ void TfrmJournal::WriteLater(std::function<void(journal::Journal&)> change, cons
           });
         });
   }
-  writer_->Submit(std::move(change), lost);
+  return *writer_;
 }
 
 void TfrmJournal::WriteFailed(const std::string& why) {

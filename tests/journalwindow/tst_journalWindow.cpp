@@ -178,6 +178,23 @@ class JournalWindowTest : public QObject {
 
   // The journal's keys and the drill's 击键数 side by side, each under its
   // own name; the drill has a 击键数 under keystroke speed only.
+  // A journal of the first version is brought up to date by the window
+  // itself (by its writer's thread) and then shown with its keys counted.
+  void a_first_version_journal_is_brought_up_to_date_and_shown() {
+    RecordFour();
+    {
+      SQLite::Database db(path_, SQLite::OPEN_READWRITE);
+      db.exec(
+          "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+          "ALTER TABLE transitions DROP COLUMN times; PRAGMA user_version = 1");
+    }
+    TfrmJournal w(path_);
+    QCOMPARE(w.state(), TfrmJournal::State::Upgrading);
+    QTRY_COMPARE_WITH_TIMEOUT(w.state(), TfrmJournal::State::Runs, 5000);
+    QCOMPARE(Column(w, RunsModel::Keys), (QStringList{"300", "20", "100", "9"}));
+    QCOMPARE(Column(w, RunsModel::DrillCount), (QStringList{"—", "—", "—", "—"}));
+  }
+
   void the_journals_keys_and_the_drills_count_are_two_columns() {
     {
       journal::Journal j(path_, journal::Journal::Mode::Write);
