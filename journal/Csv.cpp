@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <memory>
 
 #include "Kinds.h"
 
@@ -94,7 +95,17 @@ void WriteEntriesCsv(const std::vector<EntryRow>& entries, std::ostream& out) {
 
 void ExportCsv(const std::string& journalPath, const std::string& file, bool entries,
                std::ostream& standardOutput) {
-  Journal journal(journalPath, Journal::Mode::Read);
+  std::unique_ptr<Journal> opened;
+  try {
+    opened = std::make_unique<Journal>(journalPath, Journal::Mode::Read);
+  } catch (const JournalError& e) {
+    if (std::string(e.what()).find("older version") == std::string::npos) throw;
+    // Brought up to date first, as any write would: the figures it adds
+    // are columns of the export.
+    Journal(journalPath, Journal::Mode::Write);
+    opened = std::make_unique<Journal>(journalPath, Journal::Mode::Read);
+  }
+  Journal& journal = *opened;
   auto write = [&](std::ostream& out) {
     if (entries) {
       WriteEntriesCsv(journal.Entries(), out);

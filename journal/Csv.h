@@ -37,8 +37,9 @@ void WriteEntriesCsv(const std::vector<EntryRow>& entries, std::ostream& out);
 // The command line's export: reads the journal at `journalPath` and writes
 // its runs (or entries) to `file`, "-" being standard output. A file starts
 // with a UTF-8 byte-order mark, so that spreadsheet programs read the
-// Chinese; standard output does not. Throws JournalError saying what failed;
-// a file is not created when the journal cannot be read.
+// Chinese; standard output does not. A journal of an older version is
+// brought up to date first. Throws JournalError saying what failed; a file
+// is not created when the journal cannot be read.
 void ExportCsv(const std::string& journalPath, const std::string& file, bool entries,
                std::ostream& standardOutput);
 

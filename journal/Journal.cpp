@@ -311,7 +311,9 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
     }
     version_ = Pragma(*db_, "user_version");
     if (version_ < kJournalVersion) {
-      Fail(path, "written by an older version; start tallowpad once to bring it up to date");
+      Fail(path,
+           "written by an older version; it is brought up to date when tallowpad next writes to "
+           "it (a finished run, its journal window)");
     }
     // A later version's file is read as far as this program understands it
     // and never written.

@@ -55,7 +55,7 @@ QString ReasonInWords(const std::string& why) {
     return QStringLiteral("练习记录由更新版本的程序写成，这里不会改动它");
   }
   if (text.contains(QStringLiteral("older version"))) {
-    return QStringLiteral("文件由旧版本写成，请先运行一次练习程序以更新它");
+    return QStringLiteral("文件由旧版本写成，而且无法更新它");
   }
   if (text.contains(QStringLiteral("locked"))) return QStringLiteral("文件正被另一个程序占用");
   return text;

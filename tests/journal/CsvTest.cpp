@@ -68,6 +68,20 @@ TEST_F(CsvExportTest, number_kinds_are_named_in_the_drills_words) {
   }
 }
 
+// A journal of the first version is brought up to date, its keys counted,
+// before it is written out.
+TEST_F(CsvExportTest, a_first_version_journal_is_brought_up_to_date_first) {
+  { Journal(Path(), Journal::Mode::Write).Record(SampleRun()); }
+  Sql(Path(),
+      "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+      "ALTER TABLE transitions DROP COLUMN times; PRAGMA user_version = 1");
+  std::ostringstream out;
+  journal::ExportCsv(Path(), "-", false, out);
+  // key_downs 9, keys 8, the drill's count unknown.
+  EXPECT_NE(out.str().find(",60004,9,8,,3,1,6,66,479\r\n"), std::string::npos) << out.str();
+  EXPECT_EQ(Sql(Path(), "PRAGMA user_version"), std::vector<std::string>{"2"});
+}
+
 TEST_F(CsvExportTest, entries_go_to_a_file_after_a_byte_order_mark) {
   journal::RunRecord run = SampleRun();
   run.entryList[1].typed = "4,\"";
