@@ -507,6 +507,11 @@ journal::JournalWriter& TfrmJournal::Writer() {
 }
 
 void TfrmJournal::WriteFailed(const std::string& why) {
+  // An upgrade that failed: the journal is read again and named as it is.
+  if (state_ == State::Upgrading) {
+    Reload();
+    return;
+  }
   // A size not kept at closing is only worth the line on standard error.
   if (!isVisible()) return;
   QMessageBox::warning(this, windowTitle(),

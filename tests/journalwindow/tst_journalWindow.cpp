@@ -195,6 +195,28 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Column(w, RunsModel::DrillCount), (QStringList{"—", "—", "—", "—"}));
   }
 
+  // One that cannot be written is left as it is and named.
+  void a_first_version_journal_that_cannot_be_written_is_named() {
+    RecordFour();
+    {
+      SQLite::Database db(path_, SQLite::OPEN_READWRITE);
+      db.exec(
+          "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+          "ALTER TABLE transitions DROP COLUMN times; PRAGMA user_version = 1");
+    }
+    QFile::setPermissions(QString::fromStdString(path_), QFileDevice::ReadOwner);
+    if (QFile(QString::fromStdString(path_)).open(QIODevice::ReadWrite)) {
+      QSKIP("running as a user whom permissions do not stop");
+    }
+    const QString before = FileBytes(path_);
+    TfrmJournal w(path_);
+    QTRY_COMPARE_WITH_TIMEOUT(w.state(), TfrmJournal::State::Unreadable, 5000);
+    QVERIFY(w.findChild<QLabel*>(QStringLiteral("stMessage"))
+                ->text()
+                .contains(QStringLiteral("文件由旧版本写成，而且无法更新它")));
+    QCOMPARE(FileBytes(path_), before);
+  }
+
   void the_journals_keys_and_the_drills_count_are_two_columns() {
     {
       journal::Journal j(path_, journal::Journal::Mode::Write);
