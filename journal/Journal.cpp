@@ -336,6 +336,16 @@ void Journal::Clear() {
       db.exec(std::string("DELETE FROM ") + table);
     }
     transaction.commit();
+    // The pages the runs took are given back to the file system: VACUUM
+    // writes the few remaining rows into a fresh copy and puts it in place
+    // through the rollback journal, as atomically as any other change. The
+    // runs are gone whether it succeeds or not (a reader holding the file
+    // past the wait, no room for the copy); the space then comes back at
+    // the next clear.
+    try {
+      db.exec("VACUUM");
+    } catch (const SQLite::Exception&) {
+    }
   });
 }
 

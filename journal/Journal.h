@@ -109,7 +109,8 @@ class Journal {
   // nothing when never set.
   std::optional<int64_t> Setting(const std::string& name);
   void SetSetting(const std::string& name, int64_t value);
-  // Removes every run and all that belongs to it; the switch stays.
+  // Removes every run and all that belongs to it, and gives the file's
+  // space back; the switch stays.
   void Clear();
 
   std::vector<RunRow> Runs(const RunFilter& filter = {});
