@@ -117,6 +117,15 @@ std::optional<off_t> FileSize(const std::string& path) {
   return info.st_size;
 }
 
+// Whether the path names something other than a plain file: why it is not
+// a journal, or the empty text.
+std::string NotAFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+  return S_ISDIR(info.st_mode) ? "it is a folder, not a journal; it is left as it is"
+                               : "it is not a plain file, so not a journal; it is left as it is";
+}
+
 // Whether a file that holds anything starts as every SQLite database does.
 bool HasDatabaseHeader(const std::string& path) {
   static const char kHeader[16] = "SQLite format 3";
@@ -149,6 +158,9 @@ bool IsIntact(SQLite::Database& db, const std::string& path) {
 }
 
 std::string Reason(const SQLite::Exception& e) {
+  if (e.getExtendedErrorCode() == SQLITE_READONLY_DBMOVED) {
+    return "the file was moved or deleted since it was opened";
+  }
   switch (e.getErrorCode()) {
     case SQLITE_FULL:
       return "the disk is full";
@@ -157,8 +169,10 @@ std::string Reason(const SQLite::Exception& e) {
       return "locked by another program";
     case SQLITE_READONLY:
       return "the file is read-only";
+    // Files that do not start as a database are turned away before SQLite
+    // reads them; one it finds no database after all (its header's fields
+    // wrong, or overwritten since it was opened) is a damaged one.
     case SQLITE_NOTADB:
-      return "not a Tallowpad journal";
     case SQLITE_CORRUPT:
       return "the file is damaged";
     default:
@@ -222,28 +236,56 @@ std::string JournalPath() {
 }
 
 Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout)
-    : busyTimeout_(busyTimeout) {
+    : path_(path), busyTimeout_(busyTimeout) {
   if (path.empty()) throw JournalError("journal: no home folder to keep it in");
   const bool write = mode == Mode::Write;
+  if (const std::string why = NotAFile(path); !why.empty()) Fail(path, why);
+  // Held open while SQLite opens the path, so that the file SQLite opened
+  // is known to be this one when the path still names it afterwards.
+  int fd = -1;
   if (write) {
     const std::string folder = path.substr(0, path.rfind('/'));
     if (!MakeFolders(folder)) Fail(path, std::string("cannot make its folder: ") + strerror(errno));
     // Made here with owner-only access; an existing file is not touched.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) Fail(path, strerror(errno));
-    close(fd);
-  } else if (!FileSize(path)) {
-    Fail(path, "there is no journal yet");
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  } else {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) Fail(path, "there is no journal yet");
   }
+  if (fd < 0) Fail(path, strerror(errno));
+  struct stat opened {};
+  const bool known = fstat(fd, &opened) == 0;
   try {
     // No OPEN_CREATE: a file that vanished since is not silently replaced.
     db_ = std::make_unique<SQLite::Database>(
         path, write ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY);
+  } catch (const SQLite::Exception& e) {
+    close(fd);
+    Fail(path, Reason(e));
+  }
+  struct stat now {};
+  const bool same = known && stat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev &&
+                    now.st_ino == opened.st_ino;
+  // Closed before any statement: closing a file's descriptor drops the
+  // locks the process holds on it, SQLite's among them.
+  close(fd);
+  if (!same) Fail(path, "the file was moved or replaced while it was being opened");
+  device_ = opened.st_dev;
+  inode_ = opened.st_ino;
+  try {
     if (write && sqlite3_db_readonly(db_->getHandle(), "main") != 0) {
       Fail(path, "the file is read-only");
     }
     sqlite3_busy_handler(db_->getHandle(), &Journal::WaitWhileBusy, this);
-    if (!HasDatabaseHeader(path)) Fail(path, "not a Tallowpad journal; it is left as it is");
+    if (!HasDatabaseHeader(path)) {
+      // A database is whole pages of 512 bytes or a larger power of two; a
+      // file of whole pages without the header is one whose start was
+      // overwritten, most likely the journal itself.
+      const off_t size = FileSize(path).value_or(0);
+      Fail(path, size >= 512 && size % 512 == 0
+                     ? "the file is damaged (its start is overwritten); it is left as it is"
+                     : "not a Tallowpad journal; it is left as it is");
+    }
     if (mode == Mode::Browse ? !PagesAddUp(*db_, path) : !IsIntact(*db_, path)) {
       Fail(path, "the file is damaged; it is left as it is");
     }
@@ -281,9 +323,13 @@ int Journal::WaitWhileBusy(void* self, int tries) {
 
 void Journal::RequireWritable() const {
   if (!writable_) {
-    throw JournalError("journal " + db_->getFilename() +
+    throw JournalError("journal " + path_ +
                        ": written by a later version of tallowpad (or opened for reading); it is "
                        "left as it is");
+  }
+  struct stat now {};
+  if (stat(path_.c_str(), &now) != 0 || now.st_dev != device_ || now.st_ino != inode_) {
+    throw JournalMoved("journal " + path_ + ": the file was moved or deleted since it was opened");
   }
 }
 
@@ -291,7 +337,7 @@ void Journal::Ask(const std::function<void(SQLite::Database&)>& body) {
   try {
     body(*db_);
   } catch (const SQLite::Exception& e) {
-    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
+    throw JournalError("journal " + path_ + ": " + Reason(e));
   }
 }
 

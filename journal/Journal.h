@@ -28,6 +28,14 @@ class JournalError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The file a journal was opened on is no longer the one at its path (moved
+// aside, deleted, replaced, its folder removed): nothing was written, and
+// the change belongs in whatever is at the path now.
+class JournalMoved : public JournalError {
+ public:
+  using JournalError::JournalError;
+};
+
 // $XDG_DATA_HOME/tallowpad/journal.sqlite (~/.local/share when it is unset);
 // the empty text when there is no home folder.
 std::string JournalPath();
@@ -97,6 +105,9 @@ class Journal {
   bool writable() const { return writable_; }
   int32_t version() const { return version_; }
 
+  // Each change first makes sure that the file open is still the one at
+  // the path it was opened from, and throws JournalMoved when it is not.
+
   // Stores the run with its summaries in one transaction and gives its id;
   // gives 0 and stores nothing while recording is off. Throws JournalError
   // when the file cannot be written (nothing of the run is kept then).
@@ -126,6 +137,10 @@ class Journal {
 
  private:
   void RequireWritable() const;
+  std::string path_;
+  // The file opened, as the path named it then.
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
   std::unique_ptr<SQLite::Database> db_;
   std::chrono::milliseconds busyTimeout_;
   std::chrono::steady_clock::time_point busySince_;
