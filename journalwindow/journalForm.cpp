@@ -48,6 +48,12 @@ constexpr const char* kWindowHeight = "journal_window_height";
 QString ReasonInWords(const std::string& why) {
   const QString text = QString::fromStdString(why);
   if (text.contains(QStringLiteral("damaged"))) return QStringLiteral("文件已损坏");
+  if (text.contains(QStringLiteral("it is a folder"))) {
+    return QStringLiteral("记录文件的位置上是一个文件夹，不是练习记录");
+  }
+  if (text.contains(QStringLiteral("not a plain file"))) {
+    return QStringLiteral("记录文件的位置上不是普通文件，不是练习记录");
+  }
   if (text.contains(QStringLiteral("not a Tallowpad journal"))) {
     return QStringLiteral("这不是本程序的练习记录文件");
   }
