@@ -141,14 +141,22 @@ int32_t Pragma(SQLite::Database& db, const char* name) {
   return db.execAndGet(std::string("PRAGMA ") + name).getInt();
 }
 
+// Whether the file holds exactly the pages its header counts: a file cut
+// short or grown by something else is damaged. Its cost does not grow with
+// the file.
 bool PagesAddUp(SQLite::Database& db, const std::string& path) {
-  const std::optional<off_t> size = FileSize(path);
+  // Under a read lock, so that no other program's commit comes between the
+  // count and the size.
+  SQLite::Transaction reading(db, SQLite::TransactionBehavior::DEFERRED);
+  const int64_t pages = db.execAndGet("PRAGMA page_count").getInt64();
   const int32_t pageSize = Pragma(db, "page_size");
-  return size && pageSize > 0 && *size % pageSize == 0;
+  const std::optional<off_t> size = FileSize(path);
+  reading.commit();
+  return size && pageSize > 0 && *size == pages * pageSize;
 }
 
-// A file whose pages do not add up, or that SQLite finds unsound, is never
-// written: writing into a damaged b-tree can spread the damage.
+// Every page checked: the cost grows with the file (seconds over years of
+// runs), so only where everything is read anyway.
 bool IsIntact(SQLite::Database& db, const std::string& path) {
   return PagesAddUp(db, path) && db.execAndGet("PRAGMA quick_check").getString() == "ok";
 }
@@ -286,7 +294,12 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
                      ? "the file is damaged (its start is overwritten); it is left as it is"
                      : "not a Tallowpad journal; it is left as it is");
     }
-    if (mode == Mode::Browse ? !PagesAddUp(*db_, path) : !IsIntact(*db_, path)) {
+    // Writing into a damaged b-tree can spread the damage, so a file is
+    // never written unless its pages add up, and each page a change reads
+    // has its cells checked as it comes in (cell_size_check): damage there
+    // fails the change before anything of it is written. Damage in pages
+    // the change does not touch is left where it is.
+    if (mode == Mode::Read ? !IsIntact(*db_, path) : !PagesAddUp(*db_, path)) {
       Fail(path, "the file is damaged; it is left as it is");
     }
     const int32_t id = Pragma(*db_, "application_id");
@@ -295,6 +308,7 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
       Fail(path, "not a Tallowpad journal; it is left as it is");
     }
     if (write) {
+      db_->exec("PRAGMA cell_size_check = ON");
       db_->exec("PRAGMA synchronous = EXTRA");
       if (Pragma(*db_, "user_version") < kJournalVersion) Migrate(*db_, path);
     }

@@ -79,12 +79,17 @@ struct EntryRow {
 
 class Journal {
  public:
+  // Every mode checks at opening what costs the same for any size of file:
+  // what is at the path, the database header, the application id, the
+  // schema version, that the pages add up. Damage elsewhere is found where
+  // a question or a change reads, as a JournalError, before a change writes.
   enum class Mode {
     Write,  // creates folder and file when missing, brings the schema up to date
-    Read,   // the file must exist; nothing is ever written
-    // As Read, without the check of every page at opening (which takes
-    // seconds over years of runs): a window that reads a few tables finds
-    // damage where it reads, as a JournalError or SQLite's own error.
+    // The file must exist; nothing is ever written. Every page is checked
+    // at opening (seconds over years of runs): for reading everything.
+    Read,
+    // As Read, without the check of every page: a window that reads a few
+    // tables.
     Browse,
   };
 
