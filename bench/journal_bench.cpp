@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <cstdlib>
-
 #include <filesystem>
 #include <string>
 
