@@ -266,6 +266,12 @@ journal::RunFilter TfrmJournal::Filter() const {
 
 void TfrmJournal::ShowState(State state, const QString& message) {
   state_ = state;
+  if (state != State::Runs) {
+    // The bests of runs no longer there (a journal deleted or cleared
+    // meanwhile) go with them.
+    stBests_->clear();
+    runs_->SetBests({}, {});
+  }
   stMessage_->setText(message);
   pages_->setCurrentIndex(state == State::Runs ? 0 : 1);
   btnOpenFolder_->setVisible(state == State::Unreadable);

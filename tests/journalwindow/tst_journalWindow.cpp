@@ -295,7 +295,7 @@ class JournalWindowTest : public QObject {
     QCOMPARE(FileBytes(path_), before);
   }
 
-  void a_run_recorded_while_open_shows_within_two_seconds() {
+  void a_run_recorded_or_the_file_deleted_while_open_shows_within_two_seconds() {
     RecordFour();
     TfrmJournal w(path_);
     w.show();
@@ -307,6 +307,14 @@ class JournalWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(Table(w).model()->rowCount(), 5, 2000);
     QCOMPARE(Cell(w, 0, RunsModel::Keystrokes), QStringLiteral("777"));
     QCOMPARE(Cell(w, 0, RunsModel::Speed), QStringLiteral("200 ★"));
+
+    // Deleted meanwhile: no run is left, and no best of one.
+    QLabel& bests = *w.findChild<QLabel*>(QStringLiteral("stBests"));
+    QVERIFY(bests.text().contains(QStringLiteral("100%")));
+    QVERIFY(QFile::remove(QString::fromStdString(path_)));
+    QTRY_COMPARE_WITH_TIMEOUT(w.state(), TfrmJournal::State::NoJournal, 2000);
+    QCOMPARE(Table(w).model()->rowCount(), 0);
+    QCOMPARE(bests.text(), QString());
   }
 
   // The goal is written away from the window; that write is not news, so
