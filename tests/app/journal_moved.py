@@ -1,11 +1,14 @@
 #!/usr/bin/python3
-"""The journal moved aside by another program while the drill is open.
+"""The journal moved, deleted or replaced by another program while the drill
+is open.
 
 The drill finishes a short practice run, which its journal keeps; this
 script, a process of its own, then moves the journal aside as a user making
-a backup does, and the drill finishes a second run. The second run must be
-in a new journal at the journal's path, the moved file must be as it was,
-and the drill must not report a lost run. The runs are started and the
+a backup does (or deletes it, removes its folder, puts a folder in its
+place, overwrites it), and the drill finishes a second run. The second run
+must be in a new journal at the journal's path, or, where something else
+stands there, reported for what that is; a moved file and what stands at the
+path are left as they were. The runs are started and the
 result dialogs closed through the accessibility bus and the window manager
 (openbox closes the active window on Alt+F4).
 
@@ -14,6 +17,7 @@ Usage (on a display with openbox, in a D-Bus session):
 """
 
 import os
+import shutil
 import sqlite3
 import subprocess
 import sys
@@ -51,17 +55,63 @@ def practice_run(app, start):
         fail("no edit box named 时间 in the practice time dialog")
     edit.queryEditableText().setTextContents(str(RUN_SECONDS))
     act(find(timebox, "push button", "确定"))
-    wait_for("the result dialog", lambda: window_named(app, RESULT), RUN_SECONDS + 20)
-    # The result has no button: it is closed from the window manager.
-    alt = 64  # Alt_L's key code on Xvfb's keyboard
-    pyatspi.Registry.generateKeyboardEvent(alt, None, pyatspi.KEY_PRESS)
-    pyatspi.Registry.generateKeyboardEvent(0xFFC1, None, pyatspi.KEY_SYM)  # F4
-    pyatspi.Registry.generateKeyboardEvent(alt, None, pyatspi.KEY_RELEASE)
-    wait_for("the result dialog to close", lambda: window_named(app, RESULT) is None)
+    result = wait_for("the result dialog", lambda: window_named(app, RESULT), RUN_SECONDS + 20)
+    # The result has no button: it is closed from the window manager, once
+    # it is the active window (Alt+F4 closes the active window).
+    for _ in range(10):
+        wait_for("the result dialog to be active",
+                 lambda: result.getState().contains(pyatspi.STATE_ACTIVE))
+        alt = 64  # Alt_L's key code on Xvfb's keyboard
+        pyatspi.Registry.generateKeyboardEvent(alt, None, pyatspi.KEY_PRESS)
+        pyatspi.Registry.generateKeyboardEvent(0xFFC1, None, pyatspi.KEY_SYM)  # F4
+        pyatspi.Registry.generateKeyboardEvent(alt, None, pyatspi.KEY_RELEASE)
+        for _ in range(20):
+            pump(0.1)
+            if window_named(app, RESULT) is None:
+                return
+    fail("the result dialog did not close")
 
 
-def main():
-    program = sys.argv[1]
+def move_aside(journal, aside):
+    os.rename(journal, aside)
+
+
+def folder_in_place(journal, aside):
+    os.rename(journal, aside)
+    os.mkdir(journal)
+
+
+def garbage_in_place(journal, aside):
+    with open(journal, "r+b") as f:
+        f.write(b"\xa5" * os.path.getsize(journal))
+
+
+# How the journal goes, whether the file at the path then is moved aside,
+# and what the drill says about its second run ("" when it records it).
+WAYS = [
+    ("moved aside", move_aside, True, ""),
+    ("deleted", lambda journal, aside: os.remove(journal), False, ""),
+    ("its folder removed", lambda journal, aside: shutil.rmtree(os.path.dirname(journal)),
+     False, ""),
+    ("a folder in its place", folder_in_place, True, "it is a folder"),
+    ("overwritten in place", garbage_in_place, False, "damaged"),
+]
+
+
+def reports(errors):
+    """The drill's own lines on its standard error (Qt may add others)."""
+    errors.seek(0)
+    return "".join(line for line in errors if line.startswith("tallowpad:"))
+
+
+def contents(path):
+    if not os.path.isfile(path):
+        return None
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def two_runs(program, way, change, moved_aside, reason):
     home = tempfile.mkdtemp()
     journal = home + "/data/tallowpad/journal.sqlite"
     aside = home + "/journal-backup.sqlite"
@@ -77,27 +127,40 @@ def main():
                             window_named(app, "Tallowpad", ("dialog",)))
         practice_run(app, lambda: act(find(decision, "radio button", "练习")))
         wait_for("the first run in the journal", lambda: runs_in(journal) == 1)
-        os.rename(journal, aside)
-        with open(aside, "rb") as f:
-            moved = f.read()
-        note("moved the journal aside")
+        before = contents(journal)
+        change(journal, aside)
+        there = contents(journal)
 
         main_window = wait_for("the main window",
                                lambda: window_named(app, "Tallowpad", ("frame", "window")))
         practice_run(app, lambda: act(find(main_window, "push button", "练习")))
-        wait_for("the second run in a new journal at the path", lambda: runs_in(journal) == 1)
-        with open(aside, "rb") as f:
-            if f.read() != moved:
-                fail("the journal moved aside was written")
+        if reason:
+            wait_for("the drill to report the run", lambda: reports(errors))
+        else:
+            wait_for("the second run in a new journal at the path",
+                     lambda: runs_in(journal) == 1)
+        if moved_aside and contents(aside) != before:
+            fail("%s: the journal moved aside was written" % way)
+        if reason and contents(journal) != there:
+            fail("%s: what is at the path was written" % way)
         pump(0.5)
     finally:
         if proc.poll() is None:
             proc.kill()
         proc.wait()
-    errors.seek(0)
-    said = errors.read()
-    if "journal" in said:
-        fail("the drill reported: %r" % said)
+    said = reports(errors)
+    if reason:
+        if reason not in said or "read-only" in said or said.count("\n") != 1:
+            fail("%s: the drill said %r" % (way, said))
+    elif "journal" in said:
+        fail("%s: the drill reported %r" % (way, said))
+    note("%s: %s" % (way, said.strip() or "the second run is in a new journal"))
+    shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    for way in WAYS:
+        two_runs(sys.argv[1], *way)
     note("PASS")
 
 
