@@ -100,7 +100,8 @@ class Journal {
   static constexpr std::chrono::milliseconds kBusyTimeout{1000};
 
   // Opens the journal at `path`; throws JournalError saying why it cannot
-  // be used: no folder or file, not a journal, damaged, locked, read-only.
+  // be used: no folder or file, a folder in its place, not a journal,
+  // damaged, locked, read-only.
   // A file of a later version opens read-only even for Write.
   Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout = kBusyTimeout);
   ~Journal();
