@@ -93,6 +93,7 @@ TEST_F(JournalFaultTest, damaged_or_foreign_files_are_never_written) {
   const Bad bads[] = {
       {"garbage over page 2", garbage, "damaged"},
       {"cut short", sound.substr(0, sound.size() - pageSize / 2), "damaged"},
+      {"its last page cut off", sound.substr(0, sound.size() - pageSize), "damaged"},
       {"garbage over its start", std::string(pageSize, '\x5A') + sound.substr(pageSize), "damaged"},
       {"another program's database", ReadFile(other), "not a Tallowpad journal"},
       {"another application id", foreignId, "not a Tallowpad journal"},
