@@ -148,14 +148,14 @@ def two_runs(program, way, change, moved_aside, reason):
         if proc.poll() is None:
             proc.kill()
         proc.wait()
-    said = reports(errors)
+        said = reports(errors)
+        shutil.rmtree(home, ignore_errors=True)
     if reason:
         if reason not in said or "read-only" in said or said.count("\n") != 1:
             fail("%s: the drill said %r" % (way, said))
     elif "journal" in said:
         fail("%s: the drill reported %r" % (way, said))
     note("%s: %s" % (way, said.strip() or "the second run is in a new journal"))
-    shutil.rmtree(home, ignore_errors=True)
 
 
 def main():
