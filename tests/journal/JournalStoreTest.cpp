@@ -117,6 +117,27 @@ TEST_F(JournalStoreTest, switched_off_records_nothing_and_the_switch_outlives_a_
   EXPECT_GT(j.Record(SampleRun()), 0);
 }
 
+TEST_F(JournalStoreTest, clearing_gives_the_files_space_back) {
+  std::filesystem::create_directories(root_ + "/empty");
+  const std::string empty = root_ + "/empty/journal.sqlite";
+  {
+    Journal j(empty, Journal::Mode::Write);
+    j.SetRecording(true);
+  }
+  Journal j(Path(), Journal::Mode::Write);
+  journal::RunRecord big = SampleRun();
+  big.keys.assign(50000, {1, 1, '5', true});
+  for (int i = 0; i < 10; ++i) j.Record(big);
+  const auto full = std::filesystem::file_size(Path());
+  ASSERT_GT(full, 2u << 20);
+  j.Clear();
+  EXPECT_TRUE(j.Runs().empty());
+  EXPECT_LE(std::filesystem::file_size(Path()), std::filesystem::file_size(empty) + 4096)
+      << "was " << full;
+  EXPECT_EQ(Sql(Path(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  EXPECT_GT(j.Record(SampleRun()), 0);
+}
+
 TEST_F(JournalStoreTest, a_later_versions_file_is_read_and_never_written) {
   {
     Journal j(Path(), Journal::Mode::Write);
