@@ -6,10 +6,12 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "Journal.h"
+#include "Skill.h"
 
 namespace {
 
@@ -117,5 +119,31 @@ const bool kGivenJournal = [] {
       ->Iterations(3);
   return true;
 }();
+
+// Each key's skill as a run's start asks for it, over a generated journal
+// (make_journal; by default the 10,000 runs of 500 entries that
+// journal_window_startup.sh makes, or $JOURNAL), opened once as a window
+// opens it. Only the newest runs are read, so the figure should not grow
+// with the journal.
+void BM_KeySkills(benchmark::State& state) {
+  const char* path = std::getenv("JOURNAL");
+  const std::string file =
+      path != nullptr ? path : "/var/tmp/tallowpad-bench/journal-10000x500.sqlite";
+  if (!std::filesystem::exists(file)) {
+    state.SkipWithError(("no journal at " + file + ": make it with make_journal").c_str());
+    return;
+  }
+  journal::Journal j(file, journal::Journal::Mode::Browse);
+  const journal::SkillGoal goal = journal::StoredGoal(j);
+  journal::Skills skills;
+  for (auto _ : state) skills = journal::KeySkills(j, goal);
+  if (!skills.weakest) state.SkipWithError("no key measured");
+  double measured = 0;
+  for (const journal::KeySkill& key : skills.keys) measured += key.measured ? 1 : 0;
+  state.counters["runs"] = static_cast<double>(j.Runs().size());
+  state.counters["measured_keys"] = measured;
+  state.counters["weakest_key"] = static_cast<double>(skills.weakest.value_or(99));
+}
+BENCHMARK(BM_KeySkills)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -34,13 +34,14 @@
 #include "KeypadMap.h"
 #include "RunFilterSql.h"
 #include "RunsModel.h"
+#include "Skill.h"
 #include "TrendChart.h"
 
 namespace {
 
 constexpr size_t kTransitionsShown = 5;
-constexpr const char* kGoalRate = "goal_keystrokes_per_hour";
-constexpr const char* kGoalAccuracy = "goal_accuracy";
+constexpr const char* kGoalRate = journal::kGoalRateSetting;
+constexpr const char* kGoalAccuracy = journal::kGoalAccuracySetting;
 constexpr const char* kWindowWidth = "journal_window_width";
 constexpr const char* kWindowHeight = "journal_window_height";
 
