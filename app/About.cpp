@@ -18,6 +18,7 @@
 #include "Accessibility.h"
 #include "Application.h"
 #include "Fonts.h"
+#include "FramePlace.h"
 #include "Links.h"
 #include "ProgramIcon.h"
 #include "ScreenCursor.h"
@@ -56,27 +57,6 @@ TStaticText* LinkText(const QString& text, const char* name, int top, QWidget* p
   link->setPalette(palette);
   link->move(8, top);
   return link;
-}
-
-QMargins FrameOf(const QWidget& window) {
-  const QRect frame = window.frameGeometry();
-  const QRect client = window.geometry();
-  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                  frame.right() - client.right(), frame.bottom() - client.bottom());
-}
-
-// The window manager's frame of a window. It is known only once the window
-// has been on the screen; before that, a shown window of the program with a
-// frame lends its own (the same window manager draws both alike).
-QMargins FrameMargins(const QWidget& window) {
-  const QMargins own = FrameOf(window);
-  if (!own.isNull()) return own;
-  for (const QWidget* other : QApplication::topLevelWidgets()) {
-    if (other == &window || !other->isVisible()) continue;
-    const QMargins lent = FrameOf(*other);
-    if (!lent.isNull()) return lent;
-  }
-  return own;
 }
 
 // Where a window's frame stands when centred on its screen, for frame
@@ -189,27 +169,9 @@ void TAboutBox::keyPressEvent(QKeyEvent* event) {
 // window stands.
 void TAboutBox::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (event->spontaneous()) return;
-  const QScreen* display = screen();
-  if (display == nullptr) return;
-  const bool framed = !FrameOf(*this).isNull();
-  const QMargins margins = FrameMargins(*this);
-  const QRect frame = CentredFrame(*this, *display, margins);
-  // A window never framed yet is placed by its client area, and the window
-  // manager then builds the frame around it.
-  move(framed ? frame.topLeft() : frame.topLeft() + QPoint(margins.left(), margins.top()));
-  // Now and then an X11 window manager frames or places the box otherwise
-  // than asked (seen: off by the frame's extents, or by half the box); once
-  // it has framed it, the frame is put where it belongs.
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    QTimer::singleShot(kSettleMs, this, &TAboutBox::PutFrameRight);
-  }
-}
-
-void TAboutBox::PutFrameRight() {
-  QWindow* window = windowHandle();
-  if (!isVisible() || window == nullptr || screen() == nullptr) return;
-  if (window->frameMargins().isNull()) return;
-  const QRect frame = CentredFrame(*this, *screen(), window->frameMargins());
-  if (window->framePosition() != frame.topLeft()) window->setFramePosition(frame.topLeft());
+  if (event->spontaneous() || screen() == nullptr) return;
+  PlaceFrame(*this, [this](const QMargins& margins) {
+    const QScreen* display = screen();
+    return display != nullptr ? CentredFrame(*this, *display, margins).topLeft() : pos();
+  });
 }

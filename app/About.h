@@ -34,8 +34,6 @@ class TAboutBox : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void PutFrameRight();
-  static constexpr int kSettleMs = 150;
 
  private:
   void BuildDetails();

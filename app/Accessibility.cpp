@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QToolButton>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -74,6 +76,89 @@ QAccessibleInterface* MainWindowAccessible(QObject* object) {
   return new QAccessibleWidget(widget, QAccessible::Window);
 }
 
+// Whether a modal dialog keeps the widget's window from input: the widget
+// belongs neither to the modal dialog on top nor to a window that stands
+// over it. The window system refuses such a window clicks and keys; its
+// controls refuse a screen reader's actions alike.
+bool BlockedByModal(const QWidget& widget) {
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr) return false;
+  for (const QWidget* window = widget.window(); window != nullptr;
+       window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr) {
+    if (window == modal) return false;
+  }
+  return true;
+}
+
+// The text a button shows, without the marks of its mnemonic ("&OK").
+QString WithoutMnemonic(QString text) {
+  for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0 && at + 1 < text.size();
+       at = text.indexOf(QLatin1Char('&'), at + 1)) {
+    text.remove(at, 1);
+  }
+  return text;
+}
+
+// A push button, a radio button or a check box, presented as Qt presents
+// it, but pressed or toggled through its actions only while its window
+// takes input.
+class ButtonAccessible : public QAccessibleWidget {
+ public:
+  explicit ButtonAccessible(QAbstractButton* button) : QAccessibleWidget(button, Role(*button)) {}
+
+  QString text(QAccessible::Text t) const override {
+    QString own;
+    if (t == QAccessible::Name) {
+      own = widget()->accessibleName();
+      if (own.isEmpty()) own = WithoutMnemonic(Button()->text());
+    } else if (t == QAccessible::Accelerator) {
+      own = QKeySequence::mnemonic(Button()->text()).toString(QKeySequence::NativeText);
+    }
+    return own.isEmpty() ? QAccessibleWidget::text(t) : own;
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    const QAbstractButton* button = Button();
+    state.checkable = button->isCheckable();
+    state.checked = button->isChecked();
+    if (const auto* box = qobject_cast<const QCheckBox*>(button)) {
+      state.checkStateMixed = box->checkState() == Qt::PartiallyChecked;
+    }
+    state.pressed = button->isDown();
+    if (const auto* push = qobject_cast<const QPushButton*>(button)) {
+      state.defaultButton = push->isDefault();
+    }
+    return state;
+  }
+  QStringList actionNames() const override {
+    QStringList names;
+    if (widget()->isEnabled()) names << (Button()->isCheckable() ? toggleAction() : pressAction());
+    return names + QAccessibleWidget::actionNames();
+  }
+  QStringList keyBindingsForAction(const QString& action) const override {
+    const QKeySequence key = QKeySequence::mnemonic(Button()->text());
+    if (action != pressAction() || key.isEmpty()) return {};
+    return {key.toString(QKeySequence::NativeText)};
+  }
+  void doAction(const QString& action) override {
+    if (!widget()->isEnabled() || BlockedByModal(*widget())) return;
+    if (action == pressAction()) {
+      Button()->animateClick();
+    } else if (action == toggleAction()) {
+      Button()->toggle();
+    } else {
+      QAccessibleWidget::doAction(action);
+    }
+  }
+
+ private:
+  static QAccessible::Role Role(const QAbstractButton& button) {
+    if (!button.isCheckable()) return QAccessible::PushButton;
+    return button.autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+  }
+  QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
 // A link: a static text that a click opens, so its action opens it too.
 class LinkAccessible : public QAccessibleWidget {
  public:
@@ -86,7 +171,9 @@ class LinkAccessible : public QAccessibleWidget {
   }
   QStringList actionNames() const override { return {pressAction()}; }
   void doAction(const QString& action) override {
-    if (action == pressAction() && Link()->isEnabled()) emit Link()->clicked();
+    if (action == pressAction() && Link()->isEnabled() && !BlockedByModal(*Link())) {
+      emit Link()->clicked();
+    }
   }
 
  private:
@@ -115,6 +202,11 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
   }
   if (className == QLatin1String("TStaticText")) {
     return new LinkAccessible(static_cast<TStaticText*>(object));
+  }
+  // Asked first with the button's own class, before Qt's factory knows it.
+  if (auto* button = qobject_cast<QAbstractButton*>(object);
+      button != nullptr && !qobject_cast<QToolButton*>(object)) {
+    return new ButtonAccessible(button);
   }
   return nullptr;
 }

@@ -1,7 +1,9 @@
 #include "JournalRecorder.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <utility>
 
@@ -26,6 +28,12 @@ size_t KeysToReserve(uint32_t seconds) {
   constexpr size_t kMost = 1 << 16;
   return std::min<size_t>(size_t{seconds} * kKeysPerSecond, kMost);
 }
+
+// Counted on the writer's thread as well as on the main thread.
+std::atomic<int> runsHandedOver{0};
+std::atomic<int> runsRecorded{0};
+std::atomic<int> runsLost{0};
+std::atomic<int> runsSwitchedOff{0};
 
 struct Connection {
   SteadyMilliClock keyClock;
@@ -105,8 +113,22 @@ void AttachJournal(Drill& drill) {
   Connection& c = *connection;
   c.recorder = std::make_unique<JournalRecorder>(c.keyClock, [&c](journal::RunRecord&& run) {
     // Made at the first time-up: the program's start does not pay for it.
-    if (!c.writer) c.writer = std::make_unique<journal::JournalWriter>(journal::JournalPath());
-    c.writer->Submit(std::move(run));
+    if (!c.writer) {
+      // Every change this writer is handed is a run, so each line it
+      // reports is a run lost.
+      c.writer = std::make_unique<journal::JournalWriter>(
+          journal::JournalPath(), [](const std::string& line) {
+            std::fprintf(stderr, "tallowpad: %s\n", line.c_str());
+            ++runsLost;
+          });
+    }
+    ++runsHandedOver;
+    c.writer->Submit(
+        [run = std::move(run)](journal::Journal& journal) {
+          // The journal gives no id while the user has switched it off.
+          ++(journal.Record(run) != 0 ? runsRecorded : runsSwitchedOff);
+        },
+        "the run is not recorded");
   });
   Drill::Wiring wiring = drill.wiring();
   wiring.observer = c.recorder.get();
@@ -121,4 +143,12 @@ void DetachJournal(Drill& drill) {
     drill.Attach(wiring);
   }
   connection.reset();
+}
+
+void FlushJournal() {
+  if (connection && connection->writer) connection->writer->Flush();
+}
+
+JournalRuns JournalRunsSoFar() {
+  return {runsHandedOver.load(), runsRecorded.load(), runsLost.load(), runsSwitchedOff.load()};
 }

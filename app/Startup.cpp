@@ -1,11 +1,13 @@
 #include "Startup.h"
 
+#include <QSessionManager>
 #include <QTime>
 #include <QTimer>
 #include <utility>
 
 #include "About.h"
 #include "Application.h"
+#include "EndSignals.h"
 #include "Exception.h"
 #include "Fonts.h"
 #include "Forms.h"
@@ -80,6 +82,12 @@ int RunProgram(int& argc, char** argv) {
   if (!userSetIt) qputenv(kNoSharedImages, "1");
   TApplication app(argc, argv);
   if (!userSetIt) qunsetenv(kNoSharedImages);
+  // A logout, a shutdown or Ctrl+C waits for the journal as 退出 does; so
+  // does the desktop's session end, which asks for the data first and may
+  // end the program without a word afterwards.
+  CatchEndSignals();
+  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                   [](QSessionManager&) { FlushJournal(); });
   UseClockForStoredTimes();
   try {
     SetUpFonts();
@@ -95,5 +103,6 @@ int RunProgram(int& argc, char** argv) {
     ShowException(Exception(""));
   }
   DestroyForms();
+  if (const int signal = CaughtEndSignal()) EndBySignal(signal);
   return 0;
 }

@@ -16,5 +16,6 @@ int RunMessageLoop();
 // clock writes them. Needs the application object.
 void UseClockForStoredTimes();
 // The whole program: application object, fonts, windows, loop. An exception
-// that escapes any of it is shown in the error box; the exit code is 0.
+// that escapes any of it is shown in the error box; the exit code is 0. Ended
+// by a signal, it ends with the signal's status once the journal is written.
 int RunProgram(int& argc, char** argv);

@@ -20,6 +20,7 @@
 #include "Application.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "FramePlace.h"
 #include "Kinds.h"
 #include "ProgramIcon.h"
 #include "Reglib.h"
@@ -207,10 +208,10 @@ void TfrmOtSet::StoreChoices(TReg& reg) {
 }
 
 // At its place on every opening. The confirm hides the dialog while the
-// fresh start choice dialog runs, and a place read back from the window
-// system while it is hidden need not be where its frame stood.
+// fresh start choice dialog runs; the window manager lets go of it then and
+// leaves its client area where the frame stood, with no frame around it.
 void TfrmOtSet::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) move(kPlace);
+  if (!event->spontaneous()) PlaceFrame(*this, [](const QMargins&) { return kPlace; });
   QDialog::showEvent(event);
 }
 

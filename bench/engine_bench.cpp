@@ -8,6 +8,7 @@
 #include "Kinds.h"
 #include "Ports.h"
 #include "Random.h"
+#include "TargetedNumbers.h"
 
 // Minimal stand-ins: they keep the last text and nothing else, so the figures
 // are the drill's own work plus one string copy per control write.
@@ -160,5 +161,29 @@ void BM_MakeNumber(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MakeNumber)->DenseRange(1, 5);
+
+// One targeted number from a prepared aim: every key open, 8 in focus, one
+// step weighted up.
+void BM_TargetedNumber(benchmark::State& state) {
+  KeyAim aim = KeyAim::WithOpen("0123456789.", 8);
+  aim.stepWeight[5][8] = 3.0;
+  const TargetedNumbers numbers(static_cast<int32_t>(state.range(0)), aim, ".");
+  TargetedRandom random(1);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(numbers.Draw(random));
+  }
+}
+BENCHMARK(BM_TargetedNumber)->Arg(AllNumWithoutDot)->Arg(AllNumWithDot);
+
+// Preparing an aim, done once at a run's start.
+void BM_TargetedPrepare(benchmark::State& state) {
+  KeyAim aim = KeyAim::WithOpen("0123456789.", 8);
+  aim.stepWeight[5][8] = 3.0;
+  for (auto _ : state) {
+    TargetedNumbers numbers(AllNumWithDot, aim, ".");
+    benchmark::DoNotOptimize(numbers);
+  }
+}
+BENCHMARK(BM_TargetedPrepare);
 
 }  // namespace

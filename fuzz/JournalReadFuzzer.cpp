@@ -1,26 +1,29 @@
-// The journal's reads on files of any content: each input is written as the
-// journal file and then opened for reading and for writing, and every
-// question and export is asked of it. Only JournalError may come out; a file
-// that the journal refuses to write is left byte for byte as it was; a file
-// it does write stays sound.
+// The journal's reads on databases of any content, held in memory so that an
+// input costs what its reading costs. Each input opens one journal, for
+// reading, for browsing or for writing, and asks one of its questions. Only
+// JournalError may come out; a journal read, or refused for writing after
+// opening, keeps its bytes as they were; a sound one that is written stays
+// sound.
+// (The file's own cases, a refused file left byte for byte as it was, are
+// fuzz_journalfile's.)
 //
-// Input: the file's bytes. The seeds are journals the program made.
+// Input: byte 0 chooses the opening (its value modulo 3) and the question
+// (its value / 3 modulo 8); the rest is the database's bytes. The seeds are
+// journals the program made, each behind a choice.
 
-#include <sqlite3.h>
-#include <unistd.h>
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "Analysis.h"
 #include "Csv.h"
 #include "Journal.h"
+#include "SqliteMemory.h"
 
 namespace {
 
@@ -29,41 +32,36 @@ namespace {
   std::abort();
 }
 
-// One folder per process, on a RAM disk when there is one; gone when the
-// process ends normally.
-const std::string& JournalFile() {
-  static std::string file;
-  if (file.empty()) {
-    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    pattern += "/tallowpad-journal-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) Fault("no temporary folder");
-    static std::string folder = pattern;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(folder, ignored);
-    });
-    file = pattern + "/journal.sqlite";
+void Ask(journal::Journal& j, int question) {
+  switch (question) {
+    case 0:
+      j.Runs();
+      break;
+    case 1:
+      j.Entries();
+      break;
+    case 2:
+      for (const journal::RunRow& run : j.Runs()) j.Keys(run.id);
+      break;
+    case 3:
+      journal::Bests(j, {});
+      break;
+    case 4:
+      journal::Trend(j, {}, 5);
+      break;
+    case 5:
+      journal::KeypadMap(j, {});
+      break;
+    case 6:
+      journal::SlowestTransitions(j, {}, 10);
+      break;
+    default: {
+      j.RecordingOn();
+      std::ostringstream csv;
+      journal::WriteRunsCsv(j.Runs(), csv);
+      journal::WriteEntriesCsv(j.Entries(), csv);
+    }
   }
-  return file;
-}
-
-std::string Bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void AskEverything(journal::Journal& j, const std::string& path) {
-  const std::vector<journal::RunRow> runs = j.Runs();
-  j.Entries();
-  if (!runs.empty()) j.Keys(runs.front().id);
-  journal::Bests(j, {});
-  journal::Trend(j, {}, 5);
-  journal::KeypadMap(j, {});
-  journal::SlowestTransitions(j, {}, 10);
-  j.RecordingOn();
-  std::ostringstream csv;
-  journal::ExportCsv(path, "-", false, csv);
-  journal::ExportCsv(path, "-", true, csv);
 }
 
 journal::RunRecord SmallRun() {
@@ -76,50 +74,42 @@ journal::RunRecord SmallRun() {
   return run;
 }
 
-bool Sound(const std::string& path) {
-  sqlite3* db = nullptr;
-  bool ok = false;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* q = nullptr;
-    ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &q, nullptr) == SQLITE_OK &&
-         sqlite3_step(q) == SQLITE_ROW &&
-         std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))) == "ok";
-    sqlite3_finalize(q);
-  }
-  sqlite3_close(db);
-  return ok;
+bool Sound(journal::Journal& j) {
+  return j.database().execAndGet("PRAGMA quick_check").getString() == "ok";
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = JournalFile();
-  const std::string input(reinterpret_cast<const char*>(data), size);
-  {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << input;
-  }
+  if (size == 0) return 0;
+  static constexpr journal::Journal::Mode kModes[] = {
+      journal::Journal::Mode::Read, journal::Journal::Mode::Browse, journal::Journal::Mode::Write};
+  const journal::Journal::Mode mode = kModes[data[0] % 3];
+  const int question = data[0] / 3 % 8;
+  const journal::Journal::InMemory image{
+      std::string(reinterpret_cast<const char*>(data) + 1, size - 1)};
   try {
-    journal::Journal j(path, journal::Journal::Mode::Read);
-    AskEverything(j, path);
-  } catch (const journal::JournalError&) {
-  }
-  if (Bytes(path) != input) Fault("reading changed the file");
-
-  bool wrote = false;
-  try {
-    journal::Journal j(path, journal::Journal::Mode::Write);
-    if (j.writable()) {
-      wrote = true;
+    journal::Journal j(image, mode);
+    if (mode == journal::Journal::Mode::Write && j.writable()) {
+      // Opening to write does not read every page: damage where a change
+      // does not reach stays, but a change never makes a sound journal
+      // unsound.
+      const bool soundBefore = Sound(j);
       j.Record(SmallRun());
-      AskEverything(j, path);
+      Ask(j, question);
+      if (soundBefore && !Sound(j)) Fault("writing made a sound journal unsound");
+      return 0;
     }
+    // Opened for reading, or a later version's journal opened for writing:
+    // read, never written.
+    Ask(j, question);
+    if (j.Image() != image.bytes) Fault("a journal only read was changed");
   } catch (const journal::JournalError&) {
   }
-  const std::string after = Bytes(path);
-  // Only an empty file becomes a journal, and only a sound journal of this
-  // version is written.
-  if (!wrote && after != input && !input.empty()) Fault("a refused file was changed");
-  if (wrote && !Sound(path)) Fault("a written journal is not sound");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::SqliteMemory::Install();
   return 0;
 }

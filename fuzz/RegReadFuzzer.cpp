@@ -6,18 +6,15 @@
 // Input: byte 0 chooses the kind, byte 1 the length (0 to 7) of the name's
 // tail and the decimal separator, then the name's tail, then the data.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "Reglib.h"
+#include "SqliteMemory.h"
 
 namespace {
 
@@ -28,31 +25,12 @@ const std::string kKey = "Software\\Orvantel\\Tallowpad";
   std::abort();
 }
 
-// One store per process, in a folder of its own on a RAM disk when there is
-// one, so the durable writes stay cheap. The folder goes when the process
-// ends normally.
-std::string& StoreFolder() {
-  static std::string folder;
-  return folder;
-}
-
+// One store per process, held in memory: a durable write to a file for each
+// input would cost far more than the reads under test.
 TReg& Store() {
-  static std::unique_ptr<TReg> reg;
-  if (!reg) {
-    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    pattern += "/tallowpad-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) Fault("no temporary folder");
-    StoreFolder() = pattern;
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(StoreFolder(), ignored);
-    });
-    setenv("XDG_CONFIG_HOME", pattern.c_str(), 1);
-    reg = std::make_unique<TReg>(kKey, HKEY_CURRENT_USER);
-    if (!reg->IsOpen()) Fault("the store did not open");
-    std::fprintf(stderr, "settings store in %s\n", pattern.c_str());
-  }
-  return *reg;
+  static TReg reg(kKey, TReg::InMemory{});
+  if (!reg.IsOpen()) Fault("the store did not open");
+  return reg;
 }
 
 ValueKind KindOf(uint8_t selector) {
@@ -141,5 +119,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (expected.outcome == Expectation::Text) Fault("read failed: " + where);
     }
   }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzing::SqliteMemory::Install();
   return 0;
 }

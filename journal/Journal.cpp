@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <string_view>
 #include <thread>
 #include <tuple>
 
@@ -132,38 +134,82 @@ std::optional<off_t> FileSize(const std::string& path) {
   return info.st_size;
 }
 
-// Whether a file that holds anything starts as every SQLite database does.
-bool HasDatabaseHeader(const std::string& path) {
-  static const char kHeader[16] = "SQLite format 3";
+// Whether the path names something other than a plain file: why it is not
+// a journal, or the empty text.
+std::string NotAFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+  return S_ISDIR(info.st_mode) ? "it is a folder, not a journal; it is left as it is"
+                               : "it is not a plain file, so not a journal; it is left as it is";
+}
+
+// Whether bytes that are any at all start as every SQLite database does.
+bool HasDatabaseHeader(std::string_view start) {
+  static constexpr char kHeader[16] = "SQLite format 3";
+  return start.empty() || (start.size() >= sizeof kHeader &&
+                           std::memcmp(start.data(), kHeader, sizeof kHeader) == 0);
+}
+
+bool FileHasDatabaseHeader(const std::string& path) {
   char start[16] = {};
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return true;  // SQLite says what is wrong with it
   const ssize_t got = read(fd, start, sizeof start);
   close(fd);
-  return got <= 0 || (got == sizeof start && std::memcmp(start, kHeader, sizeof start) == 0);
+  return HasDatabaseHeader(std::string_view(start, got > 0 ? static_cast<size_t>(got) : 0));
 }
 
 int32_t Pragma(SQLite::Database& db, const char* name) {
   return db.execAndGet(std::string("PRAGMA ") + name).getInt();
 }
 
-bool PagesAddUp(SQLite::Database& db, const std::string& path) {
-  const std::optional<off_t> size = FileSize(path);
-  const int32_t pageSize = Pragma(db, "page_size");
-  return size && pageSize > 0 && *size % pageSize == 0;
+// Where the database's bytes are, as the checks at opening need to know
+// them: a file, whose size is read anew each time (another program may be
+// writing it), or an image held in memory.
+struct Source {
+  std::string name;  // for messages
+  std::function<std::optional<off_t>()> size;
+  std::function<bool()> hasHeader;
+};
+
+Source FileSource(const std::string& path) {
+  return {path, [path] { return FileSize(path); }, [path] { return FileHasDatabaseHeader(path); }};
 }
 
-// A file whose pages do not add up, or that SQLite finds unsound, is never
-// written: writing into a damaged b-tree can spread the damage.
-bool IsIntact(SQLite::Database& db, const std::string& path) {
-  return PagesAddUp(db, path) && db.execAndGet("PRAGMA quick_check").getString() == "ok";
+// Whether the file holds exactly the pages its header counts: a file cut
+// short or grown by something else is damaged. Its cost does not grow with
+// the file.
+bool PagesAddUp(SQLite::Database& db, const Source& source) {
+  // Under a read lock, so that no other program's commit comes between the
+  // count and the size.
+  SQLite::Transaction reading(db, SQLite::TransactionBehavior::DEFERRED);
+  const int64_t pages = db.execAndGet("PRAGMA page_count").getInt64();
+  const int32_t pageSize = Pragma(db, "page_size");
+  const std::optional<off_t> size = source.size();
+  reading.commit();
+  return size && pageSize > 0 && *size == pages * pageSize;
 }
+
+// Every page checked: the cost grows with the file (seconds over years of
+// runs), so only where everything is read anyway.
+bool IsIntact(SQLite::Database& db, const Source& source) {
+  return PagesAddUp(db, source) && db.execAndGet("PRAGMA quick_check").getString() == "ok";
+}
+
+// A journal's version counts its steps from an empty file; no step of any
+// version makes it negative.
+const char* const kNoKnownVersion =
+    "the file is damaged (its version is no version of "
+    "tallowpad's); it is left as it is";
 
 [[noreturn]] void Fail(const std::string& path, const std::string& why) {
   throw JournalError("journal " + path + ": " + why);
 }
 
 std::string Reason(const SQLite::Exception& e) {
+  if (e.getExtendedErrorCode() == SQLITE_READONLY_DBMOVED) {
+    return "the file was moved or deleted since it was opened";
+  }
   switch (e.getErrorCode()) {
     case SQLITE_FULL:
       return "the disk is full";
@@ -172,8 +218,10 @@ std::string Reason(const SQLite::Exception& e) {
       return "locked by another program";
     case SQLITE_READONLY:
       return "the file is read-only";
+    // Files that do not start as a database are turned away before SQLite
+    // reads them; one it finds no database after all (its header's fields
+    // wrong, or overwritten since it was opened) is a damaged one.
     case SQLITE_NOTADB:
-      return "not a Tallowpad journal";
     case SQLITE_CORRUPT:
       return "the file is damaged";
     default:
@@ -216,16 +264,17 @@ void AddTransitionTimes(SQLite::Database& db) {
   store();
 }
 
-void Migrate(SQLite::Database& db, const std::string& path) {
+void Migrate(SQLite::Database& db, const Source& source) {
   for (;;) {
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     // Read again under the write lock: another program may have just done
     // the same step.
     const int32_t version = Pragma(db, "user_version");
     if (version >= kJournalVersion) return;
+    if (version < 0) Fail(source.name, kNoKnownVersion);
     if (version == 0) {
-      if (Pragma(db, "application_id") != 0 || FileSize(path) != 0) {
-        Fail(path, "not a Tallowpad journal; it is left as it is");
+      if (Pragma(db, "application_id") != 0 || source.size() != 0) {
+        Fail(source.name, "not a Tallowpad journal; it is left as it is");
       }
       // PRAGMA takes no bound parameters; these are the program's constants.
       db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
@@ -235,6 +284,49 @@ void Migrate(SQLite::Database& db, const std::string& path) {
     db.exec("PRAGMA user_version = " + std::to_string(version + 1));
     transaction.commit();
   }
+}
+
+// Checks a database just opened before any use, brings a journal opened for
+// writing up to date, and gives its version; throws JournalError saying why
+// it cannot be used.
+int32_t Examine(SQLite::Database& db, Journal::Mode mode, const Source& source) {
+  const bool write = mode == Journal::Mode::Write;
+  const std::string& name = source.name;
+  if (!source.hasHeader()) {
+    // A database is whole pages of 512 bytes or a larger power of two; a
+    // file of whole pages without the header is one whose start was
+    // overwritten, most likely the journal itself.
+    const off_t size = source.size().value_or(0);
+    Fail(name, size >= 512 && size % 512 == 0
+                   ? "the file is damaged (its start is overwritten); it is left as it is"
+                   : "not a Tallowpad journal; it is left as it is");
+  }
+  // Writing into a damaged b-tree can spread the damage, so a file is
+  // never written unless its pages add up, and each page a change reads
+  // has its cells checked as it comes in (cell_size_check): damage there
+  // fails the change before anything of it is written. Damage in pages
+  // the change does not touch is left where it is.
+  if (mode == Journal::Mode::Read ? !IsIntact(db, source) : !PagesAddUp(db, source)) {
+    Fail(name, "the file is damaged; it is left as it is");
+  }
+  const int32_t id = Pragma(db, "application_id");
+  if (id != kApplicationId && !(id == 0 && write && source.size() == 0)) {
+    if (!write && source.size() == 0) Fail(name, "there is no journal yet");
+    Fail(name, "not a Tallowpad journal; it is left as it is");
+  }
+  if (Pragma(db, "user_version") < 0) Fail(name, kNoKnownVersion);
+  if (write) {
+    db.exec("PRAGMA cell_size_check = ON");
+    db.exec("PRAGMA synchronous = EXTRA");
+    if (Pragma(db, "user_version") < kJournalVersion) Migrate(db, source);
+  }
+  const int32_t version = Pragma(db, "user_version");
+  if (version < kJournalVersion) {
+    Fail(name,
+         "written by an older version; it is brought up to date when tallowpad next writes to "
+         "it (a finished run, its journal window)");
+  }
+  return version;
 }
 
 RunRow ReadRun(SQLite::Statement& q) {
@@ -275,46 +367,48 @@ std::string JournalPath() {
 }
 
 Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout)
-    : busyTimeout_(busyTimeout) {
+    : path_(path), busyTimeout_(busyTimeout) {
   if (path.empty()) throw JournalError("journal: no home folder to keep it in");
   const bool write = mode == Mode::Write;
+  if (const std::string why = NotAFile(path); !why.empty()) Fail(path, why);
+  // Held open while SQLite opens the path, so that the file SQLite opened
+  // is known to be this one when the path still names it afterwards.
+  int fd = -1;
   if (write) {
     const std::string folder = path.substr(0, path.rfind('/'));
     if (!MakeFolders(folder)) Fail(path, std::string("cannot make its folder: ") + strerror(errno));
     // Made here with owner-only access; an existing file is not touched.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) Fail(path, strerror(errno));
-    close(fd);
-  } else if (!FileSize(path)) {
-    Fail(path, "there is no journal yet");
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  } else {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) Fail(path, "there is no journal yet");
   }
+  if (fd < 0) Fail(path, strerror(errno));
+  struct stat opened {};
+  const bool known = fstat(fd, &opened) == 0;
   try {
     // No OPEN_CREATE: a file that vanished since is not silently replaced.
     db_ = std::make_unique<SQLite::Database>(
         path, write ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY);
+  } catch (const SQLite::Exception& e) {
+    close(fd);
+    Fail(path, Reason(e));
+  }
+  struct stat now {};
+  const bool same = known && stat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev &&
+                    now.st_ino == opened.st_ino;
+  // Closed before any statement: closing a file's descriptor drops the
+  // locks the process holds on it, SQLite's among them.
+  close(fd);
+  if (!same) Fail(path, "the file was moved or replaced while it was being opened");
+  device_ = opened.st_dev;
+  inode_ = opened.st_ino;
+  try {
     if (write && sqlite3_db_readonly(db_->getHandle(), "main") != 0) {
       Fail(path, "the file is read-only");
     }
     sqlite3_busy_handler(db_->getHandle(), &Journal::WaitWhileBusy, this);
-    if (!HasDatabaseHeader(path)) Fail(path, "not a Tallowpad journal; it is left as it is");
-    if (mode == Mode::Browse ? !PagesAddUp(*db_, path) : !IsIntact(*db_, path)) {
-      Fail(path, "the file is damaged; it is left as it is");
-    }
-    const int32_t id = Pragma(*db_, "application_id");
-    if (id != kApplicationId && !(id == 0 && write && FileSize(path) == 0)) {
-      if (!write && FileSize(path) == 0) Fail(path, "there is no journal yet");
-      Fail(path, "not a Tallowpad journal; it is left as it is");
-    }
-    if (write) {
-      db_->exec("PRAGMA synchronous = EXTRA");
-      if (Pragma(*db_, "user_version") < kJournalVersion) Migrate(*db_, path);
-    }
-    version_ = Pragma(*db_, "user_version");
-    if (version_ < kJournalVersion) {
-      Fail(path,
-           "written by an older version; it is brought up to date when tallowpad next writes to "
-           "it (a finished run, its journal window)");
-    }
+    version_ = Examine(*db_, mode, FileSource(path));
     // A later version's file is read as far as this program understands it
     // and never written.
     writable_ = write && version_ == kJournalVersion;
@@ -323,7 +417,42 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
   }
 }
 
+Journal::Journal(const InMemory& image, Mode mode)
+    : path_("in memory"), inMemory_(true), busyTimeout_(kBusyTimeout) {
+  const bool write = mode == Mode::Write;
+  const off_t size = static_cast<off_t>(image.bytes.size());
+  const Source source{path_, [size] { return std::optional<off_t>(size); },
+                      [&image] { return HasDatabaseHeader(image.bytes); }};
+  if (size == 0 && !write) Fail(source.name, "there is no journal yet");
+  try {
+    db_ = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
+    if (size > 0) {
+      // SQLite owns the copy from here, and frees it even when it refuses it.
+      auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.bytes.size()));
+      if (copy == nullptr) Fail(source.name, "out of memory");
+      std::memcpy(copy, image.bytes.data(), image.bytes.size());
+      const unsigned flags = SQLITE_DESERIALIZE_FREEONCLOSE |
+                             (write ? SQLITE_DESERIALIZE_RESIZEABLE : SQLITE_DESERIALIZE_READONLY);
+      const int status = sqlite3_deserialize(db_->getHandle(), "main", copy, size, size, flags);
+      if (status != SQLITE_OK) Fail(source.name, sqlite3_errstr(status));
+    }
+    version_ = Examine(*db_, mode, source);
+    writable_ = write && version_ == kJournalVersion;
+  } catch (const SQLite::Exception& e) {
+    Fail(source.name, Reason(e));
+  }
+}
+
 Journal::~Journal() = default;
+
+std::string Journal::Image() {
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(db_->getHandle(), "main", &size, 0);
+  if (bytes == nullptr) return "";
+  std::string image(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
+  sqlite3_free(bytes);
+  return image;
+}
 
 int Journal::WaitWhileBusy(void* self, int tries) {
   Journal& journal = *static_cast<Journal*>(self);
@@ -336,9 +465,14 @@ int Journal::WaitWhileBusy(void* self, int tries) {
 
 void Journal::RequireWritable() const {
   if (!writable_) {
-    throw JournalError("journal " + db_->getFilename() +
+    throw JournalError("journal " + path_ +
                        ": written by a later version of tallowpad (or opened for reading); it is "
                        "left as it is");
+  }
+  if (inMemory_) return;
+  struct stat now {};
+  if (stat(path_.c_str(), &now) != 0 || now.st_dev != device_ || now.st_ino != inode_) {
+    throw JournalMoved("journal " + path_ + ": the file was moved or deleted since it was opened");
   }
 }
 
@@ -346,7 +480,7 @@ void Journal::Ask(const std::function<void(SQLite::Database&)>& body) {
   try {
     body(*db_);
   } catch (const SQLite::Exception& e) {
-    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
+    throw JournalError("journal " + path_ + ": " + Reason(e));
   }
 }
 
@@ -391,6 +525,16 @@ void Journal::Clear() {
       db.exec(std::string("DELETE FROM ") + table);
     }
     transaction.commit();
+    // The pages the runs took are given back to the file system: VACUUM
+    // writes the few remaining rows into a fresh copy and puts it in place
+    // through the rollback journal, as atomically as any other change. The
+    // runs are gone whether it succeeds or not (a reader holding the file
+    // past the wait, no room for the copy); the space then comes back at
+    // the next clear.
+    try {
+      db.exec("VACUUM");
+    } catch (const SQLite::Exception&) {
+    }
   });
 }
 

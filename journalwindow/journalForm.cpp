@@ -34,13 +34,14 @@
 #include "KeypadMap.h"
 #include "RunFilterSql.h"
 #include "RunsModel.h"
+#include "Skill.h"
 #include "TrendChart.h"
 
 namespace {
 
 constexpr size_t kTransitionsShown = 5;
-constexpr const char* kGoalRate = "goal_keystrokes_per_hour";
-constexpr const char* kGoalAccuracy = "goal_accuracy";
+constexpr const char* kGoalRate = journal::kGoalRateSetting;
+constexpr const char* kGoalAccuracy = journal::kGoalAccuracySetting;
 constexpr const char* kWindowWidth = "journal_window_width";
 constexpr const char* kWindowHeight = "journal_window_height";
 
@@ -48,6 +49,12 @@ constexpr const char* kWindowHeight = "journal_window_height";
 QString ReasonInWords(const std::string& why) {
   const QString text = QString::fromStdString(why);
   if (text.contains(QStringLiteral("damaged"))) return QStringLiteral("文件已损坏");
+  if (text.contains(QStringLiteral("it is a folder"))) {
+    return QStringLiteral("记录文件的位置上是一个文件夹，不是练习记录");
+  }
+  if (text.contains(QStringLiteral("not a plain file"))) {
+    return QStringLiteral("记录文件的位置上不是普通文件，不是练习记录");
+  }
   if (text.contains(QStringLiteral("not a Tallowpad journal"))) {
     return QStringLiteral("这不是本程序的练习记录文件");
   }
@@ -268,6 +275,12 @@ journal::RunFilter TfrmJournal::Filter() const {
 
 void TfrmJournal::ShowState(State state, const QString& message) {
   state_ = state;
+  if (state != State::Runs) {
+    // The bests of runs no longer there (a journal deleted or cleared
+    // meanwhile) go with them.
+    stBests_->clear();
+    runs_->SetBests({}, {});
+  }
   stMessage_->setText(message);
   pages_->setCurrentIndex(state == State::Runs ? 0 : 1);
   btnOpenFolder_->setVisible(state == State::Unreadable);

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang, ASan and UBSan, and runs each for
-# FUZZ_SECONDS (default 60) from its committed seeds. Fails on any crash,
-# leak or sanitizer report. Prints the executions of each target.
+# FUZZ_SECONDS (default 60) from its committed seeds, in FUZZ_WORKERS
+# processes at once (default 1) sharing one work corpus. Fails on any crash,
+# leak or sanitizer report. Prints the executions of each target, summed over
+# its processes. FUZZ_TARGETS chooses targets (default all).
 #   scripts/fuzz.sh [build folder, default build-fuzz]
+#   FUZZ_SECONDS=1800 FUZZ_WORKERS=2 FUZZ_TARGETS="regread journalread" scripts/fuzz.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-fuzz}"
 seconds="${FUZZ_SECONDS:-60}"
 jobs="${FUZZ_BUILD_JOBS:-$(nproc)}"
+workers="${FUZZ_WORKERS:-1}"
 
 bash scripts/install-deps.sh
 
@@ -30,7 +34,7 @@ cmake -S . -B "$build" \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DTALLOWPAD_BUILD_FUZZERS=ON -DTALLOWPAD_BUILD_TESTS=OFF -DTALLOWPAD_WERROR=ON >/dev/null
-targets=(strtoint strtofloat regread journalread)
+read -r -a targets <<<"${FUZZ_TARGETS:-strtoint strtofloat regread journalread journalfile}"
 cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
@@ -41,20 +45,33 @@ summary=()
 for t in "${targets[@]}"; do
   work="$build/fuzz-work/$t"
   mkdir -p "$work/corpus" "$work/artifacts"
-  log="$work/log.txt"
-  echo "== fuzz_$t for ${seconds}s"
-  # New inputs go to the work corpus, never into the committed seeds.
+  echo "== fuzz_$t for ${seconds}s in $workers process(es)"
+  # New inputs go to the work corpus, never into the committed seeds; each
+  # process takes up the others' finds from it as it goes.
+  pids=()
+  for w in $(seq 1 "$workers"); do
+    "$build/fuzz/fuzz_$t" "$work/corpus" "fuzz/corpus/$t" \
+      -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$work/artifacts/" >"$work/log-$w.txt" 2>&1 &
+    pids+=($!)
+  done
   status=0
-  "$build/fuzz/fuzz_$t" "$work/corpus" "fuzz/corpus/$t" \
-    -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-    -artifact_prefix="$work/artifacts/" >"$log" 2>&1 || status=$?
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  if [ "$status" -ne 0 ] || grep -qE "runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)" "$log"; then
+  for pid in "${pids[@]}"; do wait "$pid" || status=$?; done
+  runs=0
+  for w in $(seq 1 "$workers"); do
+    log="$work/log-$w.txt"
+    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    runs=$((runs + ${n:-0}))
+    if grep -qE "runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)" "$log"; then
+      if [ "$status" -eq 0 ]; then status=1; fi
+    fi
+  done
+  if [ "$status" -ne 0 ]; then
     failed=1
-    echo "fuzz_$t FAILED (exit $status); log: $log"
-    grep -E "runtime error:|ERROR:|fault:|SUMMARY|Test unit written" "$log" | head -20 || true
+    echo "fuzz_$t FAILED (exit $status); logs: $work/log-*.txt"
+    grep -hE "runtime error:|ERROR:|fault:|SUMMARY|Test unit written" "$work"/log-*.txt | head -20 || true
   fi
-  summary+=("fuzz_$t: ${runs:-?} executions in ${seconds}s (exit $status)")
+  summary+=("fuzz_$t: $runs executions in ${seconds}s by $workers process(es) (exit $status)")
 done
 
 printf '%s\n' "${summary[@]}"

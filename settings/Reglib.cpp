@@ -189,15 +189,19 @@ StoreCondition CheckOwner(SQLite::Database& db, const std::string& path) {
   return Condition(StoreState::Foreign, path, "a database of another program");
 }
 
+void WriteSchema(SQLite::Database& db) {
+  db.exec(kSchema);
+  // PRAGMA takes no bound parameters; these are the program's own constants.
+  db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+  db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+}
+
 // Run inside the opening transaction, which holds the write lock, so the
 // file's size on disk is what every other process sees too.
 StoreCondition AdoptStore(SQLite::Database& db, const std::string& path) {
   if (IsOurStore(db)) return Condition(StoreState::Sound, path);
   if (StoreCondition owner = CheckOwner(db, path); owner.state != StoreState::Sound) return owner;
-  db.exec(kSchema);
-  // PRAGMA takes no bound parameters; these are the program's own constants.
-  db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
-  db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+  WriteSchema(db);
   return Condition(StoreState::Sound, path);
 }
 
@@ -489,6 +493,14 @@ std::string RegistryStorePath() {
   return config.empty() ? "" : config + "/tallowpad/registry.sqlite";
 }
 
+// Resets a kept statement on the way out, however it is left: one that
+// stopped on a row would keep its read transaction open, and one that failed
+// could not run again.
+struct ResetOnExit {
+  SQLite::Statement& statement;
+  ~ResetOnExit() { statement.tryReset(); }
+};
+
 struct TReg::Impl {
   std::optional<SQLite::Database> db;
   int64_t keyId = kRootKeyId;
@@ -499,7 +511,12 @@ struct TReg::Impl {
   bool busy = false;
 
   StoreCondition Open(const std::string& keyPath);
+  void OpenInMemory(const std::string& keyPath);
   std::optional<StoredValue> Find(const std::string& name);
+  // Prepared once and kept: values are read and written many times over.
+  // Declared after the database, so that they go first.
+  std::optional<SQLite::Statement> select;
+  std::optional<SQLite::Statement> upsert;
 };
 
 StoreCondition TReg::Impl::Open(const std::string& keyPath) {
@@ -541,8 +558,17 @@ StoreCondition TReg::Impl::Open(const std::string& keyPath) {
   }
 }
 
+void TReg::Impl::OpenInMemory(const std::string& keyPath) {
+  SQLite::Database opened(":memory:", SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  WriteSchema(opened);
+  keyId = CreateKeyPath(opened, keyPath);
+  db.emplace(std::move(opened));
+}
+
 std::optional<StoredValue> TReg::Impl::Find(const std::string& name) {
-  SQLite::Statement query(*db, "SELECT kind, data FROM vals WHERE key = ? AND name = ?");
+  if (!select) select.emplace(*db, "SELECT kind, data FROM vals WHERE key = ? AND name = ?");
+  SQLite::Statement& query = *select;
+  const ResetOnExit reset{query};
   query.bind(1, keyId);
   query.bind(2, name);
   if (!query.executeStep()) return std::nullopt;
@@ -559,6 +585,10 @@ TReg::TReg(const std::string& keyPath, RootKey root) : impl_(std::make_unique<Im
   const StoreCondition condition = impl_->Open(keyPath);
   impl_->busy = condition.state == StoreState::Busy;
   if (IsRefusal(condition.state)) ReportRefusal(condition);
+}
+
+TReg::TReg(const std::string& keyPath, InMemory) : impl_(std::make_unique<Impl>()) {
+  impl_->OpenInMemory(keyPath);
 }
 
 TReg::~TReg() = default;
@@ -628,10 +658,14 @@ void TReg::SetRawValue(const std::string& name, ValueKind kind, const std::vecto
   try {
     // A single statement is its own transaction: the write is durable when it
     // returns, and a crash part-way leaves the earlier value in the journal.
-    SQLite::Statement upsert(*impl_->db,
-                             "INSERT INTO vals (key, name, kind, data) VALUES (?, ?, ?, ?) "
-                             "ON CONFLICT (key, name) DO UPDATE SET kind = excluded.kind, "
-                             "data = excluded.data");
+    if (!impl_->upsert) {
+      impl_->upsert.emplace(*impl_->db,
+                            "INSERT INTO vals (key, name, kind, data) VALUES (?, ?, ?, ?) "
+                            "ON CONFLICT (key, name) DO UPDATE SET kind = excluded.kind, "
+                            "data = excluded.data");
+    }
+    SQLite::Statement& upsert = *impl_->upsert;
+    const ResetOnExit reset{upsert};
     upsert.bind(1, impl_->keyId);
     upsert.bind(2, name);
     upsert.bind(3, static_cast<int64_t>(kind));

@@ -41,6 +41,12 @@ enum class ValueKind : uint32_t {
 class TReg {
  public:
   TReg(const std::string& keyPath, RootKey root);
+  // A key of a store of its own, held in memory and gone with the object,
+  // that reads and writes as the user's store does: for tests and tools that
+  // write values by the million, where each durable write to a file would
+  // cost more than everything else.
+  struct InMemory {};
+  TReg(const std::string& keyPath, InMemory);
   ~TReg();
   TReg(const TReg&) = delete;
   TReg& operator=(const TReg&) = delete;

@@ -186,6 +186,15 @@ def run(proc, events):
     check_names(decision, checked)
     wait_for("the start choice to be announced",
              lambda: "请选择" in decision.description)
+    # The main window is on the bus already, but the start choice blocks it:
+    # its buttons refuse their actions as they refuse clicks.
+    blocked = wait_for("the main window's 退出 under the start choice",
+                       lambda: find(window_named(app, "Tallowpad", ("frame", "window")),
+                                    "push button", "退出"))
+    act(blocked)
+    pump(0.5)
+    if proc.poll() is not None or not showing(decision):
+        fail("the main window's 退出 acted through the modal start choice")
     act(find(decision, "radio button", "练习"))
 
     # Practice time: a few seconds typed into its box, then confirmed.

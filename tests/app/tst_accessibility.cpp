@@ -242,6 +242,41 @@ class AccessibilityTest : public QObject {
     QVERIFY(!Terminated());
   }
 
+  // A modal dialog keeps the windows under it from input: a screen reader's
+  // action on one of their controls does nothing, as a click does nothing,
+  // while the dialog's own controls act.
+  void a_window_under_a_modal_dialog_refuses_actions() {
+    ShowMain();
+    const QString press = QAccessibleActionInterface::pressAction();
+    QSignalSpy test(frmMain->bbtnTest, &QPushButton::clicked);
+    QSignalSpy exit(frmMain->bbtnExit, &QPushButton::clicked);
+    QSignalSpy link(AboutBox->StaticText3, &TStaticText::clicked);
+    QSignalSpy ownLink(frmDecision->StaticText3, &TStaticText::clicked);
+    RunModal(*frmDecision, [&](QWidget& dialog) {
+      Of(frmMain->bbtnTest)->actionInterface()->doAction(press);
+      Of(frmMain->bbtnExit)->actionInterface()->doAction(press);
+      Of(AboutBox->StaticText3)->actionInterface()->doAction(press);
+      Of(frmDecision->StaticText3)->actionInterface()->doAction(press);
+      // Past the time an action's click takes to land.
+      QTest::qWait(300);
+      dialog.close();
+    });
+    QCOMPARE(test.count(), 0);
+    QCOMPARE(exit.count(), 0);
+    QCOMPARE(link.count(), 0);
+    QCOMPARE(ownLink.count(), 1);
+    QVERIFY(!Terminated());
+    QVERIFY(!frmMain->Timer1->isActive());
+
+    // With the dialog gone the same action presses the button.
+    StoreSetSettings("600", "30");
+    frmMain->SetRunClock(clock_);
+    QVERIFY(Of(frmMain->bbtnTest)->actionInterface()->actionNames().contains(press));
+    Of(frmMain->bbtnTest)->actionInterface()->doAction(press);
+    QTRY_COMPARE(test.count(), 1);
+    QVERIFY(frmMain->Timer1->isActive());
+  }
+
   void the_banner_is_announced_each_time_it_appears() {
     ShowMain();
     StartTestRun();

@@ -119,6 +119,27 @@ TEST_F(JournalStoreTest, switched_off_records_nothing_and_the_switch_outlives_a_
   EXPECT_GT(j.Record(SampleRun()), 0);
 }
 
+TEST_F(JournalStoreTest, clearing_gives_the_files_space_back) {
+  std::filesystem::create_directories(root_ + "/empty");
+  const std::string empty = root_ + "/empty/journal.sqlite";
+  {
+    Journal j(empty, Journal::Mode::Write);
+    j.SetRecording(true);
+  }
+  Journal j(Path(), Journal::Mode::Write);
+  journal::RunRecord big = SampleRun();
+  big.keys.assign(50000, {1, 1, '5', true});
+  for (int i = 0; i < 10; ++i) j.Record(big);
+  const auto full = std::filesystem::file_size(Path());
+  ASSERT_GT(full, 2u << 20);
+  j.Clear();
+  EXPECT_TRUE(j.Runs().empty());
+  EXPECT_LE(std::filesystem::file_size(Path()), std::filesystem::file_size(empty) + 4096)
+      << "was " << full;
+  EXPECT_EQ(Sql(Path(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+  EXPECT_GT(j.Record(SampleRun()), 0);
+}
+
 TEST_F(JournalStoreTest, a_later_versions_file_is_read_and_never_written) {
   {
     Journal j(Path(), Journal::Mode::Write);
@@ -133,6 +154,77 @@ TEST_F(JournalStoreTest, a_later_versions_file_is_read_and_never_written) {
   EXPECT_THROW(j.Record(SampleRun()), journal::JournalError);
   EXPECT_THROW(j.SetRecording(false), journal::JournalError);
   EXPECT_THROW(j.Clear(), journal::JournalError);
+  EXPECT_EQ(ReadFile(Path()), before);
+}
+
+// A journal held in memory answers as its file does, its changes stay in
+// the copy, and it refuses what the file would be refused for.
+TEST_F(JournalStoreTest, held_in_memory_it_reads_and_refuses_as_its_file_does) {
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    j.Record(SampleRun());
+  }
+  const std::string bytes = ReadFile(Path());
+  {
+    Journal file(Path(), Journal::Mode::Read);
+    Journal memory(Journal::InMemory{bytes}, Journal::Mode::Read);
+    const std::vector<journal::RunRow> runs = memory.Runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].speed, 6);
+    EXPECT_EQ(runs[0].accuracy, 66);
+    EXPECT_EQ(memory.Keys(runs[0].id).size(), file.Keys(file.Runs()[0].id).size());
+    EXPECT_EQ(memory.Image(), bytes) << "reading changed the image";
+  }
+  {
+    Journal memory(Journal::InMemory{bytes}, Journal::Mode::Write);
+    ASSERT_TRUE(memory.writable());
+    memory.Record(SampleRun(1765890000000));
+    EXPECT_EQ(memory.Runs().size(), 2u);
+    // The changed image is a journal file of its own.
+    WriteFile(root_ + "/copy.sqlite", memory.Image());
+    EXPECT_EQ(Journal(root_ + "/copy.sqlite", Journal::Mode::Read).Runs().size(), 2u);
+  }
+  EXPECT_EQ(ReadFile(Path()), bytes) << "the file changed with its copy";
+  Journal fresh(Journal::InMemory{}, Journal::Mode::Write);
+  EXPECT_EQ(fresh.version(), journal::kJournalVersion);
+
+  Sql(root_ + "/other.sqlite", "CREATE TABLE t (x)");
+  const struct {
+    std::string bytes;
+    Journal::Mode mode;
+    const char* says;
+  } refused[] = {
+      {"", Journal::Mode::Read, "no journal yet"},
+      {"hello, world; not a database at all", Journal::Mode::Read, "not a Tallowpad journal"},
+      {bytes.substr(0, bytes.size() - 1), Journal::Mode::Read, "damaged"},
+      {bytes.substr(0, bytes.size() - 1), Journal::Mode::Write, "damaged"},
+      {ReadFile(root_ + "/other.sqlite"), Journal::Mode::Write, "not a Tallowpad journal"},
+  };
+  for (const auto& c : refused) {
+    try {
+      Journal j(Journal::InMemory{c.bytes}, c.mode);
+      ADD_FAILURE() << "opened; expected: " << c.says;
+    } catch (const journal::JournalError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST_F(JournalStoreTest, a_journal_of_a_negative_version_is_refused_as_damaged) {
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    j.Record(SampleRun());
+  }
+  Sql(Path(), "PRAGMA user_version = -1");
+  const std::string before = ReadFile(Path());
+  for (const auto mode : {Journal::Mode::Write, Journal::Mode::Read, Journal::Mode::Browse}) {
+    try {
+      Journal j(Path(), mode);
+      ADD_FAILURE() << "opened a journal of version -1";
+    } catch (const journal::JournalError& e) {
+      EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
+    }
+  }
   EXPECT_EQ(ReadFile(Path()), before);
 }
 

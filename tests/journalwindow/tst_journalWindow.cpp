@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -387,6 +388,7 @@ class JournalWindowTest : public QObject {
     QTest::newRow("damaged") << "damaged" << QStringLiteral("文件已损坏");
     QTest::newRow("foreign text") << "text" << QStringLiteral("不是本程序的练习记录文件");
     QTest::newRow("foreign database") << "database" << QStringLiteral("不是本程序的练习记录文件");
+    QTest::newRow("a folder") << "folder" << QStringLiteral("是一个文件夹");
   }
   void damaged_or_foreign_files_are_named_and_left_alone() {
     QFETCH(QString, kind);
@@ -396,6 +398,8 @@ class JournalWindowTest : public QObject {
       std::ofstream(path_, std::ios::binary | std::ios::app) << std::string(100, 'x');
     } else if (kind == QStringLiteral("text")) {
       std::ofstream(path_, std::ios::binary) << "name,score\nann,3\n";
+    } else if (kind == QStringLiteral("folder")) {
+      std::filesystem::create_directories(path_);
     } else {
       SQLite::Database other(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
       other.exec("CREATE TABLE scores (name TEXT, score INTEGER)");
@@ -417,7 +421,7 @@ class JournalWindowTest : public QObject {
     QCOMPARE(FileBytes(path_), before);
   }
 
-  void a_run_recorded_while_open_shows_within_two_seconds() {
+  void a_run_recorded_or_the_file_deleted_while_open_shows_within_two_seconds() {
     RecordFour();
     TfrmJournal w(path_);
     w.show();
@@ -429,6 +433,14 @@ class JournalWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(Table(w).model()->rowCount(), 5, 2000);
     QCOMPARE(Cell(w, 0, RunsModel::Keys), QStringLiteral("777"));
     QCOMPARE(Cell(w, 0, RunsModel::Speed), QStringLiteral("200 ★"));
+
+    // Deleted meanwhile: no run is left, and no best of one.
+    QLabel& bests = *w.findChild<QLabel*>(QStringLiteral("stBests"));
+    QVERIFY(bests.text().contains(QStringLiteral("100%")));
+    QVERIFY(QFile::remove(QString::fromStdString(path_)));
+    QTRY_COMPARE_WITH_TIMEOUT(w.state(), TfrmJournal::State::NoJournal, 2000);
+    QCOMPARE(Table(w).model()->rowCount(), 0);
+    QCOMPARE(bests.text(), QString());
   }
 
   // The goal is written away from the window; that write is not news, so

@@ -326,6 +326,18 @@ TEST_F(ReglibTest, two_objects_on_one_key_see_each_others_writes) {
   EXPECT_EQ(first.GetValue("tmTest", 0), "90");
 }
 
+TEST_F(ReglibTest, a_key_held_in_memory_reads_as_the_store_does_and_leaves_no_file) {
+  TReg memory(kKey, TReg::InMemory{});
+  ASSERT_TRUE(memory.IsOpen());
+  memory.SetValue("tmTest", "600");
+  memory.SetRawValue("flag", ValueKind::DWord, {1, 0, 0, 0});
+  EXPECT_EQ(memory.GetValue("tmTest", 0), "600");
+  EXPECT_EQ(memory.GetValue("flag", 3), "1");
+  EXPECT_THROW(memory.GetValue("tmTest", 1), ERegistryException);
+  EXPECT_FALSE(std::filesystem::exists(StorePath()));
+  EXPECT_FALSE(TReg(kKey, HKEY_CURRENT_USER).HasValue("tmTest"));
+}
+
 TEST_F(ReglibTest, values_written_by_one_process_are_read_by_the_next) {
   const int written = InChild([] {
     TReg reg(kKey, HKEY_CURRENT_USER);

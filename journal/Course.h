@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "Skill.h"
+
+// Which keys to practise and which one to aim at, from each key's skill.
+
+namespace journal {
+
+// The keys in the order a keypad is taught, a group at a time: the home row
+// 4 5 6, then 7 8 9, then 1 2 3, then 0, then the point (10).
+inline const std::vector<std::vector<size_t>>& CourseGroups() {
+  static const std::vector<std::vector<size_t>> groups{{4, 5, 6}, {7, 8, 9}, {1, 2, 3}, {0}, {10}};
+  return groups;
+}
+
+struct CoursePlan {
+  size_t openGroups = 0;  // of CourseGroups(); 0 for keys the learner chose
+  std::array<bool, kSkillKeys> open{};
+  // The open key to aim at: one not yet measured first (the first in course
+  // order), else the one with the lowest score (the first in course order on
+  // a tie); none when no key is open.
+  std::optional<size_t> focus;
+};
+
+// The first group is always open; each next one opens only while every key
+// of the groups before it is measured and at the goal (score 1 or more).
+// Nothing is kept between runs: a key that slips below the goal closes the
+// groups after its own again until it is back.
+CoursePlan PlanCourse(const Skills& skills);
+
+// The keys the learner chose instead of the course, aimed the same way.
+CoursePlan PlanChosen(const Skills& skills, const std::array<bool, kSkillKeys>& chosen);
+
+}  // namespace journal

@@ -1,0 +1,185 @@
+#include "Skill.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "RunFilterSql.h"
+
+namespace journal {
+
+namespace {
+
+constexpr uint16_t kEnter = 13;
+
+constexpr uint16_t kDecimalKey = 0x6E;  // the keypad's decimal key as a virtual-key code
+
+// The key index of a recorded key code or summary text; none for any other
+// key. The keypad's decimal key is recorded as the point or the comma the
+// layout gives it, or as its virtual-key code.
+std::optional<size_t> KeyIndex(uint16_t code) {
+  if (code >= '0' && code <= '9') return code - '0';
+  if (code == '.' || code == ',' || code == kDecimalKey) return 10;
+  return std::nullopt;
+}
+
+std::optional<size_t> SummaryIndex(const std::string& key) {
+  if (key == ".") return 10;
+  if (key.size() != 1 || key[0] < '0' || key[0] > '9') return std::nullopt;
+  return static_cast<size_t>(key[0] - '0');
+}
+
+struct Sample {
+  uint32_t ms;
+  double weight;
+};
+
+// The value at which the running weight, in order of value, reaches half the
+// whole; the mean of it and the next where half is met exactly, so that equal
+// weights give the usual median.
+double WeightedMedian(std::vector<Sample> samples) {
+  std::sort(samples.begin(), samples.end(),
+            [](const Sample& a, const Sample& b) { return a.ms < b.ms; });
+  double total = 0;
+  for (const Sample& s : samples) total += s.weight;
+  // Sums of weights carry rounding: half is met when within a billionth.
+  const double half = total / 2;
+  const double slack = total * 1e-9;
+  double running = 0;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    running += samples[i].weight;
+    if (std::abs(running - half) <= slack && i + 1 < samples.size()) {
+      return (samples[i].ms + samples[i + 1].ms) / 2.0;
+    }
+    if (running >= half) return samples[i].ms;
+  }
+  return 0;
+}
+
+}  // namespace
+
+double SkillGoal::MsPerKey() const {
+  return keystrokesPerHour > 0 ? 3'600'000.0 / static_cast<double>(keystrokesPerHour)
+                               : std::numeric_limits<double>::infinity();
+}
+
+SkillGoal StoredGoal(Journal& journal) {
+  SkillGoal goal;
+  goal.keystrokesPerHour = journal.Setting(kGoalRateSetting).value_or(goal.keystrokesPerHour);
+  goal.accuracy =
+      static_cast<int32_t>(journal.Setting(kGoalAccuracySetting).value_or(goal.accuracy));
+  return goal;
+}
+
+Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& options,
+                 const RunFilter& filter) {
+  std::vector<int64_t> runs;
+  journal.Ask([&](SQLite::Database& db) {
+    SQLite::Statement q(db, std::string("SELECT r.id FROM runs r WHERE ") + kRunFilterSql +
+                                " ORDER BY r.started_ms DESC, r.id DESC LIMIT ?6");
+    BindRunFilter(q, filter);
+    q.bind(6, static_cast<int64_t>(options.maxRuns));
+    while (q.executeStep()) runs.push_back(q.getColumn(0).getInt64());
+  });
+
+  std::array<std::vector<Sample>, kSkillKeys> samples;
+  std::array<std::array<std::vector<Sample>, kSkillKeys>, kSkillKeys> stepSamples;
+  std::array<int64_t, kSkillKeys> expected{};
+  std::array<double, kSkillKeys> weightedExpected{};
+  std::array<double, kSkillKeys> weightedMissed{};
+
+  for (size_t age = 0; age < runs.size(); ++age) {
+    std::array<bool, kSkillKeys> open{};
+    bool any = false;
+    for (size_t k = 0; k < kSkillKeys; ++k) {
+      open[k] = samples[k].size() < options.maxSamples;
+      any = any || open[k];
+    }
+    if (!any) break;
+    const double weight = options.halfLifeRuns > 0
+                              ? std::exp2(-static_cast<double>(age) / options.halfLifeRuns)
+                              : 1.0;
+
+    // Newest keystrokes first, so that a key that fills up in this run keeps
+    // the run's latest times.
+    const std::vector<KeyRecord> keys = journal.Keys(runs[age]);
+    for (size_t i = keys.size(); i-- > 1;) {
+      const KeyRecord& key = keys[i];
+      const KeyRecord& before = keys[i - 1];
+      const std::optional<size_t> index = KeyIndex(key.key);
+      if (!index || !open[*index] || samples[*index].size() >= options.maxSamples) continue;
+      if (before.position != key.position || before.key == kEnter || key.ms < before.ms) continue;
+      samples[*index].push_back({key.ms - before.ms, weight});
+      if (const std::optional<size_t> from = KeyIndex(before.key)) {
+        std::vector<Sample>& step = stepSamples[*from][*index];
+        if (step.size() < options.maxSamples) step.push_back({key.ms - before.ms, weight});
+      }
+    }
+
+    journal.Ask([&](SQLite::Database& db) {
+      SQLite::Statement q(db, "SELECT key, expected, missed FROM key_stats WHERE run = ?");
+      q.bind(1, runs[age]);
+      while (q.executeStep()) {
+        const std::optional<size_t> index = SummaryIndex(q.getColumn(0).getString());
+        if (!index || !open[*index]) continue;
+        const int64_t e = q.getColumn(1).getInt64();
+        const int64_t m = q.getColumn(2).getInt64();
+        if (e < 0 || m < 0) continue;  // a damaged summary counts for nothing
+        expected[*index] += e;
+        weightedExpected[*index] += weight * static_cast<double>(e);
+        weightedMissed[*index] += weight * static_cast<double>(m);
+      }
+    });
+  }
+
+  Skills skills;
+  skills.goal = goal;
+  const double goalMs = goal.MsPerKey();
+  const double goalErrors = (100.0 - goal.accuracy) / 100.0;
+  for (size_t k = 0; k < kSkillKeys; ++k) {
+    KeySkill& s = skills.keys[k];
+    s.key = k < 10 ? std::string(1, static_cast<char>('0' + k)) : ".";
+    s.samples = samples[k].size();
+    s.expected = expected[k];
+    s.measured = s.samples >= options.minSamples && s.samples > 0 &&
+                 static_cast<size_t>(s.expected) >= options.minSamples && s.expected > 0;
+    if (!s.measured) continue;
+    s.medianMs = WeightedMedian(samples[k]);
+    // "missed" counts every occurrence not typed as wanted, never more than
+    // were expected.
+    const double errors = std::min(1.0, weightedMissed[k] / weightedExpected[k]);
+    s.accuracy = 1.0 - errors;
+    s.speedRatio = s.medianMs > 0 ? goalMs / s.medianMs : std::numeric_limits<double>::infinity();
+    s.accuracyRatio = errors > 0 ? goalErrors / errors : std::numeric_limits<double>::infinity();
+    s.score = std::min(s.speedRatio, s.accuracyRatio);
+    if (!skills.weakest || s.score < skills.keys[*skills.weakest].score) skills.weakest = k;
+  }
+  for (size_t from = 0; from < kSkillKeys; ++from) {
+    for (size_t to = 0; to < kSkillKeys; ++to) {
+      StepSkill& step = skills.steps[from][to];
+      step.samples = stepSamples[from][to].size();
+      step.measured = step.samples >= options.minSamples && step.samples > 0;
+      if (step.measured) step.medianMs = WeightedMedian(stepSamples[from][to]);
+    }
+  }
+  return skills;
+}
+
+std::array<std::array<double, kSkillKeys>, kSkillKeys> StepWeights(const Skills& skills) {
+  std::array<std::array<double, kSkillKeys>, kSkillKeys> weights;
+  const double goalMs = skills.goal.MsPerKey();
+  for (size_t from = 0; from < kSkillKeys; ++from) {
+    for (size_t to = 0; to < kSkillKeys; ++to) {
+      const StepSkill& step = skills.steps[from][to];
+      double w = step.measured && std::isfinite(goalMs) ? step.medianMs / goalMs : 1.0;
+      weights[from][to] = std::clamp(w, 1.0, kMaxStepWeight);
+    }
+  }
+  return weights;
+}
+
+}  // namespace journal

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "Journal.h"
+
+// How fast and how surely each key of the keypad is typed lately, against
+// the goal the journal keeps. Read from the most recent runs only, so that
+// the answer takes the same time over a year of runs as over a week.
+
+namespace journal {
+
+// The names under which the journal keeps the goal, and its figures when
+// they were never set.
+inline constexpr const char* kGoalRateSetting = "goal_keystrokes_per_hour";
+inline constexpr const char* kGoalAccuracySetting = "goal_accuracy";
+
+struct SkillGoal {
+  int64_t keystrokesPerHour = 8000;
+  int32_t accuracy = 98;  // percent
+  // The time per key the rate allows: 450 ms at 8,000 per hour.
+  double MsPerKey() const;
+};
+SkillGoal StoredGoal(Journal& journal);
+
+struct SkillOptions {
+  // Fewer timed samples, or fewer expected occurrences, than this and a key
+  // is not yet measured.
+  size_t minSamples = 20;
+  // The newest timed samples of a key that count; older runs add nothing to
+  // a key once it has this many.
+  size_t maxSamples = 200;
+  // How far back to read at most, newest run first.
+  size_t maxRuns = 50;
+  // A run this many runs older than the newest weighs half as much; 0 (or
+  // less) weighs every run alike.
+  double halfLifeRuns = 10;
+};
+
+// The eleven keys by index: the digits by value, the point at 10.
+inline constexpr size_t kSkillKeys = 11;
+
+struct KeySkill {
+  std::string key;       // "0".."9", "."
+  size_t samples = 0;    // timed keystrokes read
+  int64_t expected = 0;  // times the key was in a target, over the same runs
+  bool measured = false;
+  // The rest is meaningful only when measured.
+  double medianMs = 0;       // weighted median time from the previous key of the entry
+  double accuracy = 0;       // 0..1, weighted
+  double speedRatio = 0;     // goal time / median time: 1 at the goal, more when faster
+  double accuracyRatio = 0;  // goal error rate / error rate; infinite with no error
+  double score = 0;          // the smaller ratio: 1 or more when the key is at the goal
+};
+
+// The time of a key after a given key of the same entry, measured as a key
+// is (same samples, same weights, same least count).
+struct StepSkill {
+  size_t samples = 0;
+  bool measured = false;
+  double medianMs = 0;
+};
+
+struct Skills {
+  SkillGoal goal;
+  std::array<KeySkill, kSkillKeys> keys;
+  // steps[from][to], over the same runs as the keys.
+  std::array<std::array<StepSkill, kSkillKeys>, kSkillKeys> steps;
+  // The measured key with the lowest score (the lower key on a tie); none
+  // when no key is measured.
+  std::optional<size_t> weakest;
+};
+
+// A key's time is that from the keystroke before it in the same entry (same
+// box, no Enter between); an entry's first key has none. Each run weighs
+// 0.5^(age / halfLifeRuns), age 0 being the newest run of `filter`. The
+// accuracy is the weighted share of the key's expected occurrences in the
+// per-key summaries that were not missed, over the runs that gave its times.
+Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& options = {},
+                 const RunFilter& filter = {});
+
+// How much more often to draw each step: a measured step slower than the
+// goal's time per key as many times as it is slower, at most kMaxStepWeight;
+// every other step 1.
+inline constexpr double kMaxStepWeight = 4;
+std::array<std::array<double, kSkillKeys>, kSkillKeys> StepWeights(const Skills& skills);
+
+}  // namespace journal

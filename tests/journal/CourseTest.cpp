@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Course.h"
+
+namespace {
+
+using journal::CoursePlan;
+using journal::Skills;
+
+// Keys with a score are measured; the rest are not.
+Skills WithScores(const std::map<size_t, double>& scores) {
+  Skills skills;
+  for (const auto& [key, score] : scores) {
+    skills.keys[key].measured = true;
+    skills.keys[key].score = score;
+  }
+  return skills;
+}
+
+std::vector<size_t> OpenKeys(const CoursePlan& plan) {
+  std::vector<size_t> keys;
+  for (size_t k = 0; k < plan.open.size(); ++k) {
+    if (plan.open[k]) keys.push_back(k);
+  }
+  return keys;
+}
+
+struct CourseCase {
+  const char* name;
+  std::map<size_t, double> scores;
+  size_t openGroups;
+  std::vector<size_t> open;
+  std::optional<size_t> focus;
+};
+
+class CourseTest : public testing::TestWithParam<CourseCase> {};
+
+TEST_P(CourseTest, opens_the_next_group_only_when_every_open_key_is_at_the_goal) {
+  const CourseCase& c = GetParam();
+  const CoursePlan plan = journal::PlanCourse(WithScores(c.scores));
+  EXPECT_EQ(plan.openGroups, c.openGroups);
+  EXPECT_EQ(OpenKeys(plan), c.open);
+  EXPECT_EQ(plan.focus, c.focus);
+}
+
+std::map<size_t, double> AllAt(double score) {
+  std::map<size_t, double> scores;
+  for (size_t k = 0; k < journal::kSkillKeys; ++k) scores[k] = score;
+  return scores;
+}
+
+std::map<size_t, double> With(std::map<size_t, double> scores, size_t key, double score) {
+  scores[key] = score;
+  return scores;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, CourseTest,
+    testing::Values(
+        CourseCase{"nothing_measured", {}, 1, {4, 5, 6}, 4},
+        // Exactly at the goal is enough; the new group's keys are not yet
+        // measured and come first.
+        CourseCase{
+            "home_row_just_at_goal", {{4, 1.0}, {5, 1.0}, {6, 1.0}}, 2, {4, 5, 6, 7, 8, 9}, 7},
+        CourseCase{"home_row_one_just_short", {{4, 1.0}, {5, 0.999}, {6, 1.2}}, 1, {4, 5, 6}, 5},
+        CourseCase{"home_row_one_unmeasured", {{4, 1.5}, {5, 1.5}}, 1, {4, 5, 6}, 6},
+        CourseCase{"second_group_learning",
+                   {{4, 1.1}, {5, 1.2}, {6, 1.3}, {7, 0.5}, {8, 0.4}, {9, 0.9}},
+                   2,
+                   {4, 5, 6, 7, 8, 9},
+                   8},
+        // A home-row key slipped: the later groups close until it is back.
+        CourseCase{
+            "earlier_key_slips",
+            {{4, 0.9}, {5, 1.2}, {6, 1.3}, {7, 1.1}, {8, 1.1}, {9, 1.1}, {1, 2}, {2, 2}, {3, 2}},
+            1,
+            {4, 5, 6},
+            4},
+        CourseCase{
+            "all_reached", With(AllAt(1.5), 10, 1.0), 5, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10},
+        CourseCase{
+            "zero_open_point_not", With(AllAt(1.5), 0, 0.8), 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0},
+        // Equal scores: the first in course order.
+        CourseCase{"tie_in_course_order", {{4, 0.7}, {5, 0.5}, {6, 0.5}}, 1, {4, 5, 6}, 5}),
+    [](const testing::TestParamInfo<CourseCase>& info) { return std::string(info.param.name); });
+
+TEST(ChosenKeysTest, aim_at_the_chosen_keys_alone) {
+  std::array<bool, journal::kSkillKeys> chosen{};
+  chosen[0] = chosen[8] = chosen[10] = true;
+  const Skills skills = WithScores({{0, 0.9}, {8, 0.3}, {4, 0.1}});
+  // The point is chosen and never measured: it comes first.
+  CoursePlan plan = journal::PlanChosen(skills, chosen);
+  EXPECT_EQ(OpenKeys(plan), (std::vector<size_t>{0, 8, 10}));
+  EXPECT_EQ(plan.focus, 10u);
+  // Measured, the lowest score among the chosen wins; 4 is weaker but not chosen.
+  plan = journal::PlanChosen(WithScores({{0, 0.9}, {8, 0.3}, {4, 0.1}, {10, 1.2}}), chosen);
+  EXPECT_EQ(plan.focus, 8u);
+  EXPECT_FALSE(journal::PlanChosen(skills, {}).focus);
+}
+
+}  // namespace

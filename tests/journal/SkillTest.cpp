@@ -1,0 +1,262 @@
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "JournalFixture.h"
+#include "Skill.h"
+
+namespace {
+
+using journal::Journal;
+using journal::KeySkill;
+using journal::SkillGoal;
+using journal::SkillOptions;
+using journal::Skills;
+
+// One entry as typed: its keys are the typed text's characters, the first
+// one with no time before it, each next one `gaps[i]` ms after the one before.
+struct Typed {
+  std::string target;
+  std::string typed;
+  std::vector<uint32_t> gaps;
+};
+
+std::vector<Typed> Times(int n, const Typed& entry) {
+  return std::vector<Typed>(n, entry);
+}
+
+// A run of the entries in turn, box 1 to 5 and round again; 1 s between an
+// Enter and the next entry's first key, 100 ms from the last key to Enter.
+journal::RunRecord RunOf(int64_t startedMs, const std::vector<std::vector<Typed>>& groups) {
+  journal::RunRecord run = JournalTest::SampleRun(startedMs);
+  run.entryList.clear();
+  run.keys.clear();
+  uint32_t ms = 0;
+  uint32_t position = 0;
+  for (const auto& group : groups) {
+    for (const Typed& e : group) {
+      position = position % 5 + 1;
+      ms += 1000;
+      const uint32_t first = ms;
+      for (size_t i = 0; i < e.typed.size(); ++i) {
+        if (i > 0) ms += e.gaps.at(i - 1);
+        run.keys.push_back({ms, position, static_cast<uint16_t>(e.typed[i]), true});
+      }
+      ms += 100;
+      run.keys.push_back({ms, position, 13, true});
+      run.entryList.push_back({position, e.target, e.typed, e.target == e.typed, first, ms});
+    }
+  }
+  run.keystrokes = static_cast<int64_t>(run.keys.size());
+  run.entries = static_cast<int64_t>(run.entryList.size());
+  return run;
+}
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct KeyRow {
+  size_t index;
+  bool measured;
+  size_t samples;
+  int64_t expected;
+  double medianMs;
+  double accuracy;
+  double speedRatio;
+  double accuracyRatio;
+};
+
+void ExpectKey(const Skills& skills, const KeyRow& row) {
+  const KeySkill& s = skills.keys[row.index];
+  SCOPED_TRACE("key " + s.key);
+  EXPECT_EQ(s.measured, row.measured);
+  EXPECT_EQ(s.samples, row.samples);
+  EXPECT_EQ(s.expected, row.expected);
+  if (!row.measured) return;
+  EXPECT_DOUBLE_EQ(s.medianMs, row.medianMs);
+  EXPECT_NEAR(s.accuracy, row.accuracy, 1e-12);
+  EXPECT_NEAR(s.speedRatio, row.speedRatio, 1e-12);
+  if (std::isinf(row.accuracyRatio)) {
+    EXPECT_TRUE(std::isinf(s.accuracyRatio));
+  } else {
+    EXPECT_NEAR(s.accuracyRatio, row.accuracyRatio, 1e-12);
+  }
+  EXPECT_NEAR(s.score, std::min(row.speedRatio, row.accuracyRatio), 1e-12);
+}
+
+class SkillTest : public JournalTest {};
+
+// One run, goal 3,600 per hour (1,000 ms a key) at 90 % (a tenth missed),
+// three timed samples needed:
+//   1  slow but right:  "11" x3, 2000 ms apart     -> 2000 ms, 6/6 right
+//   2  fast but wrong:  "42" x3, 500 ms apart, and "2" typed as "7"
+//                       -> 500 ms, 3 of 4 right: error 0.25, ratio 0.1/0.25
+//   3, 4  only ever an entry's first key: no time -> not measured
+//   5  at the goal:     "35" x3, 800 ms apart     -> ratio 1000/800
+//   6  too few:         "66" x2                    -> two samples, not measured
+//   9 and the point:    "9.9" x3, 300 ms apart    -> 300 ms each
+TEST_F(SkillTest, hand_worked_journal_gives_each_keys_figures_and_the_weakest) {
+  Journal j(Path(), Journal::Mode::Write);
+  j.SetSetting(journal::kGoalRateSetting, 3600);
+  j.SetSetting(journal::kGoalAccuracySetting, 90);
+  j.Record(RunOf(1765880000000, {Times(3, {"11", "11", {2000}}),
+                                 Times(3, {"42", "42", {500}}),
+                                 {{"2", "7", {}}},
+                                 Times(3, {"35", "35", {800}}),
+                                 Times(2, {"66", "66", {700}}),
+                                 Times(3, {"9.9", "9.9", {300, 300}})}));
+  SkillOptions options;
+  options.minSamples = 3;
+  const SkillGoal goal = journal::StoredGoal(j);
+  const Skills skills = journal::KeySkills(j, goal, options);
+  EXPECT_DOUBLE_EQ(skills.goal.MsPerKey(), 1000);
+
+  const std::vector<KeyRow> rows{
+      {0, false, 0, 0, 0, 0, 0, 0},
+      {1, true, 3, 6, 2000, 1.0, 0.5, kInf},
+      {2, true, 3, 4, 500, 0.75, 2.0, 0.4},
+      {3, false, 0, 3, 0, 0, 0, 0},
+      {4, false, 0, 3, 0, 0, 0, 0},
+      {5, true, 3, 3, 800, 1.0, 1.25, kInf},
+      {6, false, 2, 4, 0, 0, 0, 0},
+      {7, false, 0, 0, 0, 0, 0, 0},
+      {9, true, 3, 6, 300, 1.0, 1000.0 / 300, kInf},
+      {10, true, 3, 3, 300, 1.0, 1000.0 / 300, kInf},
+  };
+  for (const KeyRow& row : rows) ExpectKey(skills, row);
+  ASSERT_TRUE(skills.weakest);
+  EXPECT_EQ(skills.keys[*skills.weakest].key, "2");
+
+  // Steps: 1 -> 1 at 2000 ms is twice the goal's time and drawn twice as
+  // often; 4 -> 2 and 3 -> 5 are faster than the goal (weight 1); 6 -> 6 has
+  // two samples only; 9 -> point and point -> 9 are timed like digits.
+  EXPECT_TRUE(skills.steps[1][1].measured);
+  EXPECT_DOUBLE_EQ(skills.steps[1][1].medianMs, 2000);
+  EXPECT_DOUBLE_EQ(skills.steps[9][10].medianMs, 300);
+  EXPECT_DOUBLE_EQ(skills.steps[10][9].medianMs, 300);
+  EXPECT_EQ(skills.steps[6][6].samples, 2u);
+  EXPECT_FALSE(skills.steps[6][6].measured);
+  const auto weights = journal::StepWeights(skills);
+  EXPECT_DOUBLE_EQ(weights[1][1], 2.0);
+  EXPECT_DOUBLE_EQ(weights[4][2], 1.0);
+  EXPECT_DOUBLE_EQ(weights[3][5], 1.0);
+  EXPECT_DOUBLE_EQ(weights[6][6], 1.0);
+
+  // At a goal of 70 % the wrong key's errors (0.25) are within it (ratio
+  // 0.3/0.25 = 1.2): the slow key is the weakest now.
+  SkillGoal lenient = goal;
+  lenient.accuracy = 70;
+  const Skills again = journal::KeySkills(j, lenient, options);
+  EXPECT_NEAR(again.keys[2].score, 1.2, 1e-12);
+  ASSERT_TRUE(again.weakest);
+  EXPECT_EQ(again.keys[*again.weakest].key, "1");
+}
+
+// Two runs of "11": the older at 900 ms with one "1" typed as "7" (7
+// expected, 1 missed), the newer at 300 ms, all right (6 expected). Recorded
+// newer first: the order is that of the start times.
+TEST_F(SkillTest, recent_runs_weigh_more_and_old_ones_drop_out_once_a_key_has_enough) {
+  Journal j(Path(), Journal::Mode::Write);
+  j.Record(RunOf(1765880600000, {Times(3, {"11", "11", {300}})}));
+  j.Record(RunOf(1765880000000, {Times(3, {"11", "11", {900}}), {{"1", "7", {}}}}));
+
+  SkillOptions options;
+  options.minSamples = 3;
+
+  struct Case {
+    const char* name;
+    double halfLifeRuns;
+    size_t maxSamples;
+    int64_t expected;
+    double medianMs;
+    double accuracy;
+  };
+  const std::vector<Case> cases{
+      // Equal weights: six times, the middle two 300 and 900; 12 of 13 right.
+      {"equal", 1e12, 200, 13, 600, 12.0 / 13},
+      {"no_half_life", 0, 200, 13, 600, 12.0 / 13},
+      // The older run at half weight: 1.5 of the 4.5 is at 900, so the
+      // median is 300; missed 0.5 of 0.5 * 7 + 6 = 9.5.
+      {"halved", 1, 200, 13, 300, 1 - 0.5 / 9.5},
+      // Three samples are enough: the older run is not read for the key.
+      {"newest_only", 1e12, 3, 6, 300, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    options.halfLifeRuns = c.halfLifeRuns;
+    options.maxSamples = c.maxSamples;
+    const KeySkill one = journal::KeySkills(j, SkillGoal{}, options).keys[1];
+    EXPECT_EQ(one.expected, c.expected);
+    EXPECT_DOUBLE_EQ(one.medianMs, c.medianMs);
+    EXPECT_NEAR(one.accuracy, c.accuracy, 1e-12);
+  }
+}
+
+TEST_F(SkillTest, only_a_key_after_another_of_the_same_entry_is_timed) {
+  // 4 9 Enter | 5 Enter | 8 6 (other key) Enter, 150 ms apart within entries.
+  Journal j(Path(), Journal::Mode::Write);
+  j.Record(SampleRun());
+  SkillOptions options;
+  options.minSamples = 1;
+  const Skills skills = journal::KeySkills(j, SkillGoal{}, options);
+  std::vector<size_t> samples;
+  for (const KeySkill& s : skills.keys) samples.push_back(s.samples);
+  EXPECT_EQ(samples, (std::vector<size_t>{0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0}));
+  EXPECT_DOUBLE_EQ(skills.keys[9].medianMs, 150);
+}
+
+TEST_F(SkillTest, the_point_is_timed_whichever_code_the_keypad_gave_it) {
+  journal::RunRecord run = SampleRun();
+  run.keys = {{100, 1, '1', true}, {200, 1, 0x6E, true}, {300, 1, '5', true},  {400, 1, 13, true},
+              {500, 2, '2', true}, {620, 2, ',', true},  {700, 2, '5', true},  {800, 2, 13, true},
+              {900, 3, '3', true}, {1040, 3, '.', true}, {1100, 3, '5', true}, {1200, 3, 13, true}};
+  run.entryList = {{1, "1.5", "1.5", true, 100, 400},
+                   {2, "2.5", "2.5", true, 500, 800},
+                   {3, "3.5", "3.5", true, 900, 1200}};
+  Journal j(Path(), Journal::Mode::Write);
+  j.Record(run);
+  SkillOptions options;
+  options.minSamples = 3;
+  const KeySkill point = journal::KeySkills(j, SkillGoal{}, options).keys[10];
+  EXPECT_TRUE(point.measured);
+  EXPECT_EQ(point.samples, 3u);
+  EXPECT_EQ(point.expected, 3);
+  EXPECT_DOUBLE_EQ(point.medianMs, 120);  // of 100, 120 and 140
+}
+
+TEST(StepWeightsTest, a_slow_step_weighs_as_many_times_as_it_is_slower_up_to_the_cap) {
+  Skills skills;  // the usual goal: 450 ms a key
+  skills.steps[5][8] = {20, true, 900};
+  skills.steps[8][5] = {20, true, 9000};
+  skills.steps[2][3] = {20, true, 300};
+  skills.steps[0][0] = {3, false, 0};
+  const auto weights = journal::StepWeights(skills);
+  EXPECT_DOUBLE_EQ(weights[5][8], 2.0);
+  EXPECT_DOUBLE_EQ(weights[8][5], journal::kMaxStepWeight);
+  EXPECT_DOUBLE_EQ(weights[2][3], 1.0);
+  EXPECT_DOUBLE_EQ(weights[0][0], 1.0);
+  EXPECT_DOUBLE_EQ(weights[4][4], 1.0);
+}
+
+TEST_F(SkillTest, an_empty_journal_measures_no_key_and_names_no_weakest) {
+  Journal j(Path(), Journal::Mode::Write);
+  const Skills skills = journal::KeySkills(j, journal::StoredGoal(j));
+  for (const KeySkill& s : skills.keys) EXPECT_FALSE(s.measured) << s.key;
+  EXPECT_FALSE(skills.weakest);
+}
+
+TEST_F(SkillTest, the_stored_goal_is_read_with_the_usual_figures_when_never_set) {
+  Journal j(Path(), Journal::Mode::Write);
+  const SkillGoal unset = journal::StoredGoal(j);
+  EXPECT_EQ(unset.keystrokesPerHour, 8000);
+  EXPECT_EQ(unset.accuracy, 98);
+  EXPECT_DOUBLE_EQ(unset.MsPerKey(), 450);
+  j.SetSetting(journal::kGoalRateSetting, 12000);
+  j.SetSetting(journal::kGoalAccuracySetting, 95);
+  const SkillGoal set = journal::StoredGoal(j);
+  EXPECT_EQ(set.keystrokesPerHour, 12000);
+  EXPECT_EQ(set.accuracy, 95);
+  EXPECT_DOUBLE_EQ(set.MsPerKey(), 300);
+}
+
+}  // namespace
