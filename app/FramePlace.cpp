@@ -10,8 +10,12 @@
 
 namespace {
 
-// Long enough for the window manager to have framed a window just shown.
+// Long enough for the window manager to have framed a window just shown on
+// an idle machine; on a busy one the frame comes later, and is looked for
+// again every kRetryMs until kGiveUpMs.
 constexpr int kSettleMs = 150;
+constexpr int kRetryMs = 50;
+constexpr int kGiveUpMs = 3000;
 
 QMargins FrameOf(const QWidget& window) {
   const QRect frame = window.frameGeometry();
@@ -33,9 +37,20 @@ QMargins FrameMargins(const QWidget& window) {
   return own;
 }
 
-void PutFrameRight(QWidget* window, const FramePlacer& frameAt) {
+// Puts the frame where it belongs once the window manager has framed the
+// window: until then its margins are unknown.
+void PutFrameRight(const QPointer<QWidget>& window, FramePlacer frameAt, int waitedMs) {
+  if (window == nullptr || !window->isVisible()) return;
   QWindow* handle = window->windowHandle();
-  if (!window->isVisible() || handle == nullptr || handle->frameMargins().isNull()) return;
+  if (handle == nullptr) return;
+  if (handle->frameMargins().isNull()) {
+    if (waitedMs >= kGiveUpMs) return;
+    QTimer::singleShot(kRetryMs, window,
+                       [window, frameAt = std::move(frameAt), waitedMs]() mutable {
+                         PutFrameRight(window, std::move(frameAt), waitedMs + kRetryMs);
+                       });
+    return;
+  }
   const QPoint frame = frameAt(handle->frameMargins());
   if (handle->framePosition() != frame) handle->setFramePosition(frame);
 }
@@ -52,7 +67,7 @@ void PlaceFrame(QWidget& window, FramePlacer frameAt) {
   if (QGuiApplication::platformName() == QLatin1String("xcb")) {
     QTimer::singleShot(kSettleMs, &window,
                        [target = QPointer<QWidget>(&window), frameAt = std::move(frameAt)] {
-                         if (target != nullptr) PutFrameRight(target, frameAt);
+                         PutFrameRight(target, frameAt, kSettleMs);
                        });
   }
 }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <utility>
@@ -61,12 +62,15 @@ void JournalRecorder::OnRunStart(const RunStart& run) {
   run_.lengthSeconds = run.timeLimit;
   run_.keys.reserve(KeysToReserve(run.timeLimit));
   firstKey_ = {};
+  banners_ = {};
   startMs_ = keyClock_.Now();
   running_ = true;
 }
 
 void JournalRecorder::OnKey(uint32_t position, uint16_t key) {
   if (!running_ || position < 1 || position > firstKey_.size()) return;
+  ++run_.keystrokes;
+  if (banners_[position - 1] > 0) return;
   const uint32_t ms = Since();
   run_.keys.push_back({ms, position, key, keyFromKeypad});
   if (key != kEnterKey && !firstKey_[position - 1]) firstKey_[position - 1] = ms;
@@ -81,14 +85,24 @@ void JournalRecorder::OnEntry(uint32_t position, const std::string& target,
   first.reset();
 }
 
+void JournalRecorder::OnErrorBanner(uint32_t position, bool shown) {
+  if (!running_ || position < 1 || position > banners_.size()) return;
+  uint32_t& up = banners_[position - 1];
+  if (shown) {
+    ++up;
+  } else if (up > 0) {
+    --up;
+  }
+}
+
 void JournalRecorder::OnTimeUp(const RunEnd& end) {
   if (!running_) return;
   running_ = false;
   run_.endedUtcMs = wallClock_();
   run_.elapsedMs = end.elapsedMs;
-  run_.keystrokes = static_cast<int64_t>(run_.keys.size());
   run_.entries = static_cast<int64_t>(end.entryCount);
   run_.errors = static_cast<int64_t>(end.errorCount);
+  run_.drillCount = std::llround(end.keyCount);
   run_.speed = end.speed;
   run_.accuracy = end.corrRate;
   sink_(std::exchange(run_, journal::RunRecord()));

@@ -10,7 +10,9 @@
 #include "RunRecord.h"
 
 // Follows the drill's runs for the practice journal. Keys and entries are
-// kept in memory while a run goes; a run that reaches its time-up is handed
+// kept in memory while a run goes; keys a box gets while its error banner
+// is up are counted as key-downs but not kept, since the drill empties them
+// away: they time no entry and no transition. a run that reaches its time-up is handed
 // over whole, a run that is started again is dropped. Nothing here reaches
 // back into the drill.
 class JournalRecorder : public DrillObserver {
@@ -27,6 +29,7 @@ class JournalRecorder : public DrillObserver {
   void OnEntry(uint32_t position, const std::string& target, const std::string& typed,
                bool right) override;
   void OnTimeUp(const RunEnd& run) override;
+  void OnErrorBanner(uint32_t position, bool shown) override;
 
   bool running() const { return running_; }
   const journal::RunRecord& current() const { return run_; }
@@ -42,6 +45,9 @@ class JournalRecorder : public DrillObserver {
   journal::RunRecord run_;
   // The first key of the entry being typed in each box.
   std::array<std::optional<uint32_t>, 5> firstKey_{};
+  // How many error banners are up for each box (an Enter during one shows
+  // another inside it).
+  std::array<uint32_t, 5> banners_{};
 };
 
 // Whether the key that an input box is about to hand to the drill came from

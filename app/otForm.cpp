@@ -39,6 +39,10 @@ void FollowCheckForTabStop(QRadioButton* button, bool checked) {
   button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
+QString KindName(NumKind kind) {
+  return QString::fromUtf8(NumKindNameOf(kind));
+}
+
 QRadioButton* KindButton(const QString& caption, const char* name, const QRect& geometry,
                          QWidget* parent) {
   auto* button = new QRadioButton(caption, parent);
@@ -106,16 +110,16 @@ void TfrmOtSet::BuildKinds() {
   GroupBox1 = new QGroupBox(QStringLiteral("输入数据"), Panel1);
   GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
   GroupBox1->setGeometry(1, 1, 180, 151);
-  rbAllNumWithoutDot = KindButton(QStringLiteral("全部数字不带小数点"), "rbAllNumWithoutDot",
+  rbAllNumWithoutDot = KindButton(KindName(AllNumWithoutDot), "rbAllNumWithoutDot",
                                   QRect(11, 24, 153, 17), GroupBox1);
-  rbPartNumWithDot = KindButton(QStringLiteral("部分数字带有小数点"), "rbPartNumWithDot",
-                                QRect(11, 48, 145, 17), GroupBox1);
-  rbAllNumWithDot = KindButton(QStringLiteral("全部数字带有小数点"), "rbAllNumWithDot",
-                               QRect(11, 72, 145, 17), GroupBox1);
-  rbPartNumWithDot5 = KindButton(QStringLiteral("部分数字只带.5小数点"), "rbPartNumWithDot5",
-                                 QRect(11, 96, 153, 17), GroupBox1);
-  rbAllNumWithDot5 = KindButton(QStringLiteral("全部数字只带.5小数点"), "rbAllNumWithDot5",
-                                QRect(11, 120, 153, 17), GroupBox1);
+  rbPartNumWithDot =
+      KindButton(KindName(PartNumWithDot), "rbPartNumWithDot", QRect(11, 48, 145, 17), GroupBox1);
+  rbAllNumWithDot =
+      KindButton(KindName(AllNumWithDot), "rbAllNumWithDot", QRect(11, 72, 145, 17), GroupBox1);
+  rbPartNumWithDot5 =
+      KindButton(KindName(PartNumWithDot5), "rbPartNumWithDot5", QRect(11, 96, 153, 17), GroupBox1);
+  rbAllNumWithDot5 =
+      KindButton(KindName(AllNumWithDot5), "rbAllNumWithDot5", QRect(11, 120, 153, 17), GroupBox1);
   rbAllNumWithoutDot->setChecked(true);
 
   GroupBox2 = new QGroupBox(QStringLiteral("测试速度"), Panel1);

@@ -97,6 +97,29 @@ void BM_OpenAndRecordTenMinuteRun(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenAndRecordTenMinuteRun)->Arg(0)->Arg(250)->Unit(benchmark::kMillisecond);
 
+// The same into a journal file given in TALLOWPAD_BENCH_JOURNAL (one made by
+// make_journal, say), which gains a run each iteration: the first write of
+// each start of the program over a journal of years.
+void BM_OpenAndRecordInto(benchmark::State& state, const std::string& path) {
+  const journal::RunRecord run = TenMinuteRun(0);
+  int64_t id = 0;
+  for (auto _ : state) {
+    journal::Journal j(path, journal::Journal::Mode::Write);
+    id = j.Record(run);
+  }
+  if (id <= 0) state.SkipWithError("not recorded");
+  state.counters["runs"] = static_cast<double>(id);
+  state.counters["file_MiB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
+}
+const bool kGivenJournal = [] {
+  const char* path = std::getenv("TALLOWPAD_BENCH_JOURNAL");
+  if (path == nullptr || path[0] == '\0') return false;
+  benchmark::RegisterBenchmark("BM_OpenAndRecordInto", BM_OpenAndRecordInto, std::string(path))
+      ->Unit(benchmark::kMillisecond)
+      ->Iterations(3);
+  return true;
+}();
+
 // Each key's skill as a run's start asks for it, over a generated journal
 // (make_journal; by default the 10,000 runs of 500 entries that
 // journal_window_startup.sh makes, or $JOURNAL), opened once as a window

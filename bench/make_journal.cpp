@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Journal.h"
+#include "Kinds.h"
 
 namespace {
 
@@ -20,11 +21,13 @@ constexpr uint16_t kPoint = 0x6E;
 
 std::string Target(std::mt19937& random, int32_t numKind) {
   std::string text = std::to_string(random() % 100);
-  if (numKind == 3 || (numKind == 2 && random() % 2 == 0)) {
+  if (numKind == AllNumWithDot || (numKind == PartNumWithDot && random() % 2 == 0)) {
     text += '.';
     text += static_cast<char>('0' + random() % 10);
   }
-  if (numKind == 5 || (numKind == 4 && random() % 2 == 0)) text += ".5";
+  if (numKind == AllNumWithDot5 || (numKind == PartNumWithDot5 && random() % 2 == 0)) {
+    text += ".5";
+  }
   return text;
 }
 
@@ -78,6 +81,8 @@ journal::RunRecord MakeRun(std::mt19937& random, int64_t startedMs, double progr
   run.endedUtcMs = startedMs + run.elapsedMs;
   run.keystrokes = static_cast<int64_t>(run.keys.size());
   run.entries = entries;
+  // The drill counts no key into an empty box: each entry's first.
+  run.drillCount = run.speedKind == ClickSpeed ? run.keystrokes - entries : entries;
   const double minutes = run.elapsedMs / 60000.0;
   run.speed = static_cast<int32_t>((run.speedKind == 1 ? run.keystrokes : run.entries) / minutes);
   run.accuracy = static_cast<int32_t>(100.0 * (entries - run.errors) / entries);

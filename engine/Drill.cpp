@@ -143,8 +143,10 @@ void Drill::CheckInput(TextControl& target, TextControl& input, uint32_t positio
     // The wait keeps handling events: keys, ticks and clicks may run nested
     // in here and change the counters, the boxes and the focus.
     w.stFlagError->SetVisible(true);
+    if (w.observer != nullptr) w.observer->OnErrorBanner(position, true);
     w.waiter->Delay(errorDelay);
     w.stFlagError->SetVisible(false);
+    if (w.observer != nullptr) w.observer->OnErrorBanner(position, false);
   }
 
   // Position 1 empties its boxes before moving on; the others move the focus

@@ -14,6 +14,26 @@ enum NumKind : int32_t {
   PartNumWithDot5 = 5,
 };
 
+// The number kinds' names, UTF-8, in the drill's words: the one table the
+// options dialog, the journal's window and its CSV all name a kind from.
+struct NumKindName {
+  NumKind kind;
+  const char* name;
+};
+inline constexpr NumKindName kNumKindNames[] = {
+    {AllNumWithoutDot, "全部数字不带小数点"},  {PartNumWithDot, "部分数字带有小数点"},
+    {AllNumWithDot, "全部数字带有小数点"},     {AllNumWithDot5, "全部数字只带.5小数点"},
+    {PartNumWithDot5, "部分数字只带.5小数点"},
+};
+
+// The name of `kind`; nullptr for a value that names no kind.
+constexpr const char* NumKindNameOf(int32_t kind) {
+  for (const NumKindName& entry : kNumKindNames) {
+    if (entry.kind == kind) return entry.name;
+  }
+  return nullptr;
+}
+
 // What the speed counts.
 enum SpeedKind : int32_t {
   ClickSpeed = 1,

@@ -107,4 +107,11 @@ class DrillObserver {
                        bool right) = 0;
   // The run reached its time-up; the result dialog comes next.
   virtual void OnTimeUp(const RunEnd& run) = 0;
+  // The error banner of a wrong entry in box `position` went up or down.
+  // Keys that box gets meanwhile land in the wrong text, which is emptied
+  // when the banner goes; an Enter among them checks that text again.
+  virtual void OnErrorBanner(uint32_t position, bool shown) {
+    (void)position;
+    (void)shown;
+  }
 };

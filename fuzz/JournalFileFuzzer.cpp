@@ -1,8 +1,8 @@
 // The journal file's cases on files of any content: each input is written as the
 // journal file and then opened for reading and for writing, and every
 // question and export is asked of it. Only JournalError may come out; a file
-// that the journal refuses to write is left byte for byte as it was; a file
-// it does write stays sound.
+// that the journal refuses to write is left byte for byte as it was; a sound
+// file it writes stays sound.
 //
 // Input: the file's bytes. The seeds are journals the program made.
 
@@ -107,6 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (Bytes(path) != input) Fault("reading changed the file");
 
+  // Opening to write does not read every page: damage where a change does
+  // not reach stays, but a change never makes a sound journal unsound.
+  const bool soundBefore = !input.empty() && Sound(path);
   bool wrote = false;
   try {
     journal::Journal j(path, journal::Journal::Mode::Write);
@@ -121,7 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Only an empty file becomes a journal, and only a sound journal of this
   // version is written.
   if (!wrote && after != input && !input.empty()) Fault("a refused file was changed");
-  if (wrote && !Sound(path)) Fault("a written journal is not sound");
+  if (wrote && (soundBefore || input.empty()) && !Sound(path)) {
+    Fault("writing made a sound journal unsound");
+  }
   return 0;
 }
 

@@ -2,7 +2,8 @@
 // input costs what its reading costs. Each input opens one journal, for
 // reading, for browsing or for writing, and asks one of its questions. Only
 // JournalError may come out; a journal read, or refused for writing after
-// opening, keeps its bytes as they were; one that is written stays sound.
+// opening, keeps its bytes as they were; a sound one that is written stays
+// sound.
 // (The file's own cases, a refused file left byte for byte as it was, are
 // fuzz_journalfile's.)
 //
@@ -90,9 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     journal::Journal j(image, mode);
     if (mode == journal::Journal::Mode::Write && j.writable()) {
+      // Opening to write does not read every page: damage where a change
+      // does not reach stays, but a change never makes a sound journal
+      // unsound.
+      const bool soundBefore = Sound(j);
       j.Record(SmallRun());
       Ask(j, question);
-      if (!Sound(j)) Fault("a written journal is not sound");
+      if (soundBefore && !Sound(j)) Fault("writing made a sound journal unsound");
       return 0;
     }
     // Opened for reading, or a later version's journal opened for writing:

@@ -1,6 +1,7 @@
 #include "Align.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <limits>
 
 namespace journal {
@@ -30,20 +31,38 @@ bool IsDigitKey(uint16_t key) {
   return key >= '0' && key <= '9';
 }
 
-uint32_t Median(std::vector<uint32_t> values) {
-  std::sort(values.begin(), values.end());
+// Of values not empty; reorders them.
+uint32_t Median(std::vector<uint32_t>& values) {
   const size_t middle = values.size() / 2;
-  if (values.size() % 2 != 0) return values[middle];
-  return static_cast<uint32_t>((uint64_t{values[middle - 1]} + values[middle]) / 2);
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle),
+                   values.end());
+  const uint32_t upper = values[middle];
+  if (values.size() % 2 != 0) return upper;
+  const uint32_t lower =
+      *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle));
+  return static_cast<uint32_t>((uint64_t{lower} + upper) / 2);
 }
 
 }  // namespace
 
-int64_t KeystrokesPerHour(int64_t keystrokes, uint32_t elapsedMs) {
+bool IsTypedKey(uint16_t key) {
+  // The point as the keypad's Delete/point key, the main rows' full stop or
+  // a comma where that is the separator. The journal's schema counts the
+  // same keys for the runs it brings up to date.
+  return IsDigitKey(key) || key == '.' || key == ',' || key == 0x6E;
+}
+
+int64_t TypedKeys(const std::vector<KeyRecord>& keys, size_t entries) {
+  const auto typed =
+      std::count_if(keys.begin(), keys.end(), [](const KeyRecord& k) { return IsTypedKey(k.key); });
+  return static_cast<int64_t>(typed) + static_cast<int64_t>(entries);
+}
+
+int64_t KeysPerHour(int64_t keys, uint32_t elapsedMs) {
   if (elapsedMs == 0) return 0;
   // Wide enough for any count a file can hold; a figure beyond 64 bits
   // saturates.
-  const __int128 rate = static_cast<__int128>(keystrokes) * 3600000 / elapsedMs;
+  const __int128 rate = static_cast<__int128>(keys) * 3600000 / elapsedMs;
   if (rate > INT64_MAX) return INT64_MAX;
   if (rate < INT64_MIN) return INT64_MIN;
   return static_cast<int64_t>(rate);
@@ -148,19 +167,47 @@ KeyTallies TallyRun(const std::vector<EntryRecord>& entries) {
   return tallies;
 }
 
-std::vector<Transition> Transitions(const std::vector<KeyRecord>& keys) {
-  std::map<std::pair<char, char>, std::vector<uint32_t>> times;
+void AddTransitions(const std::vector<KeyRecord>& keys, TransitionTimes& times) {
   for (size_t k = 1; k < keys.size(); ++k) {
     const KeyRecord& a = keys[k - 1];
     const KeyRecord& b = keys[k];
     if (a.position != b.position || !IsDigitKey(a.key) || !IsDigitKey(b.key)) continue;
-    times[{static_cast<char>(a.key), static_cast<char>(b.key)}].push_back(b.ms - a.ms);
+    times.ms[static_cast<size_t>((a.key - '0') * 10 + (b.key - '0'))].push_back(b.ms - a.ms);
   }
+}
+
+std::vector<Transition> Summarize(TransitionTimes& times) {
   std::vector<Transition> out;
-  for (const auto& [pair, ms] : times) {
-    out.push_back({pair.first, pair.second, static_cast<int64_t>(ms.size()), Median(ms)});
+  for (size_t pair = 0; pair < times.ms.size(); ++pair) {
+    std::vector<uint32_t>& ms = times.ms[pair];
+    if (ms.empty()) continue;
+    out.push_back({static_cast<char>('0' + pair / 10), static_cast<char>('0' + pair % 10),
+                   static_cast<int64_t>(ms.size()), Median(ms)});
   }
   return out;
+}
+
+std::string PackTimes(const std::vector<uint32_t>& ms) {
+  std::string bytes;
+  bytes.reserve(ms.size() * 4);
+  for (const uint32_t t : ms) {
+    for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((t >> shift) & 0xFF);
+  }
+  return bytes;
+}
+
+void UnpackTimes(const void* bytes, size_t size, std::vector<uint32_t>& ms) {
+  const auto* b = static_cast<const unsigned char*>(bytes);
+  for (size_t at = 0; at + 4 <= size; at += 4) {
+    ms.push_back(uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
+                 uint32_t{b[at + 3]} << 24);
+  }
+}
+
+std::vector<Transition> Transitions(const std::vector<KeyRecord>& keys) {
+  TransitionTimes times;
+  AddTransitions(keys, times);
+  return Summarize(times);
 }
 
 }  // namespace journal

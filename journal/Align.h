@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -53,6 +54,23 @@ struct Transition {
   uint32_t medianMs = 0;
   bool operator==(const Transition&) const = default;
 };
+// The times of each transition, by its two digits; pooled over as many runs
+// as are added to it.
+struct TransitionTimes {
+  std::array<std::vector<uint32_t>, 100> ms;  // at from × 10 + to, in digits
+};
+void AddTransitions(const std::vector<KeyRecord>& keys, TransitionTimes& times);
+// Each transition with its count and the median of all its times (of the
+// middle two, the mean, truncated): the one definition for a run and for
+// many. Reorders the times.
+std::vector<Transition> Summarize(TransitionTimes& times);
 std::vector<Transition> Transitions(const std::vector<KeyRecord>& keys);
+
+// One pair's times as the journal keeps them beside its summary: 32-bit
+// little-endian milliseconds, one after another.
+std::string PackTimes(const std::vector<uint32_t>& ms);
+// Adds the times packed in `bytes` to `ms`; a trailing part of a time is
+// ignored.
+void UnpackTimes(const void* bytes, size_t size, std::vector<uint32_t>& ms);
 
 }  // namespace journal

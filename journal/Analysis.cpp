@@ -1,12 +1,15 @@
 #include "Analysis.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string_view>
 
+#include "Align.h"
 #include "RunFilterSql.h"
 
 namespace journal {
@@ -46,6 +49,10 @@ bool Matches(const RunFilter& filter, const RunRow& run) {
          (!filter.toUtcMs || run.startedUtcMs < *filter.toUtcMs);
 }
 
+bool HasFigures(const RunRow& run) {
+  return run.entries > 0;
+}
+
 PersonalBests Bests(Journal& journal, const RunFilter& filter) {
   return Bests(journal.Runs(filter));
 }
@@ -53,11 +60,11 @@ PersonalBests Bests(Journal& journal, const RunFilter& filter) {
 PersonalBests Bests(const std::vector<RunRow>& runs) {
   PersonalBests bests;
   for (const RunRow& run : runs) {
+    if (!HasFigures(run)) continue;
     if (!bests.speed || run.speed > bests.speed->speed) bests.speed = run;
     if (!bests.accuracy || run.accuracy > bests.accuracy->accuracy) bests.accuracy = run;
-    if (!bests.keystrokesPerHour ||
-        run.keystrokesPerHour > bests.keystrokesPerHour->keystrokesPerHour) {
-      bests.keystrokesPerHour = run;
+    if (!bests.keysPerHour || run.keysPerHour > bests.keysPerHour->keysPerHour) {
+      bests.keysPerHour = run;
     }
   }
   return bests;
@@ -67,7 +74,12 @@ std::vector<TrendPoint> Trend(Journal& journal, const RunFilter& filter, size_t 
   return Trend(journal.Runs(filter), window);
 }
 
-std::vector<TrendPoint> Trend(const std::vector<RunRow>& runs, size_t window) {
+std::vector<TrendPoint> Trend(const std::vector<RunRow>& all, size_t window) {
+  std::vector<RunRow> runs;
+  runs.reserve(all.size());
+  for (const RunRow& run : all) {
+    if (HasFigures(run)) runs.push_back(run);
+  }
   std::vector<TrendPoint> points;
   points.reserve(runs.size());
   std::vector<double> speeds, accuracies, rates;
@@ -79,11 +91,10 @@ std::vector<TrendPoint> Trend(const std::vector<RunRow>& runs, size_t window) {
     for (size_t k = first; k <= i; ++k) {
       speeds.push_back(runs[k].speed);
       accuracies.push_back(runs[k].accuracy);
-      rates.push_back(static_cast<double>(runs[k].keystrokesPerHour));
+      rates.push_back(static_cast<double>(runs[k].keysPerHour));
     }
     points.push_back({runs[i].id, runs[i].startedUtcMs, runs[i].speed, runs[i].accuracy,
-                      runs[i].keystrokesPerHour, Median(speeds), Median(accuracies),
-                      Median(rates)});
+                      runs[i].keysPerHour, Median(speeds), Median(accuracies), Median(rates)});
   }
   return points;
 }
@@ -145,39 +156,48 @@ std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter) {
 std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter& filter,
                                                size_t limit) {
   return Asking(journal, [&](SQLite::Database& db) {
-    // Counts come from the file: summed wide, so that no file overflows them.
-    struct Weighted {
-      __int128 count = 0;
-      std::vector<std::pair<uint32_t, int64_t>> medians;  // run's median, its count
+    // The times of every transition, pooled from each run's, as Record
+    // keeps them beside the run's summary of the pair.
+    TransitionTimes times;
+    // Hundreds of thousands of rows over years of runs: stepped through by
+    // SQLite's own calls, which cost a fraction of a Column object each.
+    const std::string sql = std::string(
+                                "SELECT t.from_key, t.to_key, t.times "
+                                "FROM runs r CROSS JOIN transitions t ON t.run = r.id WHERE ") +
+                            kRunFilterSql;
+    sqlite3* handle = db.getHandle();
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(handle, sql.c_str(), -1, &raw, nullptr);
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> row(raw, sqlite3_finalize);
+    if (rc != SQLITE_OK) throw SQLite::Exception(handle, rc);
+    const auto bind = [&](int at, const std::optional<int64_t>& value) {
+      return value ? sqlite3_bind_int64(raw, at, *value) : sqlite3_bind_null(raw, at);
     };
-    std::map<std::pair<char, char>, Weighted> all;
-    SQLite::Statement q(db, std::string("SELECT t.from_key, t.to_key, t.count, t.median_ms "
-                                        "FROM transitions t JOIN runs r ON r.id = t.run WHERE ") +
-                                kRunFilterSql);
-    BindRunFilter(q, filter);
-    while (q.executeStep()) {
-      const std::string from = q.getColumn(0).getString();
-      const std::string to = q.getColumn(1).getString();
-      if (from.size() != 1 || to.size() != 1) continue;
-      Weighted& w = all[{from[0], to[0]}];
-      const int64_t count = q.getColumn(2).getInt64();
-      w.count += count;
-      w.medians.emplace_back(q.getColumn(3).getUInt(), count);
+    for (const int bound :
+         {sqlite3_bind_int(raw, 1, filter.mode), sqlite3_bind_int(raw, 2, filter.numKind),
+          sqlite3_bind_int(raw, 3, filter.speedKind), bind(4, filter.fromUtcMs),
+          bind(5, filter.toUtcMs)}) {
+      if (bound != SQLITE_OK) throw SQLite::Exception(handle, bound);
     }
+    const auto digit = [&](int column) {
+      const unsigned char* text = sqlite3_column_text(raw, column);
+      const bool one = text != nullptr && sqlite3_column_bytes(raw, column) == 1 &&
+                       text[0] >= '0' && text[0] <= '9';
+      return one ? text[0] - '0' : -1;
+    };
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+      const int from = digit(0);
+      const int to = digit(1);
+      if (from < 0 || to < 0) continue;
+      // The blob before its size, as SQLite asks.
+      const void* packed = sqlite3_column_blob(raw, 2);
+      UnpackTimes(packed, static_cast<size_t>(sqlite3_column_bytes(raw, 2)),
+                  times.ms[static_cast<size_t>(from * 10 + to)]);
+    }
+    if (rc != SQLITE_DONE) throw SQLite::Exception(handle, rc);
     std::vector<TransitionTime> out;
-    for (auto& [pair, w] : all) {
-      // The lower weighted median: the first run median at which half the
-      // transitions are reached.
-      std::sort(w.medians.begin(), w.medians.end());
-      __int128 seen = 0;
-      uint32_t median = 0;
-      for (const auto& [ms, count] : w.medians) {
-        seen += count;
-        median = ms;
-        if (2 * seen >= w.count) break;
-      }
-      const int64_t count = w.count > INT64_MAX ? INT64_MAX : static_cast<int64_t>(w.count);
-      out.push_back({pair.first, pair.second, count, median});
+    for (const Transition& t : Summarize(times)) {
+      if (t.count >= kMinTransitionSamples) out.push_back({t.from, t.to, t.count, t.medianMs});
     }
     std::sort(out.begin(), out.end(), [](const TransitionTime& a, const TransitionTime& b) {
       if (a.medianMs != b.medianMs) return a.medianMs > b.medianMs;

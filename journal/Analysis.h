@@ -18,27 +18,34 @@ namespace journal {
 // journal makes when asked for the runs of `filter`.
 bool Matches(const RunFilter& filter, const RunRow& run);
 
+// Whether a run has figures to compare: one whose time ran out before any
+// entry was confirmed has none (its accuracy of 0 says nothing). Such a run
+// is kept and listed, but left out of the bests and the trend, and so of
+// the medians and the forecast drawn from the trend.
+bool HasFigures(const RunRow& run);
+
 // The best run by each figure among the runs of the filter; the earliest run
 // wins a tie. Speeds of the two speed kinds do not compare: filter by one.
 struct PersonalBests {
   std::optional<RunRow> speed;
   std::optional<RunRow> accuracy;
-  std::optional<RunRow> keystrokesPerHour;
+  std::optional<RunRow> keysPerHour;
 };
 PersonalBests Bests(Journal& journal, const RunFilter& filter);
 PersonalBests Bests(const std::vector<RunRow>& runs);
 
 // Each run's figures in order, with the median of the last `window` runs up
-// to and including it (fewer at the start).
+// to and including it (fewer at the start); runs without figures are left
+// out.
 struct TrendPoint {
   int64_t run = 0;
   int64_t startedUtcMs = 0;
   int32_t speed = 0;
   int32_t accuracy = 0;
-  int64_t keystrokesPerHour = 0;
+  int64_t keysPerHour = 0;
   double speedMedian = 0;
   double accuracyMedian = 0;
-  double keystrokesPerHourMedian = 0;
+  double keysPerHourMedian = 0;
 };
 std::vector<TrendPoint> Trend(Journal& journal, const RunFilter& filter, size_t window);
 std::vector<TrendPoint> Trend(const std::vector<RunRow>& runs, size_t window);
@@ -57,9 +64,13 @@ struct KeyRate {
 };
 std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter);
 
-// Digit-to-digit transitions, slowest first: each with its count over the
-// runs and the median of the runs' medians, each run weighing as many times
-// as it made the transition.
+// A transition is ranked once it was timed this many times: a pair seen
+// once says little about a hand, however slow it was.
+inline constexpr int64_t kMinTransitionSamples = 5;
+
+// Digit-to-digit transitions timed at least kMinTransitionSamples times over
+// the runs of the filter, slowest first: each with its count and the median
+// of all its times pooled, as a single run's transitions are summarized.
 struct TransitionTime {
   char from = 0;
   char to = 0;

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <memory>
+
+#include "Kinds.h"
 
 namespace journal {
 
@@ -17,6 +20,11 @@ std::string ModeName(int32_t mode) {
   if (mode == kTestRun) return "测试";
   if (mode == kTargetedRun) return "针对练习";
   return std::to_string(mode);
+}
+
+std::string NumKindText(int32_t kind) {
+  const char* name = NumKindNameOf(kind);
+  return name != nullptr ? name : std::to_string(kind);
 }
 
 std::string SpeedKindName(int32_t kind) {
@@ -60,15 +68,17 @@ std::string IsoUtc(int64_t ms) {
 void WriteRunsCsv(const std::vector<RunRow>& runs, std::ostream& out) {
   Row(out, std::string("run"), std::string("started_utc"), std::string("ended_utc"),
       std::string("mode"), std::string("number_kind"), std::string("speed_kind"),
-      std::string("length_s"), std::string("elapsed_ms"), std::string("keystrokes"),
-      std::string("entries"), std::string("errors"), std::string("speed"),
-      std::string("accuracy_percent"), std::string("keystrokes_per_hour"));
+      std::string("length_s"), std::string("elapsed_ms"), std::string("key_downs"),
+      std::string("keys"), std::string("drill_count"), std::string("entries"),
+      std::string("errors"), std::string("speed"), std::string("accuracy_percent"),
+      std::string("keys_per_hour"));
   for (const RunRow& r : runs) {
     Row(out, std::to_string(r.id), IsoUtc(r.startedUtcMs), IsoUtc(r.endedUtcMs), ModeName(r.mode),
-        std::to_string(r.numKind), SpeedKindName(r.speedKind), std::to_string(r.lengthSeconds),
-        std::to_string(r.elapsedMs), std::to_string(r.keystrokes), std::to_string(r.entries),
+        NumKindText(r.numKind), SpeedKindName(r.speedKind), std::to_string(r.lengthSeconds),
+        std::to_string(r.elapsedMs), std::to_string(r.keystrokes), std::to_string(r.typedKeys),
+        r.drillCount ? std::to_string(*r.drillCount) : std::string(), std::to_string(r.entries),
         std::to_string(r.errors), std::to_string(r.speed), std::to_string(r.accuracy),
-        std::to_string(r.keystrokesPerHour));
+        std::to_string(r.keysPerHour));
   }
 }
 
@@ -86,7 +96,17 @@ void WriteEntriesCsv(const std::vector<EntryRow>& entries, std::ostream& out) {
 
 void ExportCsv(const std::string& journalPath, const std::string& file, bool entries,
                std::ostream& standardOutput) {
-  Journal journal(journalPath, Journal::Mode::Read);
+  std::unique_ptr<Journal> opened;
+  try {
+    opened = std::make_unique<Journal>(journalPath, Journal::Mode::Read);
+  } catch (const JournalError& e) {
+    if (std::string(e.what()).find("older version") == std::string::npos) throw;
+    // Brought up to date first, as any write would: the figures it adds
+    // are columns of the export.
+    Journal(journalPath, Journal::Mode::Write);
+    opened = std::make_unique<Journal>(journalPath, Journal::Mode::Read);
+  }
+  Journal& journal = *opened;
   auto write = [&](std::ostream& out) {
     if (entries) {
       WriteEntriesCsv(journal.Entries(), out);

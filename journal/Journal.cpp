@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string_view>
 #include <thread>
+#include <tuple>
 
 #include "Align.h"
 #include "RunFilterSql.h"
@@ -92,6 +94,19 @@ CREATE TABLE prefs (
   value INTEGER NOT NULL
 ) WITHOUT ROWID;
 )sql",
+    // The journal's own count of keys (digits, points and the Enter of each
+    // entry, as TypedKeys counts them), and the drill's count beside it;
+    // each transition's times, so that runs pool them without their keys
+    // (filled by AddTransitionTimes).
+    R"sql(
+ALTER TABLE runs ADD COLUMN typed_keys INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE runs ADD COLUMN drill_count INTEGER;
+ALTER TABLE transitions ADD COLUMN times BLOB;
+UPDATE runs SET typed_keys =
+  (SELECT count(*) FROM keys k WHERE k.run = runs.id AND
+     (k.key BETWEEN 48 AND 57 OR k.key IN (44, 46, 110))) +
+  (SELECT count(*) FROM entries e WHERE e.run = runs.id);
+)sql",
 };
 static_assert(std::size(kMigrations) == kJournalVersion);
 
@@ -117,6 +132,15 @@ std::optional<off_t> FileSize(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return std::nullopt;
   return info.st_size;
+}
+
+// Whether the path names something other than a plain file: why it is not
+// a journal, or the empty text.
+std::string NotAFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
+  return S_ISDIR(info.st_mode) ? "it is a folder, not a journal; it is left as it is"
+                               : "it is not a plain file, so not a journal; it is left as it is";
 }
 
 // Whether bytes that are any at all start as every SQLite database does.
@@ -152,14 +176,22 @@ Source FileSource(const std::string& path) {
   return {path, [path] { return FileSize(path); }, [path] { return FileHasDatabaseHeader(path); }};
 }
 
+// Whether the file holds exactly the pages its header counts: a file cut
+// short or grown by something else is damaged. Its cost does not grow with
+// the file.
 bool PagesAddUp(SQLite::Database& db, const Source& source) {
-  const std::optional<off_t> size = source.size();
+  // Under a read lock, so that no other program's commit comes between the
+  // count and the size.
+  SQLite::Transaction reading(db, SQLite::TransactionBehavior::DEFERRED);
+  const int64_t pages = db.execAndGet("PRAGMA page_count").getInt64();
   const int32_t pageSize = Pragma(db, "page_size");
-  return size && pageSize > 0 && *size % pageSize == 0;
+  const std::optional<off_t> size = source.size();
+  reading.commit();
+  return size && pageSize > 0 && *size == pages * pageSize;
 }
 
-// A file whose pages do not add up, or that SQLite finds unsound, is never
-// written: writing into a damaged b-tree can spread the damage.
+// Every page checked: the cost grows with the file (seconds over years of
+// runs), so only where everything is read anyway.
 bool IsIntact(SQLite::Database& db, const Source& source) {
   return PagesAddUp(db, source) && db.execAndGet("PRAGMA quick_check").getString() == "ok";
 }
@@ -175,6 +207,9 @@ const char* const kNoKnownVersion =
 }
 
 std::string Reason(const SQLite::Exception& e) {
+  if (e.getExtendedErrorCode() == SQLITE_READONLY_DBMOVED) {
+    return "the file was moved or deleted since it was opened";
+  }
   switch (e.getErrorCode()) {
     case SQLITE_FULL:
       return "the disk is full";
@@ -183,13 +218,50 @@ std::string Reason(const SQLite::Exception& e) {
       return "locked by another program";
     case SQLITE_READONLY:
       return "the file is read-only";
+    // Files that do not start as a database are turned away before SQLite
+    // reads them; one it finds no database after all (its header's fields
+    // wrong, or overwritten since it was opened) is a damaged one.
     case SQLITE_NOTADB:
-      return "not a Tallowpad journal";
     case SQLITE_CORRUPT:
       return "the file is damaged";
     default:
       return e.what();
   }
+}
+
+// Each transition's times for the runs a first-version file holds, from
+// their keys, as Record keeps them.
+void AddTransitionTimes(SQLite::Database& db) {
+  SQLite::Statement keys(db, "SELECT run, ms, position, key FROM keys ORDER BY run, seq");
+  SQLite::Statement update(
+      db, "UPDATE transitions SET times = ? WHERE run = ? AND from_key = ? AND to_key = ?");
+  std::vector<KeyRecord> ofRun;
+  int64_t run = 0;
+  const auto store = [&] {
+    TransitionTimes times;
+    AddTransitions(ofRun, times);
+    for (size_t pair = 0; pair < times.ms.size(); ++pair) {
+      if (times.ms[pair].empty()) continue;
+      const std::string packed = PackTimes(times.ms[pair]);
+      update.bind(1, packed.data(), static_cast<int>(packed.size()));
+      update.bind(2, run);
+      update.bind(3, std::string(1, static_cast<char>('0' + pair / 10)));
+      update.bind(4, std::string(1, static_cast<char>('0' + pair % 10)));
+      update.exec();
+      update.reset();
+    }
+    ofRun.clear();
+  };
+  while (keys.executeStep()) {
+    const int64_t of = keys.getColumn(0).getInt64();
+    if (of != run) {
+      store();
+      run = of;
+    }
+    ofRun.push_back({keys.getColumn(1).getUInt(), keys.getColumn(2).getUInt(),
+                     static_cast<uint16_t>(keys.getColumn(3).getUInt()), false});
+  }
+  store();
 }
 
 void Migrate(SQLite::Database& db, const Source& source) {
@@ -208,6 +280,7 @@ void Migrate(SQLite::Database& db, const Source& source) {
       db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
     }
     db.exec(kMigrations[version]);
+    if (version == 1) AddTransitionTimes(db);
     db.exec("PRAGMA user_version = " + std::to_string(version + 1));
     transaction.commit();
   }
@@ -219,8 +292,21 @@ void Migrate(SQLite::Database& db, const Source& source) {
 int32_t Examine(SQLite::Database& db, Journal::Mode mode, const Source& source) {
   const bool write = mode == Journal::Mode::Write;
   const std::string& name = source.name;
-  if (!source.hasHeader()) Fail(name, "not a Tallowpad journal; it is left as it is");
-  if (mode == Journal::Mode::Browse ? !PagesAddUp(db, source) : !IsIntact(db, source)) {
+  if (!source.hasHeader()) {
+    // A database is whole pages of 512 bytes or a larger power of two; a
+    // file of whole pages without the header is one whose start was
+    // overwritten, most likely the journal itself.
+    const off_t size = source.size().value_or(0);
+    Fail(name, size >= 512 && size % 512 == 0
+                   ? "the file is damaged (its start is overwritten); it is left as it is"
+                   : "not a Tallowpad journal; it is left as it is");
+  }
+  // Writing into a damaged b-tree can spread the damage, so a file is
+  // never written unless its pages add up, and each page a change reads
+  // has its cells checked as it comes in (cell_size_check): damage there
+  // fails the change before anything of it is written. Damage in pages
+  // the change does not touch is left where it is.
+  if (mode == Journal::Mode::Read ? !IsIntact(db, source) : !PagesAddUp(db, source)) {
     Fail(name, "the file is damaged; it is left as it is");
   }
   const int32_t id = Pragma(db, "application_id");
@@ -230,12 +316,15 @@ int32_t Examine(SQLite::Database& db, Journal::Mode mode, const Source& source) 
   }
   if (Pragma(db, "user_version") < 0) Fail(name, kNoKnownVersion);
   if (write) {
+    db.exec("PRAGMA cell_size_check = ON");
     db.exec("PRAGMA synchronous = EXTRA");
     if (Pragma(db, "user_version") < kJournalVersion) Migrate(db, source);
   }
   const int32_t version = Pragma(db, "user_version");
   if (version < kJournalVersion) {
-    Fail(name, "written by an older version; start tallowpad once to bring it up to date");
+    Fail(name,
+         "written by an older version; it is brought up to date when tallowpad next writes to "
+         "it (a finished run, its journal window)");
   }
   return version;
 }
@@ -255,7 +344,9 @@ RunRow ReadRun(SQLite::Statement& q) {
   row.errors = q.getColumn(10).getInt64();
   row.speed = q.getColumn(11).getInt();
   row.accuracy = q.getColumn(12).getInt();
-  row.keystrokesPerHour = KeystrokesPerHour(row.keystrokes, row.elapsedMs);
+  row.typedKeys = q.getColumn(13).getInt64();
+  if (!q.getColumn(14).isNull()) row.drillCount = q.getColumn(14).getInt64();
+  row.keysPerHour = KeysPerHour(row.typedKeys, row.elapsedMs);
   return row;
 }
 
@@ -276,23 +367,43 @@ std::string JournalPath() {
 }
 
 Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout)
-    : busyTimeout_(busyTimeout) {
+    : path_(path), busyTimeout_(busyTimeout) {
   if (path.empty()) throw JournalError("journal: no home folder to keep it in");
   const bool write = mode == Mode::Write;
+  if (const std::string why = NotAFile(path); !why.empty()) Fail(path, why);
+  // Held open while SQLite opens the path, so that the file SQLite opened
+  // is known to be this one when the path still names it afterwards.
+  int fd = -1;
   if (write) {
     const std::string folder = path.substr(0, path.rfind('/'));
     if (!MakeFolders(folder)) Fail(path, std::string("cannot make its folder: ") + strerror(errno));
     // Made here with owner-only access; an existing file is not touched.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) Fail(path, strerror(errno));
-    close(fd);
-  } else if (!FileSize(path)) {
-    Fail(path, "there is no journal yet");
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  } else {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) Fail(path, "there is no journal yet");
   }
+  if (fd < 0) Fail(path, strerror(errno));
+  struct stat opened {};
+  const bool known = fstat(fd, &opened) == 0;
   try {
     // No OPEN_CREATE: a file that vanished since is not silently replaced.
     db_ = std::make_unique<SQLite::Database>(
         path, write ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY);
+  } catch (const SQLite::Exception& e) {
+    close(fd);
+    Fail(path, Reason(e));
+  }
+  struct stat now {};
+  const bool same = known && stat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev &&
+                    now.st_ino == opened.st_ino;
+  // Closed before any statement: closing a file's descriptor drops the
+  // locks the process holds on it, SQLite's among them.
+  close(fd);
+  if (!same) Fail(path, "the file was moved or replaced while it was being opened");
+  device_ = opened.st_dev;
+  inode_ = opened.st_ino;
+  try {
     if (write && sqlite3_db_readonly(db_->getHandle(), "main") != 0) {
       Fail(path, "the file is read-only");
     }
@@ -306,10 +417,11 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
   }
 }
 
-Journal::Journal(const InMemory& image, Mode mode) : busyTimeout_(kBusyTimeout) {
+Journal::Journal(const InMemory& image, Mode mode)
+    : path_("in memory"), inMemory_(true), busyTimeout_(kBusyTimeout) {
   const bool write = mode == Mode::Write;
   const off_t size = static_cast<off_t>(image.bytes.size());
-  const Source source{"in memory", [size] { return std::optional<off_t>(size); },
+  const Source source{path_, [size] { return std::optional<off_t>(size); },
                       [&image] { return HasDatabaseHeader(image.bytes); }};
   if (size == 0 && !write) Fail(source.name, "there is no journal yet");
   try {
@@ -353,9 +465,14 @@ int Journal::WaitWhileBusy(void* self, int tries) {
 
 void Journal::RequireWritable() const {
   if (!writable_) {
-    throw JournalError("journal " + db_->getFilename() +
+    throw JournalError("journal " + path_ +
                        ": written by a later version of tallowpad (or opened for reading); it is "
                        "left as it is");
+  }
+  if (inMemory_) return;
+  struct stat now {};
+  if (stat(path_.c_str(), &now) != 0 || now.st_dev != device_ || now.st_ino != inode_) {
+    throw JournalMoved("journal " + path_ + ": the file was moved or deleted since it was opened");
   }
 }
 
@@ -363,7 +480,7 @@ void Journal::Ask(const std::function<void(SQLite::Database&)>& body) {
   try {
     body(*db_);
   } catch (const SQLite::Exception& e) {
-    throw JournalError("journal " + db_->getFilename() + ": " + Reason(e));
+    throw JournalError("journal " + path_ + ": " + Reason(e));
   }
 }
 
@@ -408,6 +525,16 @@ void Journal::Clear() {
       db.exec(std::string("DELETE FROM ") + table);
     }
     transaction.commit();
+    // The pages the runs took are given back to the file system: VACUUM
+    // writes the few remaining rows into a fresh copy and puts it in place
+    // through the rollback journal, as atomically as any other change. The
+    // runs are gone whether it succeeds or not (a reader holding the file
+    // past the wait, no room for the copy); the space then comes back at
+    // the next clear.
+    try {
+      db.exec("VACUUM");
+    } catch (const SQLite::Exception&) {
+    }
   });
 }
 
@@ -420,8 +547,8 @@ int64_t Journal::Record(const RunRecord& run) {
     SQLite::Statement insertRun(
         db,
         "INSERT INTO runs (started_ms, ended_ms, mode, num_kind, speed_kind, length_s, "
-        "elapsed_ms, keystrokes, entries, errors, speed, accuracy) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "elapsed_ms, keystrokes, entries, errors, speed, accuracy, typed_keys, drill_count) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insertRun.bind(1, run.startedUtcMs);
     insertRun.bind(2, run.endedUtcMs);
     insertRun.bind(3, run.mode);
@@ -434,6 +561,12 @@ int64_t Journal::Record(const RunRecord& run) {
     insertRun.bind(10, run.errors);
     insertRun.bind(11, run.speed);
     insertRun.bind(12, run.accuracy);
+    insertRun.bind(13, TypedKeys(run.keys, run.entryList.size()));
+    if (run.drillCount >= 0) {
+      insertRun.bind(14, run.drillCount);
+    } else {
+      insertRun.bind(14);
+    }
     insertRun.exec();
     id = db.getLastInsertRowid();
 
@@ -484,13 +617,21 @@ int64_t Journal::Record(const RunRecord& run) {
       }
     }
 
-    SQLite::Statement insertTransition(db, "INSERT INTO transitions VALUES (?, ?, ?, ?, ?)");
-    for (const Transition& t : Transitions(run.keys)) {
+    SQLite::Statement insertTransition(db,
+                                       "INSERT INTO transitions (run, from_key, to_key, count, "
+                                       "median_ms, times) VALUES (?, ?, ?, ?, ?, ?)");
+    TransitionTimes times;
+    AddTransitions(run.keys, times);
+    std::array<std::string, std::tuple_size_v<decltype(times.ms)>> packed;
+    for (size_t pair = 0; pair < times.ms.size(); ++pair) packed[pair] = PackTimes(times.ms[pair]);
+    for (const Transition& t : Summarize(times)) {
+      const std::string& bytes = packed[static_cast<size_t>((t.from - '0') * 10 + (t.to - '0'))];
       insertTransition.bind(1, id);
       insertTransition.bind(2, std::string(1, t.from));
       insertTransition.bind(3, std::string(1, t.to));
       insertTransition.bind(4, t.count);
       insertTransition.bind(5, t.medianMs);
+      insertTransition.bind(6, bytes.data(), static_cast<int>(bytes.size()));
       insertTransition.exec();
       insertTransition.reset();
     }
@@ -505,7 +646,7 @@ std::vector<RunRow> Journal::Runs(const RunFilter& filter) {
     SQLite::Statement q(db,
                         std::string("SELECT id, started_ms, ended_ms, mode, num_kind, speed_kind, "
                                     "length_s, elapsed_ms, keystrokes, entries, errors, speed, "
-                                    "accuracy FROM runs r WHERE ") +
+                                    "accuracy, typed_keys, drill_count FROM runs r WHERE ") +
                             kRunFilterSql + " ORDER BY started_ms, id");
     BindRunFilter(q, filter);
     while (q.executeStep()) rows.push_back(ReadRun(q));

@@ -28,12 +28,20 @@ class JournalError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The file a journal was opened on is no longer the one at its path (moved
+// aside, deleted, replaced, its folder removed): nothing was written, and
+// the change belongs in whatever is at the path now.
+class JournalMoved : public JournalError {
+ public:
+  using JournalError::JournalError;
+};
+
 // $XDG_DATA_HOME/tallowpad/journal.sqlite (~/.local/share when it is unset);
 // the empty text when there is no home folder.
 std::string JournalPath();
 
 // The schema version this program writes.
-inline constexpr int32_t kJournalVersion = 1;
+inline constexpr int32_t kJournalVersion = 2;
 
 // Which runs a question is about. Zero (and no time) means any.
 struct RunFilter {
@@ -54,12 +62,14 @@ struct RunRow {
   int32_t speedKind = 0;
   uint32_t lengthSeconds = 0;
   uint32_t elapsedMs = 0;
-  int64_t keystrokes = 0;
+  int64_t keystrokes = 0;             // every key-down in an input box
+  int64_t typedKeys = 0;              // the journal's keys, as TypedKeys counts them
+  std::optional<int64_t> drillCount;  // unknown for runs before it was kept
   int64_t entries = 0;
   int64_t errors = 0;
   int32_t speed = 0;
   int32_t accuracy = 0;
-  int64_t keystrokesPerHour = 0;
+  int64_t keysPerHour = 0;
 };
 
 struct EntryRow {
@@ -71,12 +81,17 @@ struct EntryRow {
 
 class Journal {
  public:
+  // Every mode checks at opening what costs the same for any size of file:
+  // what is at the path, the database header, the application id, the
+  // schema version, that the pages add up. Damage elsewhere is found where
+  // a question or a change reads, as a JournalError, before a change writes.
   enum class Mode {
     Write,  // creates folder and file when missing, brings the schema up to date
-    Read,   // the file must exist; nothing is ever written
-    // As Read, without the check of every page at opening (which takes
-    // seconds over years of runs): a window that reads a few tables finds
-    // damage where it reads, as a JournalError or SQLite's own error.
+    // The file must exist; nothing is ever written. Every page is checked
+    // at opening (seconds over years of runs): for reading everything.
+    Read,
+    // As Read, without the check of every page: a window that reads a few
+    // tables.
     Browse,
   };
 
@@ -87,7 +102,8 @@ class Journal {
   static constexpr std::chrono::milliseconds kBusyTimeout{1000};
 
   // Opens the journal at `path`; throws JournalError saying why it cannot
-  // be used: no folder or file, not a journal, damaged, locked, read-only.
+  // be used: no folder or file, a folder in its place, not a journal,
+  // damaged, locked, read-only.
   // A file of a later version opens read-only even for Write.
   Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout = kBusyTimeout);
   // A journal held in memory: a copy of a journal file's bytes (none for a
@@ -107,6 +123,9 @@ class Journal {
   std::string Image();
   int32_t version() const { return version_; }
 
+  // Each change first makes sure that the file open is still the one at
+  // the path it was opened from, and throws JournalMoved when it is not.
+
   // Stores the run with its summaries in one transaction and gives its id;
   // gives 0 and stores nothing while recording is off. Throws JournalError
   // when the file cannot be written (nothing of the run is kept then).
@@ -119,7 +138,8 @@ class Journal {
   // nothing when never set.
   std::optional<int64_t> Setting(const std::string& name);
   void SetSetting(const std::string& name, int64_t value);
-  // Removes every run and all that belongs to it; the switch stays.
+  // Removes every run and all that belongs to it, and gives the file's
+  // space back; the switch stays.
   void Clear();
 
   std::vector<RunRow> Runs(const RunFilter& filter = {});
@@ -135,6 +155,11 @@ class Journal {
 
  private:
   void RequireWritable() const;
+  std::string path_;
+  // The file opened, as the path named it then.
+  uint64_t device_ = 0;
+  uint64_t inode_ = 0;
+  bool inMemory_ = false;  // then there is no file to check
   std::unique_ptr<SQLite::Database> db_;
   std::chrono::milliseconds busyTimeout_;
   std::chrono::steady_clock::time_point busySince_;

@@ -62,12 +62,21 @@ void JournalWriter::Work() {
 }
 
 void JournalWriter::WriteOne(const Change& change) {
-  // Opened (and checked, which reads the whole file) once; after a failure
+  // Opened (and checked) once; after a failure
   // it is opened again for the next change, so a fault that clears (a lock
   // released, space freed, a file put back) lets later changes be written.
   try {
     if (!journal_) journal_ = std::make_unique<Journal>(path_, Journal::Mode::Write, patience_);
-    change.write(*journal_);
+    try {
+      change.write(*journal_);
+    } catch (const JournalMoved&) {
+      // The file kept open was moved aside, deleted or replaced: the change
+      // goes into what is at the path now (a new journal where there is
+      // none), never into the file that was moved.
+      journal_.reset();
+      journal_ = std::make_unique<Journal>(path_, Journal::Mode::Write, patience_);
+      change.write(*journal_);
+    }
   } catch (const std::exception& e) {
     journal_.reset();
     const std::string why = e.what();

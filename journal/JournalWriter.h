@@ -17,10 +17,11 @@ class Journal;
 
 // Writes the journal away from the caller's thread: handing a run (or any
 // other change) over never waits for the file, so a slow disk, a lock held
-// by another program, a damaged file or the check of a large one at opening
-// cannot delay the caller. The journal is opened at the first change handed
-// over and kept open. Each change that cannot be written is reported as one
-// line, with the reason.
+// by another program or a damaged file cannot delay the caller. The journal
+// is opened at the first change handed over and kept open; a change that
+// finds it moved aside or deleted goes into the journal at the path now.
+// Each change that cannot be written is reported as one line, with the
+// reason.
 class JournalWriter {
  public:
   using Report = std::function<void(const std::string& line)>;

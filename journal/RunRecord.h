@@ -40,7 +40,10 @@ struct RunRecord {
   int32_t speedKind = 0;
   uint32_t lengthSeconds = 0;
   uint32_t elapsedMs = 0;
-  int64_t keystrokes = 0;  // every key-down in an input box
+  int64_t keystrokes = 0;  // every key-down in an input box, Shift and NumLock too
+  // The drill's own count at time-up (its 击键数 under keystroke speed, its
+  // 单词数 under word speed); -1 when not known.
+  int64_t drillCount = -1;
   int64_t entries = 0;
   int64_t errors = 0;
   int32_t speed = 0;     // as the result dialog shows it
@@ -49,7 +52,14 @@ struct RunRecord {
   std::vector<KeyRecord> keys;
 };
 
-// Keystrokes × 3,600,000 ÷ elapsed ms, truncated; 0 for a run of no time.
-int64_t KeystrokesPerHour(int64_t keystrokes, uint32_t elapsedMs);
+// The journal's keys of a run (按键): the digits and points kept in `keys`
+// and one Enter for each entry, the one that confirmed it. Modifier keys,
+// NumLock, Backspace, an Enter in an empty box and keys typed under an
+// error banner (which the recorder does not keep) never count.
+bool IsTypedKey(uint16_t key);
+int64_t TypedKeys(const std::vector<KeyRecord>& keys, size_t entries);
+
+// Keys × 3,600,000 ÷ elapsed ms, truncated; 0 for a run of no time.
+int64_t KeysPerHour(int64_t keys, uint32_t elapsedMs);
 
 }  // namespace journal

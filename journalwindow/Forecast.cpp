@@ -1,6 +1,9 @@
 #include "Forecast.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -26,12 +29,19 @@ Line Fit(const std::vector<journal::TrendPoint>& points, size_t first, Figure fi
   return {slope, intercept + slope * (n - 1)};
 }
 
-// Runs until the line reaches `target`: 0 when it is there, nothing when it
-// never gets there.
-std::optional<int64_t> RunsUntil(const Line& line, double target) {
-  if (line.now >= target) return 0;
+// The runs from now, first to last, at which the line is at or above
+// `target`; nothing when it never is.
+struct Span {
+  double first = 0;
+  double last = std::numeric_limits<double>::infinity();
+};
+std::optional<Span> RunsAtOrAbove(const Line& line, double target) {
+  if (line.now >= target) {
+    if (line.slope >= 0) return Span{};
+    return Span{0, std::floor((line.now - target) / -line.slope)};
+  }
   if (line.slope <= 0) return std::nullopt;
-  return static_cast<int64_t>(std::ceil((target - line.now) / line.slope));
+  return Span{std::ceil((target - line.now) / line.slope)};
 }
 
 }  // namespace
@@ -41,15 +51,70 @@ GoalForecast ForecastGoal(const std::vector<journal::TrendPoint>& points, const 
   if (points.size() < 3) return {};
   const size_t first = points.size() > recent ? points.size() - recent : 0;
   const Line rate = Fit(points, first, [](const journal::TrendPoint& p) {
-    return static_cast<double>(p.keystrokesPerHour);
+    return static_cast<double>(p.keysPerHour);
   });
   const Line accuracy =
       Fit(points, first, [](const journal::TrendPoint& p) { return double(p.accuracy); });
-  const std::optional<int64_t> rateRuns =
-      RunsUntil(rate, static_cast<double>(goal.keystrokesPerHour));
-  const std::optional<int64_t> accuracyRuns = RunsUntil(accuracy, goal.accuracy);
-  if (!rateRuns || !accuracyRuns) return {GoalForecast::Outcome::NotReached, 0};
-  const int64_t runs = std::max(*rateRuns, *accuracyRuns);
-  if (runs == 0) return {GoalForecast::Outcome::Reached, 0};
-  return {GoalForecast::Outcome::InRuns, runs};
+  GoalForecast forecast{GoalForecast::Outcome::NotReached,
+                        0,
+                        points.size() - first,
+                        rate.now,
+                        rate.slope,
+                        accuracy.now,
+                        accuracy.slope};
+  const std::optional<Span> rateSpan = RunsAtOrAbove(rate, static_cast<double>(goal.keysPerHour));
+  const std::optional<Span> accuracySpan = RunsAtOrAbove(accuracy, goal.accuracy);
+  if (!rateSpan || !accuracySpan) return forecast;
+  const double from = std::max(rateSpan->first, accuracySpan->first);
+  if (from > std::min(rateSpan->last, accuracySpan->last)) return forecast;
+  if (from == 0) {
+    forecast.outcome = GoalForecast::Outcome::Reached;
+  } else {
+    forecast.outcome = GoalForecast::Outcome::InRuns;
+    forecast.runs = static_cast<int64_t>(from);
+  }
+  return forecast;
+}
+
+QString ForecastText(const GoalForecast& forecast, const Goal& goal) {
+  switch (forecast.outcome) {
+    case GoalForecast::Outcome::TooFewRuns:
+      return QStringLiteral("再练几次，才能看出进度。");
+    case GoalForecast::Outcome::Reached:
+      return QStringLiteral("按目前进度，已经达到目标。");
+    case GoalForecast::Outcome::InRuns:
+      return QStringLiteral("按目前进度，约再练 %1 次可达目标。").arg(forecast.runs);
+    case GoalForecast::Outcome::NotReached:
+      break;
+  }
+  QStringList halves;
+  const auto falling = [](double slope) {
+    return slope < 0 ? QStringLiteral("，但在下降") : QString();
+  };
+  // Whether a half is met goes by the line itself; a figure short of the
+  // goal is shown rounded, yet never as the goal, with the gap from it.
+  const auto shown = [](double now, double target, double step) {
+    return std::min(std::round(now / step) * step, target - step);
+  };
+  const double rateGoal = static_cast<double>(goal.keysPerHour);
+  const double rate = shown(forecast.rateNow, rateGoal, 1);
+  if (forecast.rateNow >= rateGoal) {
+    halves << QStringLiteral("速度已达目标") + falling(forecast.rateSlope);
+  } else {
+    halves << QStringLiteral("速度近 %1 次约 %2/小时，差 %3")
+                  .arg(forecast.over)
+                  .arg(rate, 0, 'f', 0)
+                  .arg(rateGoal - rate, 0, 'f', 0);
+  }
+  const double accuracy = shown(forecast.accuracyNow, goal.accuracy, 0.1);
+  if (forecast.accuracyNow >= goal.accuracy) {
+    halves << QStringLiteral("正确率已达目标") + falling(forecast.accuracySlope);
+  } else {
+    halves << QStringLiteral("正确率近 %1 次约 %2 %，差 %3 %")
+                  .arg(forecast.over)
+                  .arg(accuracy, 0, 'f', 1)
+                  .arg(goal.accuracy - accuracy, 0, 'f', 1);
+  }
+  return QStringLiteral("按目前进度，两项不会同时达到目标：") + halves.join(QStringLiteral("；")) +
+         QStringLiteral("。");
 }

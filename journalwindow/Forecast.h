@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -8,23 +9,35 @@
 
 // The user's target: keystrokes per hour at an accuracy in percent.
 struct Goal {
-  int64_t keystrokesPerHour = 8000;
+  int64_t keysPerHour = 8000;
   int32_t accuracy = 98;
 };
 
 // How many more runs, at the pace of the recent ones, until a run reaches
 // the goal. The trend is a least-squares line through the last `recent`
 // runs' figures, by run number, one line each for keystrokes per hour and
-// accuracy.
+// accuracy; the goal is reached at the first run where both lines are at or
+// above it together.
 struct GoalForecast {
   enum class Outcome {
     TooFewRuns,  // fewer than three runs to draw a trend from
-    Reached,     // the trend is at the goal already
-    InRuns,      // reached after `runs` more runs
-    NotReached,  // the trend stays below the goal
+    Reached,     // both lines are at the goal already
+    InRuns,      // both are at it after `runs` more runs
+    NotReached,  // the lines are never at the goal together
   };
   Outcome outcome = Outcome::TooFewRuns;
   int64_t runs = 0;
+  // How many runs the lines were drawn through, and each line at the last
+  // of them and its change from run to run.
+  size_t over = 0;
+  double rateNow = 0;
+  double rateSlope = 0;
+  double accuracyNow = 0;
+  double accuracySlope = 0;
 };
 GoalForecast ForecastGoal(const std::vector<journal::TrendPoint>& points, const Goal& goal,
                           size_t recent = 20);
+
+// The forecast in words; when the goal is not reached, which half falls
+// short and by how much.
+QString ForecastText(const GoalForecast& forecast, const Goal& goal);

@@ -102,7 +102,7 @@ const KeypadMap::Key* KeypadMap::Find(const QString& label) const {
 
 QColor KeypadMap::KeyColour(const QString& label) const {
   const Key* key = Find(label);
-  if (key == nullptr || !key->practised) return palette().color(QPalette::Button);
+  if (key == nullptr || !key->Rated()) return palette().color(QPalette::Button);
   return RateColour(key->rate.errorRate);
 }
 
@@ -111,6 +111,13 @@ QString KeypadMap::KeyText(const QString& label) const {
   if (key == nullptr) return {};
   if (!IsPractisable(label)) return label;
   if (!key->practised) return QStringLiteral("%1：还没有练过").arg(label);
+  if (!key->Rated()) {
+    return QStringLiteral("%1：样本不足，%2 次中错 %3 次（满 %4 次才评定）")
+        .arg(label)
+        .arg(key->rate.expected)
+        .arg(key->rate.missed)
+        .arg(kMinKeySamples);
+  }
   QString text = QStringLiteral("%1：错误率 %2%（%3，%4 次中错 %5 次）")
                      .arg(label)
                      .arg(key->rate.errorRate * 100, 0, 'f', 1)
@@ -175,8 +182,9 @@ void KeypadMap::paintEvent(QPaintEvent*) {
     const QRectF bottom(place.x(), place.y() + place.height() * 0.5, place.width(),
                         place.height() * 0.5);
     painter.drawText(top, Qt::AlignCenter, key.label);
-    QString small = QStringLiteral("%1%").arg(key.rate.errorRate * 100, 0, 'f', 1);
-    if (!key.rate.mostTypedInstead.empty()) {
+    QString small = key.Rated() ? QStringLiteral("%1%").arg(key.rate.errorRate * 100, 0, 'f', 1)
+                                : QStringLiteral("样本不足");
+    if (key.Rated() && !key.rate.mostTypedInstead.empty()) {
       small += QStringLiteral(" →%1").arg(QString::fromStdString(key.rate.mostTypedInstead));
     }
     painter.setFont(Fitted(font(), small, room, std::max(7, static_cast<int>(unit * 0.15))));

@@ -8,9 +8,13 @@
 
 #include "Analysis.h"
 
+// A key is rated, and coloured, once it was expected this many times: over
+// fewer, one slip decides the colour (a key missed once in five shows red).
+inline constexpr int64_t kMinKeySamples = 20;
+
 // A numeric keypad drawn as on a keyboard, each digit key and the point
-// coloured by how often it was missed. One scale gives both the colour and
-// its name in words, so that the map reads the same without colour.
+// coloured by how often it was missed, once it was expected often enough. One scale gives both the
+// colour and its name in words, so that the map reads the same without colour.
 class KeypadMap : public QWidget {
   Q_OBJECT
  public:
@@ -38,6 +42,7 @@ class KeypadMap : public QWidget {
     QRectF cell;  // in key units: one unit is a single key's width
     bool practised = false;
     journal::KeyRate rate;
+    bool Rated() const { return practised && rate.expected >= kMinKeySamples; }
   };
   const Key* Find(const QString& label) const;
   const Key* At(QPointF point) const;

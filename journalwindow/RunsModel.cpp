@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFont>
 
+#include "Kinds.h"
+
 namespace {
 
 QString DateText(int64_t utcMs) {
@@ -20,20 +22,8 @@ QString ModeText(int32_t mode) {
 }
 
 QString NumKindText(int32_t kind) {
-  switch (kind) {
-    case 1:
-      return QStringLiteral("全部数字不带小数点");
-    case 2:
-      return QStringLiteral("部分数字带有小数点");
-    case 3:
-      return QStringLiteral("全部数字带有小数点");
-    case 4:
-      return QStringLiteral("部分数字只带.5小数点");
-    case 5:
-      return QStringLiteral("全部数字只带.5小数点");
-    default:
-      return QString::number(kind);
-  }
+  const char* name = NumKindNameOf(kind);
+  return name != nullptr ? QString::fromUtf8(name) : QString::number(kind);
 }
 
 QString SpeedKindText(int32_t kind) {
@@ -56,7 +46,7 @@ void RunsModel::SetBests(const journal::PersonalBests& bests,
     if (kind.speed) bestSpeed_.insert(kind.speed->id);
   }
   bestAccuracy_ = bests.accuracy ? bests.accuracy->id : 0;
-  bestRate_ = bests.keystrokesPerHour ? bests.keystrokesPerHour->id : 0;
+  bestRate_ = bests.keysPerHour ? bests.keysPerHour->id : 0;
   if (!runs_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
 }
 
@@ -74,7 +64,7 @@ bool RunsModel::IsBest(const journal::RunRow& run, int column) const {
       return bestSpeed_.contains(run.id);
     case Accuracy:
       return run.id == bestAccuracy_;
-    case KeystrokesPerHour:
+    case KeysPerHour:
       return run.id == bestRate_;
     default:
       return false;
@@ -107,8 +97,10 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
         return run.speedKind;
       case Length:
         return run.lengthSeconds;
-      case Keystrokes:
-        return QVariant::fromValue<qlonglong>(run.keystrokes);
+      case Keys:
+        return QVariant::fromValue<qlonglong>(run.typedKeys);
+      case DrillCount:
+        return QVariant::fromValue<qlonglong>(run.drillCount.value_or(-1));
       case Entries:
         return QVariant::fromValue<qlonglong>(run.entries);
       case Errors:
@@ -117,8 +109,8 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
         return run.speed;
       case Accuracy:
         return run.accuracy;
-      case KeystrokesPerHour:
-        return QVariant::fromValue<qlonglong>(run.keystrokesPerHour);
+      case KeysPerHour:
+        return QVariant::fromValue<qlonglong>(run.keysPerHour);
     }
     return {};
   }
@@ -137,22 +129,49 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
     case SpeedKind:
       text = SpeedKindText(run.speedKind);
       break;
+    case DrillCount:
+      // The drill shows its 击键数 under keystroke speed only.
+      text = run.drillCount && run.speedKind == ClickSpeed ? QString::number(*run.drillCount)
+                                                           : QStringLiteral("—");
+      break;
     case Accuracy:
-      text = QStringLiteral("%1%").arg(run.accuracy);
+      // A run whose time ran out before any entry has no accuracy to show.
+      text = journal::HasFigures(run) ? QStringLiteral("%1%").arg(run.accuracy)
+                                      : QStringLiteral("无条目");
       break;
     default:
       text = data(index, Qt::UserRole).toString();
   }
   if (IsBest(run, column)) text += QStringLiteral(" ★");
+  if (role == Qt::ToolTipRole && column == Accuracy && !journal::HasFigures(run)) {
+    text += QStringLiteral("：时间到时还没有确认过任何条目，不计入趋势、最佳和目标预测");
+  }
   if (role == Qt::ToolTipRole && IsBest(run, column)) text += QStringLiteral("（个人最佳）");
   return text;
 }
 
 QVariant RunsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const kTitles[ColumnCount] = {"日期",     "方式",   "数字种类",  "速度方式",
-                                                   "时长(秒)", "击键",   "条目",      "错误",
-                                                   "速度",     "正确率", "每小时击键"};
+  if (orientation != Qt::Horizontal) return {};
+  if (role == Qt::ToolTipRole) {
+    switch (section) {
+      case Keys:
+        return QStringLiteral(
+            "本记录数的按键：输进条目的数字键、小数点键，加上确认每个条目的回车键。"
+            "Shift、NumLock、退格、空框里的回车和出错提示期间按的键都不算。");
+      case DrillCount:
+        return QStringLiteral(
+            "练习窗口自己的击键数（击键速度的练习才有）：框里已有内容时按下的每个键都算，"
+            "包括回车和 Shift；空框里按的键不算。");
+      case KeysPerHour:
+        return QStringLiteral("每小时按键 = 按键 × 3,600,000 ÷ 用时（毫秒）。");
+      default:
+        return {};
+    }
+  }
+  if (role != Qt::DisplayRole) return {};
+  static const char* const kTitles[ColumnCount] = {"日期",     "方式", "数字种类", "速度方式",
+                                                   "时长(秒)", "按键", "击键数",   "条目",
+                                                   "错误",     "速度", "正确率",   "每小时按键"};
   return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
 }
 

@@ -20,12 +20,13 @@ class RunsModel : public QAbstractTableModel {
     NumKind,
     SpeedKind,
     Length,
-    Keystrokes,
+    Keys,
+    DrillCount,
     Entries,
     Errors,
     Speed,
     Accuracy,
-    KeystrokesPerHour,
+    KeysPerHour,
     ColumnCount
   };
   // Whether the cell's figure is a personal best of the runs shown.

@@ -93,24 +93,24 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
   c.setTitle(QStringLiteral("成绩走势"));
   c.legend()->setAlignment(Qt::AlignBottom);
   const QColor blue(0x2d, 0x6c, 0xb5), orange(0xd9, 0x74, 0x1c);
-  rate_ = AddLine(c, QStringLiteral("每小时击键"), blue.lighter(150), 1);
+  rate_ = AddLine(c, QStringLiteral("每小时按键"), blue.lighter(150), 1);
   ratePoints_ = new QScatterSeries(&c);
   ratePoints_->setName(QStringLiteral("各次练习"));
   ratePoints_->setMarkerSize(6);
   ratePoints_->setColor(blue);
   ratePoints_->setBorderColor(blue);
   c.addSeries(ratePoints_);
-  rateMedian_ = AddLine(c, QStringLiteral("每小时击键（移动中位数）"), blue, 2.5);
+  rateMedian_ = AddLine(c, QStringLiteral("每小时按键（移动中位数）"), blue, 2.5);
   accuracy_ = AddLine(c, QStringLiteral("正确率"), orange.lighter(150), 1);
   accuracyMedian_ = AddLine(c, QStringLiteral("正确率（移动中位数）"), orange, 2.5);
-  goalRate_ = AddLine(c, QStringLiteral("目标击键"), blue, 1.5, Qt::DashLine);
+  goalRate_ = AddLine(c, QStringLiteral("目标按键"), blue, 1.5, Qt::DashLine);
   goalAccuracy_ = AddLine(c, QStringLiteral("目标正确率"), orange, 1.5, Qt::DashLine);
 
   time_ = new QDateTimeAxis(&c);
   time_->setFormat(QStringLiteral("MM-dd"));
   c.addAxis(time_, Qt::AlignBottom);
   rateAxis_ = new QValueAxis(&c);
-  rateAxis_->setTitleText(QStringLiteral("每小时击键"));
+  rateAxis_->setTitleText(QStringLiteral("每小时按键"));
   rateAxis_->setLabelFormat(QStringLiteral("%d"));
   c.addAxis(rateAxis_, Qt::AlignLeft);
   accuracyAxis_ = new QValueAxis(&c);
@@ -135,19 +135,23 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
 
 void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
                           const std::vector<journal::RunRow>& runs, const Goal& goal) {
-  runs_ = runs;
+  // The points leave out the runs without figures; so do the runs they name.
+  runs_.clear();
+  for (const journal::RunRow& run : runs) {
+    if (journal::HasFigures(run)) runs_.push_back(run);
+  }
   rateAll_.clear();
   rateMedianAll_.clear();
   accuracyAll_.clear();
   accuracyMedianAll_.clear();
-  double top = static_cast<double>(goal.keystrokesPerHour);
+  double top = static_cast<double>(goal.keysPerHour);
   for (const journal::TrendPoint& p : points) {
     const auto x = static_cast<qreal>(p.startedUtcMs);
-    rateAll_ << QPointF(x, static_cast<qreal>(p.keystrokesPerHour));
-    rateMedianAll_ << QPointF(x, p.keystrokesPerHourMedian);
+    rateAll_ << QPointF(x, static_cast<qreal>(p.keysPerHour));
+    rateMedianAll_ << QPointF(x, p.keysPerHourMedian);
     accuracyAll_ << QPointF(x, p.accuracy);
     accuracyMedianAll_ << QPointF(x, p.accuracyMedian);
-    top = std::max(top, static_cast<double>(p.keystrokesPerHour));
+    top = std::max(top, static_cast<double>(p.keysPerHour));
   }
 
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -156,8 +160,8 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
   if (last <= first) last = first + 3600000;
   const qint64 margin = (last - first) / 50;
   const auto from = static_cast<qreal>(first - margin), to = static_cast<qreal>(last + margin);
-  goalRate_->replace({QPointF(from, static_cast<qreal>(goal.keystrokesPerHour)),
-                      QPointF(to, static_cast<qreal>(goal.keystrokesPerHour))});
+  goalRate_->replace({QPointF(from, static_cast<qreal>(goal.keysPerHour)),
+                      QPointF(to, static_cast<qreal>(goal.keysPerHour))});
   goalAccuracy_->replace({QPointF(from, goal.accuracy), QPointF(to, goal.accuracy)});
   chart()->zoomReset();
   time_->setRange(QDateTime::fromMSecsSinceEpoch(first - margin),
@@ -173,19 +177,18 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
 }
 
 QString TrendChart::Summary(const std::vector<journal::TrendPoint>& points, const Goal& goal) {
-  const QString aim = QStringLiteral("目标每小时击键 %1，正确率 %2%。")
-                          .arg(goal.keystrokesPerHour)
-                          .arg(goal.accuracy);
+  const QString aim =
+      QStringLiteral("目标每小时按键 %1，正确率 %2%。").arg(goal.keysPerHour).arg(goal.accuracy);
   if (points.empty()) return QStringLiteral("没有练习。") + aim;
   const journal::TrendPoint& last = points.back();
   return QStringLiteral(
-             "共 %1 次练习。最近一次每小时击键 %2，正确率 %3%；"
-             "近 %4 次的中位数每小时击键 %5，正确率 %6%。")
+             "共 %1 次练习。最近一次每小时按键 %2，正确率 %3%；"
+             "近 %4 次的中位数每小时按键 %5，正确率 %6%。")
              .arg(points.size())
-             .arg(last.keystrokesPerHour)
+             .arg(last.keysPerHour)
              .arg(last.accuracy)
              .arg(std::min<size_t>(points.size(), kMedianWindow))
-             .arg(last.keystrokesPerHourMedian, 0, 'f', 0)
+             .arg(last.keysPerHourMedian, 0, 'f', 0)
              .arg(last.accuracyMedian, 0, 'f', 0) +
          aim;
 }
@@ -215,12 +218,12 @@ void TrendChart::resizeEvent(QResizeEvent* event) {
 QString TrendChart::PointText(qsizetype index) const {
   if (index < 0 || static_cast<size_t>(index) >= runs_.size()) return {};
   const journal::RunRow& run = runs_[static_cast<size_t>(index)];
-  return QStringLiteral("%1 %2\n每小时击键 %3，速度 %4（%5），正确率 %6%")
+  return QStringLiteral("%1 %2\n每小时按键 %3，速度 %4（%5），正确率 %6%")
       .arg(QDateTime::fromMSecsSinceEpoch(run.startedUtcMs)
                .toLocalTime()
                .toString(QStringLiteral("yyyy-MM-dd HH:mm")),
            ModeText(run.mode))
-      .arg(run.keystrokesPerHour)
+      .arg(run.keysPerHour)
       .arg(run.speed)
       .arg(SpeedKindText(run.speedKind))
       .arg(run.accuracy);

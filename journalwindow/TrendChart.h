@@ -26,8 +26,8 @@ class TrendChart : public QChartView {
   Q_OBJECT
  public:
   explicit TrendChart(QWidget* parent = nullptr);
-  // `runs` gives the figures shown when a point is hovered, in the order of
-  // `points`.
+  // `runs`, those `points` were taken from, gives the figures shown when a
+  // point is hovered.
   void SetTrend(const std::vector<journal::TrendPoint>& points,
                 const std::vector<journal::RunRow>& runs, const Goal& goal);
   // What hovering the point of run `index` shows.

@@ -49,6 +49,12 @@ constexpr const char* kWindowHeight = "journal_window_height";
 QString ReasonInWords(const std::string& why) {
   const QString text = QString::fromStdString(why);
   if (text.contains(QStringLiteral("damaged"))) return QStringLiteral("文件已损坏");
+  if (text.contains(QStringLiteral("it is a folder"))) {
+    return QStringLiteral("记录文件的位置上是一个文件夹，不是练习记录");
+  }
+  if (text.contains(QStringLiteral("not a plain file"))) {
+    return QStringLiteral("记录文件的位置上不是普通文件，不是练习记录");
+  }
   if (text.contains(QStringLiteral("not a Tallowpad journal"))) {
     return QStringLiteral("这不是本程序的练习记录文件");
   }
@@ -56,7 +62,7 @@ QString ReasonInWords(const std::string& why) {
     return QStringLiteral("练习记录由更新版本的程序写成，这里不会改动它");
   }
   if (text.contains(QStringLiteral("older version"))) {
-    return QStringLiteral("文件由旧版本写成，请先运行一次练习程序以更新它");
+    return QStringLiteral("文件由旧版本写成，而且无法更新它");
   }
   if (text.contains(QStringLiteral("locked"))) return QStringLiteral("文件正被另一个程序占用");
   return text;
@@ -187,6 +193,11 @@ QWidget* TfrmJournal::BuildRunsPage() {
   stTransitions_ = new QLabel(transitionsBox);
   stTransitions_->setObjectName(QStringLiteral("stTransitions"));
   stTransitions_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  stTransitions_->setToolTip(
+      QStringLiteral(
+          "同一格里一个数字键到下一个数字键的用时：取所选练习中这对数字全部用时的中位数。"
+          "出现不到 %1 次的衔接不排名。")
+          .arg(journal::kMinTransitionSamples));
   transitionsColumn->addWidget(stTransitions_);
   sideColumn->addWidget(transitionsBox);
 
@@ -196,7 +207,7 @@ QWidget* TfrmJournal::BuildRunsPage() {
   edtGoalRate_->setObjectName(QStringLiteral("edtGoalRate"));
   edtGoalRate_->setRange(100, 100000);
   edtGoalRate_->setSingleStep(500);
-  edtGoalRate_->setSuffix(QStringLiteral(" 击/小时"));
+  edtGoalRate_->setSuffix(QStringLiteral(" 键/小时"));
   edtGoalAccuracy_ = new QSpinBox(goalBox);
   edtGoalAccuracy_->setObjectName(QStringLiteral("edtGoalAccuracy"));
   edtGoalAccuracy_->setRange(1, 100);
@@ -204,7 +215,10 @@ QWidget* TfrmJournal::BuildRunsPage() {
   stForecast_ = new QLabel(goalBox);
   stForecast_->setObjectName(QStringLiteral("stForecast"));
   stForecast_->setWordWrap(true);
-  goalForm->addRow(QStringLiteral("每小时击键"), edtGoalRate_);
+  edtGoalRate_->setToolTip(
+      QStringLiteral("每小时按键：输进条目的数字键、小数点键和确认条目的回车键，按一小时折算；"
+                     "Shift、NumLock、退格和空框里的回车不算。它不同于练习窗口的击键数。"));
+  goalForm->addRow(QStringLiteral("每小时按键"), edtGoalRate_);
   goalForm->addRow(QStringLiteral("正确率"), edtGoalAccuracy_);
   goalForm->addRow(stForecast_);
   sideColumn->addWidget(goalBox);
@@ -261,13 +275,19 @@ journal::RunFilter TfrmJournal::Filter() const {
 
 void TfrmJournal::ShowState(State state, const QString& message) {
   state_ = state;
+  if (state != State::Runs) {
+    // The bests of runs no longer there (a journal deleted or cleared
+    // meanwhile) go with them.
+    stBests_->clear();
+    runs_->SetBests({}, {});
+  }
   stMessage_->setText(message);
   pages_->setCurrentIndex(state == State::Runs ? 0 : 1);
   btnOpenFolder_->setVisible(state == State::Unreadable);
   btnExport_->setEnabled(state == State::Runs);
   btnClear_->setEnabled(state == State::Runs && journal_ &&
                         journal_->version() == journal::kJournalVersion);
-  chkRecording_->setEnabled(state != State::Unreadable);
+  chkRecording_->setEnabled(state != State::Unreadable && state != State::Upgrading);
 }
 
 void TfrmJournal::Reload() {
@@ -292,11 +312,20 @@ void TfrmJournal::Reload() {
     shownRuns_ = RunsSeen(*journal_);
     runs = journal_->Runs();
     recording = journal_->RecordingOn();
-    goal_ = Goal{journal_->Setting(kGoalRate).value_or(Goal{}.keystrokesPerHour),
+    goal_ = Goal{journal_->Setting(kGoalRate).value_or(Goal{}.keysPerHour),
                  static_cast<int32_t>(journal_->Setting(kGoalAccuracy).value_or(Goal{}.accuracy))};
   } catch (const std::exception& e) {
     journal_.reset();
     runs_->SetRuns({});
+    // Asked once: a file that cannot be written stays as it is, and says so.
+    if (!upgradeAsked_ && QString::fromUtf8(e.what()).contains(QStringLiteral("older version"))) {
+      upgradeAsked_ = true;
+      // Brought up to date by the writer's thread, which opens it to write;
+      // the poll reads it again once the file has changed.
+      Writer().Submit([](journal::Journal&) {}, "the journal is not brought up to date");
+      ShowState(State::Upgrading, QStringLiteral("正在把练习记录更新到新版本，请稍候…"));
+      return;
+    }
     ShowState(State::Unreadable,
               QStringLiteral("无法读取练习记录：%1。\n\n文件：%2\n\n"
                              "程序不会改写或删除这个文件。可以把它移到别处保存，"
@@ -305,7 +334,7 @@ void TfrmJournal::Reload() {
     return;
   }
   chkRecording_->setChecked(recording);
-  edtGoalRate_->setValue(static_cast<int>(goal_.keystrokesPerHour));
+  edtGoalRate_->setValue(static_cast<int>(goal_.keysPerHour));
   edtGoalAccuracy_->setValue(goal_.accuracy);
   runs_->SetRuns(std::move(runs));
   if (runs_->rowCount() == 0) {
@@ -352,14 +381,16 @@ void TfrmJournal::ShowAnalyses() {
     }
     runs_->SetBests(bests, speedBests);
     QStringList bestTexts;
-    if (bests.keystrokesPerHour) {
-      bestTexts
-          << QStringLiteral("最高每小时击键 %1").arg(bests.keystrokesPerHour->keystrokesPerHour);
+    if (bests.keysPerHour) {
+      bestTexts << QStringLiteral("最高每小时按键 %1").arg(bests.keysPerHour->keysPerHour);
     }
     if (bests.accuracy) bestTexts << QStringLiteral("最高正确率 %1%").arg(bests.accuracy->accuracy);
-    stBests_->setText(bestTexts.isEmpty() ? QStringLiteral("所选条件下没有练习。")
-                                          : QStringLiteral("个人最佳（★）：") +
-                                                bestTexts.join(QStringLiteral("，")));
+    if (!bestTexts.isEmpty()) {
+      stBests_->setText(QStringLiteral("个人最佳（★）：") + bestTexts.join(QStringLiteral("，")));
+    } else {
+      stBests_->setText(shown.empty() ? QStringLiteral("所选条件下没有练习。")
+                                      : QStringLiteral("所选条件下的练习都没有确认过条目。"));
+    }
 
     keypad_->SetRates(journal::KeypadMap(*journal_, filter));
 
@@ -397,7 +428,9 @@ QString TransitionsText(journal::Journal& j, const journal::RunFilter& filter) {
                  .arg(t.medianMs)
                  .arg(t.count);
   }
-  return lines.isEmpty() ? QStringLiteral("还没有数据。") : lines.join(QLatin1Char('\n'));
+  return lines.isEmpty() ? QStringLiteral("还没有哪个衔接练到 %1 次，再练几次再看。")
+                               .arg(journal::kMinTransitionSamples)
+                         : lines.join(QLatin1Char('\n'));
 }
 
 }  // namespace
@@ -437,23 +470,7 @@ void TfrmJournal::CountKeypadShare() {
 }
 
 void TfrmJournal::ShowForecast(const std::vector<journal::TrendPoint>& points) {
-  const GoalForecast forecast = ForecastGoal(points, goal_);
-  QString text;
-  switch (forecast.outcome) {
-    case GoalForecast::Outcome::TooFewRuns:
-      text = QStringLiteral("再练几次，才能看出进度。");
-      break;
-    case GoalForecast::Outcome::Reached:
-      text = QStringLiteral("按目前进度，已经达到目标。");
-      break;
-    case GoalForecast::Outcome::InRuns:
-      text = QStringLiteral("按目前进度，约再练 %1 次可达目标。").arg(forecast.runs);
-      break;
-    case GoalForecast::Outcome::NotReached:
-      text = QStringLiteral("按目前进度，还达不到目标。");
-      break;
-  }
-  stForecast_->setText(text);
+  stForecast_->setText(ForecastText(ForecastGoal(points, goal_), goal_));
 }
 
 TfrmJournal::RunsSeen::RunsSeen(journal::Journal& j) {
@@ -486,6 +503,10 @@ void TfrmJournal::Poll() {
 
 void TfrmJournal::WriteLater(std::function<void(journal::Journal&)> change, const char* lost) {
   if (state_ == State::Unreadable) return;
+  Writer().Submit(std::move(change), lost);
+}
+
+journal::JournalWriter& TfrmJournal::Writer() {
   if (!writer_) {
     writer_ = std::make_unique<journal::JournalWriter>(
         path_, [window = QPointer<TfrmJournal>(this)](const std::string& line) {
@@ -495,10 +516,15 @@ void TfrmJournal::WriteLater(std::function<void(journal::Journal&)> change, cons
           });
         });
   }
-  writer_->Submit(std::move(change), lost);
+  return *writer_;
 }
 
 void TfrmJournal::WriteFailed(const std::string& why) {
+  // An upgrade that failed: the journal is read again and named as it is.
+  if (state_ == State::Upgrading) {
+    Reload();
+    return;
+  }
   // A size not kept at closing is only worth the line on standard error.
   if (!isVisible()) return;
   QMessageBox::warning(this, windowTitle(),
@@ -559,7 +585,7 @@ void TfrmJournal::GoalChanged() {
   // whole file, seconds over years of runs.
   WriteLater(
       [goal = goal_](journal::Journal& j) {
-        j.SetSetting(kGoalRate, goal.keystrokesPerHour);
+        j.SetSetting(kGoalRate, goal.keysPerHour);
         j.SetSetting(kGoalAccuracy, goal.accuracy);
       },
       "the goal is not kept");

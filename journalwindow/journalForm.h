@@ -36,7 +36,8 @@ class TfrmJournal : public QWidget {
   ~TfrmJournal() override;
 
   // What the window shows instead of the runs, if anything.
-  enum class State { Runs, NoJournal, NoRuns, RecordingOff, Unreadable };
+  // Upgrading: a journal of an older version being brought up to date.
+  enum class State { Runs, NoJournal, NoRuns, RecordingOff, Unreadable, Upgrading };
   State state() const { return state_; }
 
   // Reads the journal again and shows it.
@@ -76,6 +77,7 @@ class TfrmJournal : public QWidget {
   // with `lost` and, while the window is shown, in a message box.
   void WriteLater(std::function<void(journal::Journal&)> change, const char* lost);
   void WriteFailed(const std::string& why);
+  journal::JournalWriter& Writer();
 
   // What of the journal the window shows: its runs and the switch.
   struct RunsSeen {
@@ -98,6 +100,7 @@ class TfrmJournal : public QWidget {
   QDateTime seenModified_;
   qint64 seenSize_ = -1;
   bool loading_ = false;
+  bool upgradeAsked_ = false;
 
   QStackedWidget* pages_ = nullptr;
   QLabel* stMessage_ = nullptr;

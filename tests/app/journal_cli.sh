@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The journal's command-line options with no display at all: errors before
 # there is a journal, the switches, and the exports (a byte-order mark in a
-# file, none on standard output).
+# file, none on standard output), and a folder where the journal should be.
 #   journal_cli.sh <tallowpad program>
 set -u
 program="$1"
@@ -44,6 +44,13 @@ printf 'not a journal\n' >"$data/tallowpad/journal.sqlite"
 err=$(run --journal-off 2>&1); code=$?
 check "foreign file: refused" '[ "$code" -ne 0 ] && [[ "$err" == *"not a Tallowpad journal"* ]]'
 check "foreign file: left as it is" '[ "$(cat "$data/tallowpad/journal.sqlite")" = "not a journal" ]'
+
+rm "$data/tallowpad/journal.sqlite" && mkdir "$data/tallowpad/journal.sqlite"
+err=$(run --export-csv - 2>&1 >/dev/null); code=$?
+check "a folder at the journal's place: export refused, naming it a folder" '[ "$code" -ne 0 ] && [[ "$err" == *"it is a folder"* ]] && [[ "$err" != *"I/O"* ]]'
+err=$(run --journal-clear 2>&1); code=$?
+check "a folder at the journal's place: clear refused, naming it a folder" '[ "$code" -ne 0 ] && [[ "$err" == *"it is a folder"* ]]'
+check "a folder at the journal's place: left as it is" '[ -d "$data/tallowpad/journal.sqlite" ] && [ -z "$(ls -A "$data/tallowpad/journal.sqlite")" ]'
 
 [ "$failures" -eq 0 ] && echo "all journal command-line checks passed"
 exit "$failures"

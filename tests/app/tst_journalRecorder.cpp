@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "Align.h"
 #include "AppTestKit.h"
 #include "DrillFixture.h"
 #include "Forms.h"
@@ -105,6 +106,9 @@ class JournalRecorderTest : public QObject {
     // 4 9 Enter, 5 Enter, Esc: six key-downs; the drill counted three.
     QCOMPARE(run.keystrokes, int64_t{6});
     QCOMPARE(frmMain->keyCount, 3.0);
+    QCOMPARE(run.drillCount, int64_t{3});
+    // The journal's keys: 4 9 5 and the two Enters that confirmed.
+    QCOMPARE(journal::TypedKeys(run.keys, run.entryList.size()), int64_t{5});
 
     QCOMPARE(run.keys.size(), size_t{6});
     const std::vector<uint16_t> codes{'4', '9', 13, '5', 13, 0x0000};
@@ -132,6 +136,51 @@ class JournalRecorderTest : public QObject {
     QVERIFY(!second.right);
     QCOMPARE(second.firstKeyMs, 400u);
     QCOMPARE(second.enterMs, 500u);
+  }
+
+  // Keys typed into a box while its error banner is up land in the wrong
+  // text, which the drill empties: they time no transition, and the box's
+  // next entry starts at its own first key.
+  void keys_typed_under_the_error_banner_time_nothing() {
+    QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);  // targets 49 4 86 44 12
+    Type(1, QStringLiteral("49"), true);                   // 4 at 100, 9 at 200, Enter at 300
+    bool bannerUp = false;
+    QTimer::singleShot(30, [&] {
+      bannerUp = frmMain->stFlagError->isVisible();
+      keyClock_.now = 5520;
+      QTest::keyClick(frmMain->edtNum[1], '5', Qt::KeypadModifier);
+      keyClock_.now = 5542;  // 5>6 in 22 ms
+      QTest::keyClick(frmMain->edtNum[1], '6', Qt::KeypadModifier);
+    });
+    Type(2, QStringLiteral("5"), true);  // 5 at 400, Enter at 500: wrong, the banner
+    QVERIFY(bannerUp);
+    QCOMPARE(frmMain->edtNum[1]->text(), QString());  // what was typed is gone
+    Type(3, QStringLiteral("56"), true);              // 5 at 642, 6 at 742, Enter at 842
+    Type(4, QStringLiteral("44"), true);              // ... Enter at 1142
+    Type(5, QStringLiteral("12"), true);              // ... Enter at 1442
+    Type(1, QStringLiteral("7"), true);               // 7 at 1542, Enter at 1642
+    Type(2, QStringLiteral("3"), true);               // 3 at 1742, Enter at 1842
+    QVERIFY(!FinishRun(2).isEmpty());
+
+    QCOMPARE(runs_.size(), size_t{1});
+    const journal::RunRecord& run = runs_[0];
+    // 3 + 2 + 3 + 3 + 3 + 2 + 2 key-downs, and the two under the banner.
+    QCOMPARE(run.keystrokes, int64_t{20});
+    QCOMPARE(run.keys.size(), size_t{18});
+    for (const journal::KeyRecord& key : run.keys) QVERIFY(key.ms != 520 && key.ms != 542);
+    // 5>6 once, in box 3 at 100 ms; not the 22 ms under the banner.
+    const std::vector<journal::Transition> fives{{'5', '6', 1, 100}};
+    std::vector<journal::Transition> found;
+    for (const journal::Transition& t : journal::Transitions(run.keys)) {
+      if (t.from == '5') found.push_back(t);
+    }
+    QCOMPARE(found, fives);
+    QCOMPARE(run.entryList.size(), size_t{7});
+    const journal::EntryRecord& again = run.entryList[6];
+    QCOMPARE(again.position, 2u);
+    QCOMPARE(again.typed, std::string("3"));
+    QCOMPARE(again.firstKeyMs, 1742u);
+    QCOMPARE(again.enterMs, 1842u);
   }
 
   void a_restarted_run_is_dropped_and_keys_after_time_up_are_not_kept() {
@@ -186,7 +235,7 @@ class JournalRecorderTest : public QObject {
     QCOMPARE(field("mode"), QStringLiteral("测试"));
     QCOMPARE(field("entries"), QStringLiteral("3"));
     QCOMPARE(field("errors"), QStringLiteral("1"));
-    QCOMPARE(field("keystrokes"), QStringLiteral("8"));  // 4 9 Enter, 4 Enter, 8 7 Enter
+    QCOMPARE(field("key_downs"), QStringLiteral("8"));  // 4 9 Enter, 4 Enter, 8 7 Enter
     QCOMPARE(field("elapsed_ms"), QStringLiteral("2007"));
   }
 

@@ -308,32 +308,35 @@ class OtFormTest : public QObject {
     QTest::addColumn<QString>("speedButton");
     QTest::addColumn<QString>("dataOT");
     QTest::addColumn<QString>("speedOT");
+    // The caption the user reads beside the button: the kind the digit names.
+    QTest::addColumn<QString>("caption");
     QTest::newRow("all whole numbers") << "rbAllNumWithoutDot"
                                        << "rbWordSpeed"
                                        << "1"
-                                       << "2";
+                                       << "2" << QStringLiteral("全部数字不带小数点");
     QTest::newRow("some with a tenth") << "rbPartNumWithDot"
                                        << "rbClickSpeed"
                                        << "2"
-                                       << "1";
+                                       << "1" << QStringLiteral("部分数字带有小数点");
     QTest::newRow("all with a tenth") << "rbAllNumWithDot"
                                       << "rbWordSpeed"
                                       << "3"
-                                      << "2";
+                                      << "2" << QStringLiteral("全部数字带有小数点");
     QTest::newRow("all ending in .5") << "rbAllNumWithDot5"
                                       << "rbClickSpeed"
                                       << "4"
-                                      << "1";
+                                      << "1" << QStringLiteral("全部数字只带.5小数点");
     QTest::newRow("some ending in .5") << "rbPartNumWithDot5"
                                        << "rbWordSpeed"
                                        << "5"
-                                       << "2";
+                                       << "2" << QStringLiteral("部分数字只带.5小数点");
   }
   void confirm_stores_the_digit_of_each_checked_button() {
     QFETCH(QString, numButton);
     QFETCH(QString, speedButton);
     QFETCH(QString, dataOT);
     QFETCH(QString, speedOT);
+    QFETCH(QString, caption);
     // Checked against a store holding other digits, so every write shows.
     StoreSettings("9", "9", "600", "100");
     FreshDialog fresh;
@@ -349,6 +352,7 @@ class OtFormTest : public QObject {
     QVERIFY(fresh.seen);
     QCOMPARE(Stored("dataOT"), dataOT);
     QCOMPARE(Stored("speedOT"), speedOT);
+    QCOMPARE(Radio(numButton)->text(), caption);
     // Closed without a choice: nothing starts.
     QCOMPARE(frmMain->choice, 0);
     QVERIFY(!frmMain->Timer1->isActive());

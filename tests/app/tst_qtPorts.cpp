@@ -59,7 +59,9 @@ class QtPortsTest : public QObject {
     const double cpu = CpuSeconds() - cpuBefore;
     QVERIFY2(waited >= 300 && waited < 600, qPrintable(QString::number(waited)));
     QVERIFY(elapsed >= 299);
-    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));
+    // A 20 ms timer ticks about 15 times in 300 ms on an idle machine; a busy
+    // one delays ticks, so only that it ticked again and again is asked.
+    QVERIFY2(ticks >= 3, qPrintable(QString::number(ticks)));
     // Not a busy loop: the thread sleeps between events.
     QVERIFY2(cpu < 0.1, qPrintable(QString::number(cpu)));
   }

@@ -1,5 +1,6 @@
 // The drill's observer hears every run start, every key-down in an input
-// box, every Enter that compares, and the time-up with the figures the
+// box, every Enter that compares, the error banner going up and down, and
+// the time-up with the figures the
 // result dialog shows; and the drill does exactly the same with or without
 // one listening.
 
@@ -27,6 +28,9 @@ class Listener : public DrillObserver {
                bool right) override {
     heard.push_back("entry " + std::to_string(position) + " " + target + "/" + typed +
                     (right ? " right" : " wrong"));
+  }
+  void OnErrorBanner(uint32_t position, bool shown) override {
+    heard.push_back("banner " + std::to_string(position) + (shown ? " up" : " down"));
   }
   void OnTimeUp(const RunEnd& run) override {
     ends.push_back(run);
@@ -82,7 +86,9 @@ TEST(DrillObserverTest, hears_the_run_in_order_with_the_result_dialogs_figures) 
                                           "key 2 53",
                                           "key 2 13",
                                           "entry 2 4/5 wrong",
+                                          "banner 2 up",
                                           "key 3 56",  // typed while the banner is up
+                                          "banner 2 down",
                                           "time-up"};
   EXPECT_EQ(listener.heard, expected);
   ASSERT_EQ(listener.ends.size(), 1u);

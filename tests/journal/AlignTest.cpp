@@ -123,10 +123,48 @@ TEST(TransitionsTest, times_digit_to_digit_within_one_box) {
             (std::vector<journal::Transition>{{'3', '4', 2, 125}}));
 }
 
-TEST(KeystrokesPerHourTest, truncates_and_is_zero_for_no_time) {
-  EXPECT_EQ(journal::KeystrokesPerHour(1667, 600000), 10002);
-  EXPECT_EQ(journal::KeystrokesPerHour(1, 7), 514285);
-  EXPECT_EQ(journal::KeystrokesPerHour(5, 0), 0);
+// A pair's times as kept in the file: four bytes each, low byte first; a
+// part of a time at the end (a file cut short) adds nothing.
+TEST(PackTimesTest, keeps_each_time_in_four_bytes_low_first) {
+  const std::vector<uint32_t> times{0, 150, 0x01020304, UINT32_MAX};
+  const std::string packed = journal::PackTimes(times);
+  EXPECT_EQ(packed, std::string("\0\0\0\0\x96\0\0\0\x04\x03\x02\x01\xFF\xFF\xFF\xFF", 16));
+  std::vector<uint32_t> back{7};
+  journal::UnpackTimes(packed.data(), packed.size(), back);
+  EXPECT_EQ(back, (std::vector<uint32_t>{7, 0, 150, 0x01020304, UINT32_MAX}));
+  std::vector<uint32_t> cut;
+  journal::UnpackTimes(packed.data(), 7, cut);
+  EXPECT_EQ(cut, std::vector<uint32_t>{0});
+  journal::UnpackTimes(nullptr, 0, cut);
+  EXPECT_EQ(cut.size(), 1u);
+}
+
+// The journal's keys: digits and points typed, and the one Enter that
+// confirmed each entry; nothing else a box hears.
+TEST(TypedKeysTest, count_digits_points_and_one_enter_per_entry) {
+  using K = journal::KeyRecord;
+  const std::vector<K> keys{
+      {0, 1, 0x20, false},   // Shift, as the box hands it over (Space's code)
+      {10, 1, 0x25, false},  // NumLock
+      {20, 1, 13, true},     // Enter in the empty box: no entry
+      {30, 1, '4', true},   {40, 1, '2', true},
+      {50, 1, 0x6E, true},                        // 4 2 and the keypad's point
+      {60, 1, '5', true},   {70, 1, 0x03, true},  // Backspace
+      {80, 1, '5', true},   {90, 1, 13, true},    // the Enter of entry 1
+      {100, 2, '7', false}, {110, 2, '.', false},
+      {120, 2, ',', false},  // main-row point, comma
+      {130, 2, 13, false},   // the Enter of entry 2
+  };
+  // 4 2 . 5 5 and 7 . , : eight; two Enters that confirm: ten.
+  EXPECT_EQ(journal::TypedKeys(keys, 2), 10);
+  EXPECT_EQ(journal::TypedKeys({}, 0), 0);
+  EXPECT_EQ(journal::KeysPerHour(journal::TypedKeys(keys, 2), 36000), 1000);
+}
+
+TEST(KeysPerHourTest, truncates_and_is_zero_for_no_time) {
+  EXPECT_EQ(journal::KeysPerHour(1667, 600000), 10002);
+  EXPECT_EQ(journal::KeysPerHour(1, 7), 514285);
+  EXPECT_EQ(journal::KeysPerHour(5, 0), 0);
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "Align.h"
 #include "Analysis.h"
 #include "JournalFixture.h"
 
@@ -29,6 +31,13 @@ class AnalysisTest : public JournalTest {
     run.elapsedMs = 60000;
     run.entryList = std::move(entries);
     run.keys = std::move(keys);
+    // Without keys of its own, as many digits as key-downs: the journal's
+    // keys.
+    if (run.keys.empty()) {
+      for (int64_t k = 0; k < keystrokes; ++k) {
+        run.keys.push_back({static_cast<uint32_t>(k * 10), 1, '1', true});
+      }
+    }
     return run;
   }
 };
@@ -45,11 +54,11 @@ TEST_F(AnalysisTest, bests_take_the_highest_figure_and_the_earliest_run_in_a_tie
   journal::RunFilter clicks;
   clicks.speedKind = 1;
   const journal::PersonalBests bests = journal::Bests(j, clicks);
-  ASSERT_TRUE(bests.speed && bests.accuracy && bests.keystrokesPerHour);
+  ASSERT_TRUE(bests.speed && bests.accuracy && bests.keysPerHour);
   EXPECT_EQ(bests.speed->id, b);
   EXPECT_EQ(bests.accuracy->id, a);
-  EXPECT_EQ(bests.keystrokesPerHour->id, b);
-  EXPECT_EQ(bests.keystrokesPerHour->keystrokesPerHour, 18000);
+  EXPECT_EQ(bests.keysPerHour->id, b);
+  EXPECT_EQ(bests.keysPerHour->keysPerHour, 18000);
 
   journal::RunFilter none;
   none.mode = 1;
@@ -108,8 +117,49 @@ TEST_F(AnalysisTest, trend_gives_each_run_with_the_median_of_the_last_runs) {
   EXPECT_EQ(trend[3].speed, 90);
   EXPECT_EQ(trend[3].accuracy, 93);
   EXPECT_EQ(trend[3].accuracyMedian, 92);
-  EXPECT_EQ(trend[1].keystrokesPerHour, 7200);
-  EXPECT_EQ(trend[1].keystrokesPerHourMedian, 5400);
+  EXPECT_EQ(trend[1].keysPerHour, 7200);
+  EXPECT_EQ(trend[1].keysPerHourMedian, 5400);
+}
+
+// A run whose time ran out before any entry has an accuracy of 0 and, from
+// keys typed but never confirmed, a keystroke figure: neither is a figure to
+// compare.
+TEST_F(AnalysisTest, runs_without_an_entry_stay_out_of_the_bests_and_the_trend) {
+  Journal j(Path(), Journal::Mode::Write);
+  auto idle = [](int64_t started) {
+    journal::RunRecord run = Run(started, 0, 0, 900);  // 900 keys: 54,000 an hour
+    run.entries = 0;
+    run.errors = 0;
+    return run;
+  };
+  const int64_t a = j.Record(Run(1000, 120, 90, 100));  // 6,000 an hour
+  j.Record(idle(2000));
+  const int64_t c = j.Record(Run(3000, 150, 96, 120));  // 7,200 an hour
+  j.Record(idle(4000));
+  EXPECT_EQ(j.Runs().size(), 4u);  // kept in the journal and listed
+
+  const journal::PersonalBests bests = journal::Bests(j, {});
+  ASSERT_TRUE(bests.speed && bests.accuracy && bests.keysPerHour);
+  EXPECT_EQ(bests.keysPerHour->id, c);  // not an idle run's 54,000
+  EXPECT_EQ(bests.accuracy->id, c);
+  EXPECT_EQ(bests.speed->id, c);
+
+  const std::vector<journal::TrendPoint> trend = journal::Trend(j, {}, 3);
+  // Only runs a and c: accuracy medians 90 | (90 + 96) / 2 = 93; with the
+  // idle runs' 0s they would be 90, 45, 90, 45.
+  ASSERT_EQ(trend.size(), 2u);
+  EXPECT_EQ(trend[0].run, a);
+  EXPECT_EQ(trend[1].run, c);
+  EXPECT_EQ(trend[1].accuracyMedian, 93);
+  EXPECT_EQ(trend[1].keysPerHourMedian, 6600);
+
+  journal::RunRecord only = idle(5000);
+  only.mode = journal::kExerciseRun;
+  j.Record(only);
+  journal::RunFilter exercises;
+  exercises.mode = journal::kExerciseRun;
+  EXPECT_FALSE(journal::Bests(j, exercises).accuracy);
+  EXPECT_TRUE(journal::Trend(j, exercises, 3).empty());
 }
 
 TEST_F(AnalysisTest, keypad_map_rates_each_key_and_names_what_was_typed_instead) {
@@ -170,24 +220,82 @@ TEST_F(AnalysisTest, keypad_map_sums_past_the_largest_figure_stay_there) {
   EXPECT_EQ(seven.mostTypedInsteadCount, INT64_MAX);
 }
 
-TEST_F(AnalysisTest, slowest_transitions_weigh_each_run_by_its_count) {
-  Journal j(Path(), Journal::Mode::Write);
+// Times of a pair from several runs are pooled, the median taken of them all
+// as within one run; a pair timed fewer than kMinTransitionSamples times is
+// not ranked, however slow.
+TEST_F(AnalysisTest, slowest_transitions_pool_every_time_and_need_enough_of_them) {
+  static_assert(journal::kMinTransitionSamples == 5);
   using K = journal::KeyRecord;
-  // Run 1: 1>2 three times at 100 ms; 4>5 once at 400.
-  j.Record(
-      Run(1000, 0, 0, 0, {},
-          {K{0, 1, '1', true}, K{100, 1, '2', true}, K{0, 2, '1', true}, K{100, 2, '2', true},
-           K{0, 3, '1', true}, K{100, 3, '2', true}, K{0, 4, '4', true}, K{400, 4, '5', true}}));
-  // Run 2: 1>2 once at 500; 7>8 once at 250.
-  j.Record(
-      Run(2000, 0, 0, 0, {},
-          {K{0, 1, '1', true}, K{500, 1, '2', true}, K{0, 2, '7', true}, K{250, 2, '8', true}}));
-  const std::vector<journal::TransitionTime> slowest = journal::SlowestTransitions(j, {}, 10);
-  // 1>2: medians 100 (×3) and 500 (×1) → 100.
-  const std::vector<journal::TransitionTime> expected{
-      {'4', '5', 1, 400}, {'7', '8', 1, 250}, {'1', '2', 4, 100}};
-  EXPECT_EQ(slowest, expected);
+  // `pairs` times of from>to in box 1, each entry ended by Enter.
+  auto typed = [](std::initializer_list<std::tuple<char, char, uint32_t>> pairs) {
+    std::vector<K> keys;
+    uint32_t now = 0;
+    for (const auto& [from, to, ms] : pairs) {
+      keys.push_back(K{now, 1, static_cast<uint16_t>(from), true});
+      keys.push_back(K{now + ms, 1, static_cast<uint16_t>(to), true});
+      keys.push_back(K{now + ms + 50, 1, 13, true});
+      now += 1000;
+    }
+    return keys;
+  };
+  Journal j(Path(), Journal::Mode::Write);
+  // Run 1: 7>8 three times at 202 ms; 4>5 at 100, 100, 300; 1>2 twice at 900.
+  j.Record(Run(1000, 0, 0, 0, {},
+               typed({{'7', '8', 202},
+                      {'7', '8', 202},
+                      {'7', '8', 202},
+                      {'4', '5', 100},
+                      {'4', '5', 100},
+                      {'4', '5', 300},
+                      {'1', '2', 900},
+                      {'1', '2', 900}})));
+  // Run 2: 7>8 three times at 606 ms; 4>5 twice at 500; 1>2 twice at 900.
+  j.Record(Run(2000, 0, 0, 0, {},
+               typed({{'7', '8', 606},
+                      {'7', '8', 606},
+                      {'7', '8', 606},
+                      {'4', '5', 500},
+                      {'4', '5', 500},
+                      {'1', '2', 900},
+                      {'1', '2', 900}})));
+  // 7>8: 202 ×3, 606 ×3 → (202 + 606) / 2 = 404 (the lower median of the
+  // two runs' medians would say 202). 4>5: 100, 100, 300, 500, 500 → 300.
+  // 1>2: 900 ×4, too few to rank.
+  const std::vector<journal::TransitionTime> expected{{'7', '8', 6, 404}, {'4', '5', 5, 300}};
+  EXPECT_EQ(journal::SlowestTransitions(j, {}, 10), expected);
   EXPECT_EQ(journal::SlowestTransitions(j, {}, 1).size(), 1u);
+
+  // The same keys in one run give the same figures.
+  Journal one(root_ + "/one.sqlite", Journal::Mode::Write);
+  std::vector<K> all = typed({{'7', '8', 202},
+                              {'7', '8', 202},
+                              {'7', '8', 202},
+                              {'4', '5', 100},
+                              {'4', '5', 100},
+                              {'4', '5', 300},
+                              {'1', '2', 900},
+                              {'1', '2', 900}});
+  for (K key : typed({{'7', '8', 606},
+                      {'7', '8', 606},
+                      {'7', '8', 606},
+                      {'4', '5', 500},
+                      {'4', '5', 500},
+                      {'1', '2', 900},
+                      {'1', '2', 900}})) {
+    key.ms += 10000;
+    all.push_back(key);
+  }
+  one.Record(Run(1000, 0, 0, 0, {}, all));
+  EXPECT_EQ(journal::SlowestTransitions(one, {}, 10), expected);
+  const std::vector<journal::Transition> ofTheRun{
+      {'1', '2', 4, 900}, {'4', '5', 5, 300}, {'7', '8', 6, 404}};
+  EXPECT_EQ(journal::Transitions(all), ofTheRun);
+
+  // The filter chooses whose times are pooled: run 2 alone has 7>8 three
+  // times, too few.
+  journal::RunFilter later;
+  later.fromUtcMs = 2000;
+  EXPECT_TRUE(journal::SlowestTransitions(j, later, 10).empty());
 }
 
 }  // namespace

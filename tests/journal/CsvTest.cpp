@@ -34,11 +34,52 @@ TEST_F(CsvExportTest, runs_go_to_standard_output_without_a_mark) {
   { Journal(Path(), Journal::Mode::Write).Record(SampleRun()); }
   std::ostringstream out;
   journal::ExportCsv(Path(), "-", false, out);
-  EXPECT_EQ(out.str(),
-            "run,started_utc,ended_utc,mode,number_kind,speed_kind,length_s,elapsed_ms,"
-            "keystrokes,entries,errors,speed,accuracy_percent,keystrokes_per_hour\r\n"
-            "1,2025-12-16T10:13:20.000Z,2025-12-16T10:14:20.000Z,测试,1,击键速度,60,60004,9,3,1,"
-            "6,66,539\r\n");
+  EXPECT_EQ(
+      out.str(),
+      "run,started_utc,ended_utc,mode,number_kind,speed_kind,length_s,elapsed_ms,"
+      "key_downs,keys,drill_count,entries,errors,speed,accuracy_percent,keys_per_hour\r\n"
+      "1,2025-12-16T10:13:20.000Z,2025-12-16T10:14:20.000Z,测试,全部数字不带小数点,击键速度,60,"
+      "60004,9,8,6,3,1,6,66,479\r\n");
+}
+
+// Each kind by the name the options dialog gives it; a value that names no
+// kind as its number.
+TEST_F(CsvExportTest, number_kinds_are_named_in_the_drills_words) {
+  const std::pair<int32_t, std::string> kinds[] = {
+      {1, "全部数字不带小数点"},   {2, "部分数字带有小数点"},   {3, "全部数字带有小数点"},
+      {4, "全部数字只带.5小数点"}, {5, "部分数字只带.5小数点"}, {9, "9"}};
+  std::vector<journal::RunRow> runs;
+  for (const auto& [kind, name] : kinds) {
+    journal::RunRow run;
+    run.numKind = kind;
+    runs.push_back(run);
+  }
+  std::ostringstream out;
+  journal::WriteRunsCsv(runs, out);
+  std::istringstream rows(out.str());
+  std::string row;
+  std::getline(rows, row);  // the header
+  for (const auto& [kind, name] : kinds) {
+    ASSERT_TRUE(std::getline(rows, row));
+    // run, started, ended, mode, then the number kind
+    size_t at = 0;
+    for (int field = 0; field < 4; ++field) at = row.find(',', at) + 1;
+    EXPECT_EQ(row.substr(at, row.find(',', at) - at), name) << kind;
+  }
+}
+
+// A journal of the first version is brought up to date, its keys counted,
+// before it is written out.
+TEST_F(CsvExportTest, a_first_version_journal_is_brought_up_to_date_first) {
+  { Journal(Path(), Journal::Mode::Write).Record(SampleRun()); }
+  Sql(Path(),
+      "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+      "ALTER TABLE transitions DROP COLUMN times; PRAGMA user_version = 1");
+  std::ostringstream out;
+  journal::ExportCsv(Path(), "-", false, out);
+  // key_downs 9, keys 8, the drill's count unknown.
+  EXPECT_NE(out.str().find(",60004,9,8,,3,1,6,66,479\r\n"), std::string::npos) << out.str();
+  EXPECT_EQ(Sql(Path(), "PRAGMA user_version"), std::vector<std::string>{"2"});
 }
 
 TEST_F(CsvExportTest, entries_go_to_a_file_after_a_byte_order_mark) {

@@ -1,6 +1,7 @@
 // The journal under faults of its surroundings: a folder that cannot be
 // made, a read-only file, a damaged or foreign file, another program holding
-// the lock, a full disk, two programs recording at once. Each refuses with a
+// the lock, a full disk, two programs recording at once, the file moved or
+// replaced while it is open. Each refuses with a
 // one-line reason, keeps nothing of a run it could not record, and never
 // writes over a file that is not a sound journal of this program. The
 // writer that the program uses hands each failure over as one line and
@@ -92,6 +93,8 @@ TEST_F(JournalFaultTest, damaged_or_foreign_files_are_never_written) {
   const Bad bads[] = {
       {"garbage over page 2", garbage, "damaged"},
       {"cut short", sound.substr(0, sound.size() - pageSize / 2), "damaged"},
+      {"its last page cut off", sound.substr(0, sound.size() - pageSize), "damaged"},
+      {"garbage over its start", std::string(pageSize, '\x5A') + sound.substr(pageSize), "damaged"},
       {"another program's database", ReadFile(other), "not a Tallowpad journal"},
       {"another application id", foreignId, "not a Tallowpad journal"},
       {"plain text", "these are my notes\n", "not a Tallowpad journal"},
@@ -210,6 +213,73 @@ TEST_F(JournalFaultTest, the_writer_reports_one_line_per_lost_run_and_never_wait
   writer.Flush();
   EXPECT_EQ(lines.size(), 1u);
   EXPECT_EQ(Sql(Path(), "SELECT COUNT(*) FROM runs"), std::vector<std::string>{"1"});
+}
+
+// The journal is deleted, moved aside or replaced while the program keeps
+// it open: the next run goes into what is at the path now (a new journal
+// where there is none), never into the file moved away; what is not a
+// journal is named for what it is and left as it is.
+TEST_F(JournalFaultTest, a_run_goes_into_whatever_is_at_the_journals_path_now) {
+  const std::string aside = root_ + "/aside";
+  const std::string asideFile = aside + "/journal.sqlite";
+  struct Way {
+    const char* what;
+    std::function<void()> change;
+    bool movedAside;
+    const char* reason;  // "" when the run is recorded at the path
+  };
+  const auto moveAside = [&] { std::filesystem::rename(Path(), asideFile); };
+  const Way ways[] = {
+      {"deleted", [&] { std::filesystem::remove(Path()); }, false, ""},
+      {"moved aside", moveAside, true, ""},
+      {"its folder moved away", [&] { std::filesystem::rename(Folder(), aside); }, true, ""},
+      {"its folder removed", [&] { std::filesystem::remove_all(Folder()); }, false, ""},
+      {"a folder in its place",
+       [&] {
+         moveAside();
+         std::filesystem::create_directory(Path());
+       },
+       true, "it is a folder"},
+      {"another file in its place",
+       [&] {
+         moveAside();
+         WriteFile(Path(), "these are my notes\n");
+       },
+       true, "not a Tallowpad journal"},
+      {"overwritten in place", [&] { WriteFile(Path(), std::string(8192, '\xA5')); }, false,
+       "damaged"},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    std::filesystem::remove_all(root_ + "/data");
+    std::filesystem::remove_all(aside);
+    std::filesystem::create_directories(aside);
+    std::vector<std::string> lines;
+    journal::JournalWriter writer(Path(), [&](const std::string& line) { lines.push_back(line); });
+    writer.Submit(SampleRun(1000));
+    writer.Flush();
+    ASSERT_TRUE(lines.empty()) << lines.front();
+    const std::string before = ReadFile(Path());
+    way.change();
+    const bool plainFile = std::filesystem::is_regular_file(Path());
+    const std::string there = plainFile ? ReadFile(Path()) : "";
+
+    writer.Submit(SampleRun(2000));
+    writer.Flush();
+    if (way.movedAside) {
+      EXPECT_TRUE(ReadFile(asideFile) == before) << "the moved file changed";
+    }
+    if (way.reason[0] == '\0') {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+      EXPECT_EQ(Sql(Path(), "SELECT started_ms FROM runs"), std::vector<std::string>{"2000"});
+    } else {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_TRUE(Mentions(lines[0], way.reason)) << lines[0];
+      EXPECT_FALSE(Mentions(lines[0], "read-only")) << lines[0];
+      ASSERT_EQ(std::filesystem::is_regular_file(Path()), plainFile);
+      EXPECT_TRUE(!plainFile || ReadFile(Path()) == there) << "what is at the path changed";
+    }
+  }
 }
 
 // A window counting over years of runs reads for a second or more at a

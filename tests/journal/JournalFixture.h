@@ -51,6 +51,9 @@ class JournalTest : public testing::Test {
   std::string Path() const { return Folder() + "/journal.sqlite"; }
 
   // A test run of 60 s: three entries (one wrong), keys from both key rows.
+  // Nine key-downs; eight keys of the journal's (five digits, three Enters
+  // that confirm; not the 0x0003); six of the drill's (each key into a box
+  // that holds text).
   static journal::RunRecord SampleRun(int64_t startedMs = 1765880000000) {
     journal::RunRecord run;
     run.startedUtcMs = startedMs;
@@ -61,6 +64,7 @@ class JournalTest : public testing::Test {
     run.lengthSeconds = 60;
     run.elapsedMs = 60004;
     run.keystrokes = 9;
+    run.drillCount = 6;
     run.entries = 3;
     run.errors = 1;
     run.speed = 6;

@@ -38,7 +38,7 @@ TEST_F(JournalStoreTest, is_made_private_to_the_user_and_marked_as_a_journal) {
   EXPECT_EQ(ModeOf(Folder()), 0700u);
   EXPECT_EQ(ModeOf(Path()), 0600u);
   EXPECT_EQ(Sql(Path(), "PRAGMA application_id"), std::vector<std::string>{"1414548044"});
-  EXPECT_EQ(Sql(Path(), "PRAGMA user_version"), std::vector<std::string>{"1"});
+  EXPECT_EQ(Sql(Path(), "PRAGMA user_version"), std::vector<std::string>{"2"});
 }
 
 TEST_F(JournalStoreTest, keeps_a_run_its_entries_keys_and_summaries) {
@@ -65,7 +65,9 @@ TEST_F(JournalStoreTest, keeps_a_run_its_entries_keys_and_summaries) {
   EXPECT_EQ(r.errors, 1);
   EXPECT_EQ(r.speed, 6);
   EXPECT_EQ(r.accuracy, 66);
-  EXPECT_EQ(r.keystrokesPerHour, 539);  // 9 × 3,600,000 ÷ 60,004
+  EXPECT_EQ(r.typedKeys, 8);
+  EXPECT_EQ(r.drillCount, 6);
+  EXPECT_EQ(r.keysPerHour, 479);  // 8 × 3,600,000 ÷ 60,004
 
   const std::vector<journal::EntryRow> entries = j.Entries();
   ASSERT_EQ(entries.size(), 3u);
@@ -114,6 +116,27 @@ TEST_F(JournalStoreTest, switched_off_records_nothing_and_the_switch_outlives_a_
         << table;
   }
   j.SetRecording(true);
+  EXPECT_GT(j.Record(SampleRun()), 0);
+}
+
+TEST_F(JournalStoreTest, clearing_gives_the_files_space_back) {
+  std::filesystem::create_directories(root_ + "/empty");
+  const std::string empty = root_ + "/empty/journal.sqlite";
+  {
+    Journal j(empty, Journal::Mode::Write);
+    j.SetRecording(true);
+  }
+  Journal j(Path(), Journal::Mode::Write);
+  journal::RunRecord big = SampleRun();
+  big.keys.assign(50000, {1, 1, '5', true});
+  for (int i = 0; i < 10; ++i) j.Record(big);
+  const auto full = std::filesystem::file_size(Path());
+  ASSERT_GT(full, 2u << 20);
+  j.Clear();
+  EXPECT_TRUE(j.Runs().empty());
+  EXPECT_LE(std::filesystem::file_size(Path()), std::filesystem::file_size(empty) + 4096)
+      << "was " << full;
+  EXPECT_EQ(Sql(Path(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
   EXPECT_GT(j.Record(SampleRun()), 0);
 }
 
@@ -217,6 +240,39 @@ TEST_F(JournalStoreTest, an_empty_file_becomes_a_journal_and_reading_needs_one) 
   }
   Journal j(Path(), Journal::Mode::Write);
   EXPECT_EQ(j.version(), journal::kJournalVersion);
+}
+
+// A journal of the first version holds every key-down; writing brings it up
+// to date and counts its runs' keys as a new run's are counted, with the
+// drill's own count unknown.
+TEST_F(JournalStoreTest, a_first_version_journal_gets_its_keys_counted) {
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    j.Record(SampleRun());
+  }
+  Sql(Path(),
+      "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+      "ALTER TABLE transitions DROP COLUMN times; PRAGMA user_version = 1");
+  try {
+    Journal j(Path(), Journal::Mode::Read);
+    ADD_FAILURE() << "read a journal of the first version as it is";
+  } catch (const journal::JournalError& e) {
+    EXPECT_NE(std::string(e.what()).find("older version"), std::string::npos) << e.what();
+  }
+  Journal j(Path(), Journal::Mode::Write);
+  EXPECT_EQ(j.version(), 2);
+  const std::vector<journal::RunRow> runs = j.Runs();
+  ASSERT_EQ(runs.size(), 1u);
+  // 4 9 Enter, 5 Enter, 8 6 0x0003 Enter: five digits, three entries.
+  EXPECT_EQ(runs[0].typedKeys, 8);
+  EXPECT_EQ(runs[0].keystrokes, 9);
+  EXPECT_FALSE(runs[0].drillCount);
+  EXPECT_EQ(runs[0].keysPerHour, 479);
+  // Each transition's times from the keys: 4>9 at 150 ms, 8>6 at 150 ms.
+  EXPECT_EQ(Sql(Path(),
+                "SELECT from_key || to_key || ' ' || hex(times) FROM transitions "
+                "ORDER BY from_key"),
+            (std::vector<std::string>{"49 96000000", "86 96000000"}));
 }
 
 TEST_F(JournalStoreTest, filters_runs_by_mode_kinds_and_time) {

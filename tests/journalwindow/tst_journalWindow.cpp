@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QtTest>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -49,6 +50,10 @@ class JournalWindowTest : public QObject {
     run.lengthSeconds = 60;
     run.elapsedMs = 60000;
     run.keystrokes = keystrokes;
+    // As many digits typed: the journal's keys.
+    for (int64_t k = 0; k < keystrokes; ++k) {
+      run.keys.push_back({static_cast<uint32_t>(k * 10), 1, '1', true});
+    }
     run.entries = keystrokes / 3;
     run.speed = speed;
     run.accuracy = accuracy;
@@ -99,14 +104,13 @@ class JournalWindowTest : public QObject {
     RecordFour();
     TfrmJournal w(path_);
     QCOMPARE(w.state(), TfrmJournal::State::Runs);
-    QCOMPARE(Column(w, RunsModel::Keystrokes),
-             (QStringList{"300", "20", "100", "9"}));  // newest first
+    QCOMPARE(Column(w, RunsModel::Keys), (QStringList{"300", "20", "100", "9"}));  // newest first
     QCOMPARE(Column(w, RunsModel::Mode), (QStringList{"测试", "测试", "练习", "测试"}));
-    Table(w).sortByColumn(RunsModel::Keystrokes, Qt::AscendingOrder);
-    QCOMPARE(Column(w, RunsModel::Keystrokes), (QStringList{"9", "20", "100", "300"}));
+    Table(w).sortByColumn(RunsModel::Keys, Qt::AscendingOrder);
+    QCOMPARE(Column(w, RunsModel::Keys), (QStringList{"9", "20", "100", "300"}));
     Table(w).sortByColumn(RunsModel::Accuracy, Qt::DescendingOrder);
     QCOMPARE(Column(w, RunsModel::Accuracy).first(), QStringLiteral("99% ★"));
-    QCOMPARE(Column(w, RunsModel::KeystrokesPerHour).last(), QStringLiteral("6000"));
+    QCOMPARE(Column(w, RunsModel::KeysPerHour).last(), QStringLiteral("6000"));
   }
 
   void filter_keeps_the_chosen_runs_data() {
@@ -127,7 +131,7 @@ class JournalWindowTest : public QObject {
     TfrmJournal w(path_);
     Choose(w, "cbxMode", mode);
     Choose(w, "cbxSpeedKind", speedKind);
-    QCOMPARE(Column(w, RunsModel::Keystrokes), keystrokes);
+    QCOMPARE(Column(w, RunsModel::Keys), keystrokes);
     Choose(w, "cbxNumKind", 2);  // every run is of kind 1
     QCOMPARE(Table(w).model()->rowCount(), 0);
   }
@@ -140,10 +144,118 @@ class JournalWindowTest : public QObject {
     }
     TfrmJournal w(path_);
     Choose(w, "cbxMode", journal::kTargetedRun);
-    QCOMPARE(Column(w, RunsModel::Keystrokes), QStringList{"55"});
+    QCOMPARE(Column(w, RunsModel::Keys), QStringList{"55"});
     QCOMPARE(Column(w, RunsModel::Mode), QStringList{QStringLiteral("针对练习")});
     Choose(w, "cbxMode", journal::kExerciseRun);
-    QCOMPARE(Column(w, RunsModel::Keystrokes), QStringList{"100"});
+    QCOMPARE(Column(w, RunsModel::Keys), QStringList{"100"});
+  }
+
+  // A run of kind 4 is one of numbers that all end in .5, as the options
+  // dialog names it; the filter's choice of that name keeps it.
+  void number_kinds_are_named_and_filtered_as_the_drill_names_them() {
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      for (int32_t kind : {4, 5}) {
+        journal::RunRecord run = Run(1000 * kind, journal::kTestRun, 1, 100, 90, 10 * kind);
+        run.numKind = kind;
+        j.Record(run);
+      }
+    }
+    TfrmJournal w(path_);
+    QCOMPARE(Column(w, RunsModel::NumKind),
+             (QStringList{"部分数字只带.5小数点", "全部数字只带.5小数点"}));
+    auto& kinds = *w.findChild<QComboBox*>(QStringLiteral("cbxNumKind"));
+    const int all = kinds.findText(QStringLiteral("全部数字只带.5小数点"));
+    QVERIFY(all > 0);
+    kinds.setCurrentIndex(all);
+    QCOMPARE(Column(w, RunsModel::Keys), QStringList{"40"});
+    kinds.setCurrentIndex(kinds.findText(QStringLiteral("部分数字只带.5小数点")));
+    QCOMPARE(Column(w, RunsModel::Keys), QStringList{"50"});
+  }
+
+  // Time ran out before anything was confirmed: listed and marked, but no
+  // best and no point of the trend.
+  void a_run_without_an_entry_is_listed_marked_and_left_out() {
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      j.Record(Run(1000, journal::kTestRun, 1, 120, 95, 90));
+      journal::RunRecord idle = Run(2000, journal::kTestRun, 1, 0, 0, 900);
+      idle.entries = 0;
+      j.Record(idle);
+    }
+    TfrmJournal w(path_);
+    QCOMPARE(Column(w, RunsModel::Accuracy), (QStringList{"无条目", "95% ★"}));
+    QCOMPARE(Column(w, RunsModel::KeysPerHour), (QStringList{"54000", "5400 ★"}));
+    QVERIFY(w.findChild<QLabel*>(QStringLiteral("stBests"))
+                ->text()
+                .contains(QStringLiteral("最高每小时按键 5400")));
+  }
+
+  // The journal's keys and the drill's 击键数 side by side, each under its
+  // own name; the drill has a 击键数 under keystroke speed only.
+  // A journal of the first version is brought up to date by the window
+  // itself (by its writer's thread) and then shown with its keys counted.
+  void a_first_version_journal_is_brought_up_to_date_and_shown() {
+    RecordFour();
+    {
+      SQLite::Database db(path_, SQLite::OPEN_READWRITE);
+      db.exec(
+          "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+          "ALTER TABLE transitions DROP COLUMN times; PRAGMA user_version = 1");
+    }
+    TfrmJournal w(path_);
+    QCOMPARE(w.state(), TfrmJournal::State::Upgrading);
+    QTRY_COMPARE_WITH_TIMEOUT(w.state(), TfrmJournal::State::Runs, 5000);
+    QCOMPARE(Column(w, RunsModel::Keys), (QStringList{"300", "20", "100", "9"}));
+    QCOMPARE(Column(w, RunsModel::DrillCount), (QStringList{"—", "—", "—", "—"}));
+  }
+
+  // One that cannot be written is left as it is and named.
+  void a_first_version_journal_that_cannot_be_written_is_named() {
+    RecordFour();
+    {
+      SQLite::Database db(path_, SQLite::OPEN_READWRITE);
+      db.exec(
+          "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+          "ALTER TABLE transitions DROP COLUMN times; PRAGMA user_version = 1");
+    }
+    QFile::setPermissions(QString::fromStdString(path_), QFileDevice::ReadOwner);
+    if (QFile(QString::fromStdString(path_)).open(QIODevice::ReadWrite)) {
+      QSKIP("running as a user whom permissions do not stop");
+    }
+    const QString before = FileBytes(path_);
+    TfrmJournal w(path_);
+    QTRY_COMPARE_WITH_TIMEOUT(w.state(), TfrmJournal::State::Unreadable, 5000);
+    QVERIFY(w.findChild<QLabel*>(QStringLiteral("stMessage"))
+                ->text()
+                .contains(QStringLiteral("文件由旧版本写成，而且无法更新它")));
+    QCOMPARE(FileBytes(path_), before);
+  }
+
+  void the_journals_keys_and_the_drills_count_are_two_columns() {
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      journal::RunRecord clicks = Run(1000, journal::kTestRun, 1, 89, 95, 140);
+      clicks.drillCount = 89;
+      j.Record(clicks);
+      journal::RunRecord words = Run(2000, journal::kTestRun, 2, 30, 95, 100);
+      words.drillCount = 30;
+      j.Record(words);
+    }
+    TfrmJournal w(path_);
+    QAbstractItemModel& m = *Table(w).model();
+    QCOMPARE(m.headerData(RunsModel::Keys, Qt::Horizontal).toString(), QStringLiteral("按键"));
+    QCOMPARE(m.headerData(RunsModel::DrillCount, Qt::Horizontal).toString(),
+             QStringLiteral("击键数"));
+    QCOMPARE(m.headerData(RunsModel::KeysPerHour, Qt::Horizontal).toString(),
+             QStringLiteral("每小时按键"));
+    QVERIFY(m.headerData(RunsModel::Keys, Qt::Horizontal, Qt::ToolTipRole)
+                .toString()
+                .contains(QStringLiteral("Shift")));
+    QCOMPARE(Column(w, RunsModel::Keys), (QStringList{"100", "140"}));
+    QCOMPARE(Column(w, RunsModel::DrillCount), (QStringList{"—", "89"}));
+    // 140 keys in a minute: 8,400 an hour.
+    QCOMPARE(Column(w, RunsModel::KeysPerHour).last(), QStringLiteral("8400 ★"));
   }
 
   void bests_are_marked_per_figure_and_per_speed_kind() {
@@ -154,7 +266,7 @@ class JournalWindowTest : public QObject {
       QAbstractItemModel& m = *Table(w).model();
       for (int row = 0; row < m.rowCount(); ++row) {
         if (m.data(m.index(row, column), RunsModel::BestRole).toBool()) {
-          keys << Cell(w, row, RunsModel::Keystrokes);
+          keys << Cell(w, row, RunsModel::Keys);
         }
       }
       return keys;
@@ -162,7 +274,7 @@ class JournalWindowTest : public QObject {
     // Keystroke speed: 150 (the exercise); word speed: its only run.
     QCOMPARE(marked(RunsModel::Speed), (QStringList{"20", "100"}));
     QCOMPARE(marked(RunsModel::Accuracy), QStringList{"20"});
-    QCOMPARE(marked(RunsModel::KeystrokesPerHour), QStringList{"300"});
+    QCOMPARE(marked(RunsModel::KeysPerHour), QStringList{"300"});
     QVERIFY(Cell(w, 2, RunsModel::Speed).endsWith(QStringLiteral("★")));
     QVERIFY(!Cell(w, 0, RunsModel::Speed).endsWith(QStringLiteral("★")));
     Choose(w, "cbxMode", 2);  // tests only: the 140 run is the keystroke best
@@ -175,10 +287,20 @@ class JournalWindowTest : public QObject {
     using E = journal::EntryRecord;
     {
       journal::Journal j(path_, journal::Journal::Mode::Write);
-      j.Record(Run(
+      journal::RunRecord first = Run(
           1000, journal::kTestRun, 1, 10, 50, 12,
           {E{1, "49", "48", false, 0, 0}, E{2, "9", "8", false, 0, 0}, E{3, "9", "9", true, 0, 0},
-           E{4, "96", "69", false, 0, 0}, E{5, "1.5", "1,5", false, 0, 0}}));
+           E{4, "96", "69", false, 0, 0}, E{5, "1.5", "1,5", false, 0, 0}});
+      first.keys.clear();
+      j.Record(first);
+      // 3: expected 20 times, the least that is rated, missed twice as 6;
+      // 2: expected 19 times, never missed.
+      std::vector<E> many;
+      for (int i = 0; i < 20; ++i) many.push_back(E{1, "3", i < 2 ? "6" : "3", i >= 2, 0, 0});
+      for (int i = 0; i < 19; ++i) many.push_back(E{1, "2", "2", true, 0, 0});
+      journal::RunRecord rated = Run(1500, journal::kTestRun, 1, 10, 95, 80, many);
+      rated.keys.clear();  // no keys: the keypad's share is the exercise's
+      j.Record(rated);
       journal::RunRecord exercise =
           Run(2000, journal::kExerciseRun, 1, 10, 100, 3, {E{1, "7", "7", true, 0, 0}});
       // Digits 7, 8 and 9 from the keypad, 1 from the main rows; Enter and
@@ -189,19 +311,24 @@ class JournalWindowTest : public QObject {
     }
     TfrmJournal w(path_);
     KeypadMap& map = *w.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
-    // 9: expected 4 times, missed 3 (8, 8, 6).
+    static_assert(kMinKeySamples == 20);
+    // 3: 2 missed of 20, both as 6: 10 %, the top step.
+    QCOMPARE(map.KeyText(QStringLiteral("3")),
+             QStringLiteral("3：错误率 10.0%（极易出错，20 次中错 2 次），最常误打为 6（2 次）"));
+    QCOMPARE(map.KeyColour(QStringLiteral("3")), RateColour(0.10));
+    // 9: expected 4 times, missed 3 (8, 8, 6): too few to rate or colour.
     QCOMPARE(map.KeyText(QStringLiteral("9")),
-             QStringLiteral("9：错误率 75.0%（极易出错，4 次中错 3 次），最常误打为 8（2 次）"));
-    QCOMPARE(map.KeyColour(QStringLiteral("9")), RateColour(0.75));
-    QCOMPARE(map.KeyText(QStringLiteral("4")),
-             QStringLiteral("4：错误率 0.0%（很少出错，1 次中错 0 次）"));
-    QCOMPARE(map.KeyColour(QStringLiteral("4")), RateColour(0));
+             QStringLiteral("9：样本不足，4 次中错 3 次（满 20 次才评定）"));
+    QCOMPARE(map.KeyColour(QStringLiteral("9")), map.palette().color(QPalette::Button));
+    QCOMPARE(map.KeyText(QStringLiteral("2")),
+             QStringLiteral("2：样本不足，19 次中错 0 次（满 20 次才评定）"));
+    QCOMPARE(map.KeyColour(QStringLiteral("2")), map.palette().color(QPalette::Button));
     QCOMPARE(map.KeyText(QStringLiteral(".")),
-             QStringLiteral(".：错误率 100.0%（极易出错，1 次中错 1 次），最常误打为 ,（1 次）"));
+             QStringLiteral(".：样本不足，1 次中错 1 次（满 20 次才评定）"));
     QCOMPARE(map.KeyText(QStringLiteral("0")), QStringLiteral("0：还没有练过"));
     QCOMPARE(map.KeyColour(QStringLiteral("0")), map.palette().color(QPalette::Button));
     QCOMPARE(map.KeyColour(QStringLiteral("Enter")), map.palette().color(QPalette::Button));
-    QVERIFY(map.Summary().contains(QStringLiteral("7：错误率 0.0%")));
+    QVERIFY(map.Summary().contains(QStringLiteral("7：样本不足，1 次中错 0 次")));
     QLabel& share = *w.findChild<QLabel*>(QStringLiteral("stKeypadShare"));
     QTRY_COMPARE(share.text(), QStringLiteral("小键盘输入的数字：75.0%（3 / 4）"));
     Choose(w, "cbxMode", 2);  // the exercise's 7 leaves the map
@@ -246,7 +373,7 @@ class JournalWindowTest : public QObject {
   // the switch says why it cannot, and the switch shows the journal's.
   void a_change_the_journal_cannot_take_is_said_and_undone() {
     RecordFour();
-    SQLite::Database(path_, SQLite::OPEN_READWRITE).exec("PRAGMA user_version = 2");
+    SQLite::Database(path_, SQLite::OPEN_READWRITE).exec("PRAGMA user_version = 3");
     const QString before = FileBytes(path_);
     TfrmJournal w(path_);
     w.show();
@@ -275,6 +402,7 @@ class JournalWindowTest : public QObject {
     QTest::newRow("damaged") << "damaged" << QStringLiteral("文件已损坏");
     QTest::newRow("foreign text") << "text" << QStringLiteral("不是本程序的练习记录文件");
     QTest::newRow("foreign database") << "database" << QStringLiteral("不是本程序的练习记录文件");
+    QTest::newRow("a folder") << "folder" << QStringLiteral("是一个文件夹");
   }
   void damaged_or_foreign_files_are_named_and_left_alone() {
     QFETCH(QString, kind);
@@ -284,6 +412,8 @@ class JournalWindowTest : public QObject {
       std::ofstream(path_, std::ios::binary | std::ios::app) << std::string(100, 'x');
     } else if (kind == QStringLiteral("text")) {
       std::ofstream(path_, std::ios::binary) << "name,score\nann,3\n";
+    } else if (kind == QStringLiteral("folder")) {
+      std::filesystem::create_directories(path_);
     } else {
       SQLite::Database other(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
       other.exec("CREATE TABLE scores (name TEXT, score INTEGER)");
@@ -305,7 +435,7 @@ class JournalWindowTest : public QObject {
     QCOMPARE(FileBytes(path_), before);
   }
 
-  void a_run_recorded_while_open_shows_within_two_seconds() {
+  void a_run_recorded_or_the_file_deleted_while_open_shows_within_two_seconds() {
     RecordFour();
     TfrmJournal w(path_);
     w.show();
@@ -315,8 +445,16 @@ class JournalWindowTest : public QObject {
       j.Record(Run(1765880000000 + 5 * 86400000LL, journal::kTestRun, 1, 200, 100, 777));
     }
     QTRY_COMPARE_WITH_TIMEOUT(Table(w).model()->rowCount(), 5, 2000);
-    QCOMPARE(Cell(w, 0, RunsModel::Keystrokes), QStringLiteral("777"));
+    QCOMPARE(Cell(w, 0, RunsModel::Keys), QStringLiteral("777"));
     QCOMPARE(Cell(w, 0, RunsModel::Speed), QStringLiteral("200 ★"));
+
+    // Deleted meanwhile: no run is left, and no best of one.
+    QLabel& bests = *w.findChild<QLabel*>(QStringLiteral("stBests"));
+    QVERIFY(bests.text().contains(QStringLiteral("100%")));
+    QVERIFY(QFile::remove(QString::fromStdString(path_)));
+    QTRY_COMPARE_WITH_TIMEOUT(w.state(), TfrmJournal::State::NoJournal, 2000);
+    QCOMPARE(Table(w).model()->rowCount(), 0);
+    QCOMPARE(bests.text(), QString());
   }
 
   // The goal is written away from the window; that write is not news, so
@@ -400,7 +538,7 @@ class JournalWindowTest : public QObject {
       std::vector<journal::TrendPoint> out;
       for (const auto& [rate, accuracy] : figures) {
         journal::TrendPoint p;
-        p.keystrokesPerHour = rate;
+        p.keysPerHour = rate;
         p.accuracy = accuracy;
         out.push_back(p);
       }
@@ -419,6 +557,40 @@ class JournalWindowTest : public QObject {
     const GoalForecast both = ForecastGoal(points({{6000, 92}, {6500, 93}, {7000, 94}}), goal);
     QCOMPARE(both.outcome, O::InRuns);
     QCOMPARE(both.runs, int64_t{4});
+    QCOMPARE(ForecastText(both, goal), QStringLiteral("按目前进度，约再练 4 次可达目标。"));
+    // Rate reaches 8000 in 2 runs; accuracy 98 falls by 1 a run, so it is
+    // at the goal now and below it (97, 96) by then: the two never meet.
+    const GoalForecast apart = ForecastGoal(points({{6000, 100}, {6500, 99}, {7000, 98}}), goal);
+    QCOMPARE(apart.outcome, O::NotReached);
+    QCOMPARE(ForecastText(apart, goal),
+             QStringLiteral("按目前进度，两项不会同时达到目标：速度近 3 次约 7000/小时，差 "
+                            "1000；正确率已达目标，但在下降。"));
+    // The same lines against 95 %: accuracy stays at or above it for 3 more
+    // runs (98, 97, 96, 95), the rate gets there in 2.
+    const GoalForecast meet =
+        ForecastGoal(points({{6000, 100}, {6500, 99}, {7000, 98}}), Goal{8000, 95});
+    QCOMPARE(meet.outcome, O::InRuns);
+    QCOMPARE(meet.runs, int64_t{2});
+    // Fast enough; accuracy 97, 98, 97: flat at 97.33, 0.67 short.
+    const GoalForecast flat = ForecastGoal(points({{9000, 97}, {9000, 98}, {9000, 97}}), goal);
+    QCOMPARE(flat.outcome, O::NotReached);
+    QCOMPARE(ForecastText(flat, goal),
+             QStringLiteral("按目前进度，两项不会同时达到目标：速度已达目标；正确率近 3 次约 "
+                            "97.3 %，差 0.7 %。"));
+    // 40 runs at 98 % but the 21st at 97: the line ends at 97.97 and falls,
+    // short of the goal, though it rounds to it: said as 97.9, 0.1 short.
+    std::vector<journal::TrendPoint> slip = points({});
+    for (int i = 0; i < 40; ++i) {
+      journal::TrendPoint p;
+      p.keysPerHour = 9000;
+      p.accuracy = i == 20 ? 97 : 98;
+      slip.push_back(p);
+    }
+    const GoalForecast near = ForecastGoal(slip, goal, 40);
+    QCOMPARE(near.outcome, O::NotReached);
+    QCOMPARE(ForecastText(near, goal),
+             QStringLiteral("按目前进度，两项不会同时达到目标：速度已达目标；正确率近 40 次约 "
+                            "97.9 %，差 0.1 %。"));
     // Only the recent runs count: an old slump does not pull the line.
     const GoalForecast recent =
         ForecastGoal(points({{100, 10}, {7600, 99}, {7800, 99}, {8000, 99}}), goal, 3);
@@ -481,7 +653,7 @@ class JournalWindowTest : public QObject {
     QLineSeries* rate = nullptr;
     for (QAbstractSeries* series : view->chart()->series()) {
       if (auto* s = qobject_cast<QScatterSeries*>(series)) dots = s;
-      if (series->name() == QStringLiteral("每小时击键")) rate = qobject_cast<QLineSeries*>(series);
+      if (series->name() == QStringLiteral("每小时按键")) rate = qobject_cast<QLineSeries*>(series);
     }
     QVERIFY(dots != nullptr && rate != nullptr);
     QCOMPARE(dots->count(), 0);
@@ -546,9 +718,9 @@ class JournalWindowTest : public QObject {
     // The newest run: 300 keystrokes in a minute at 97 %; the median of the
     // four runs' 540, 6000, 1200 and 18000 an hour.
     QCOMPARE(chart->text(QAccessible::Description),
-             QStringLiteral("共 4 次练习。最近一次每小时击键 18000，正确率 97%；"
-                            "近 4 次的中位数每小时击键 3600，正确率 96%。"
-                            "目标每小时击键 8000，正确率 98%。"));
+             QStringLiteral("共 4 次练习。最近一次每小时按键 18000，正确率 97%；"
+                            "近 4 次的中位数每小时按键 3600，正确率 96%。"
+                            "目标每小时按键 8000，正确率 98%。"));
     Choose(w, "cbxMode", journal::kExerciseRun);
     QVERIFY(chart->text(QAccessible::Description).startsWith(QStringLiteral("共 1 次练习。")));
     QAccessibleInterface* map = QAccessible::queryAccessibleInterface(w.findChild<KeypadMap*>());
