@@ -38,6 +38,17 @@ void AnnounceWhenShown(QWidget& banner);
 // Announces the first target each time a new row is drawn into it.
 void AnnounceNewRows(QLineEdit& firstTarget);
 
+// Qt hands every key to a listening screen reader without the state of
+// NumLock, and a screen reader that takes the keypad for its own commands
+// while NumLock is off (Orca's desktop layout) then keeps the keypad's digits
+// from the program. While a screen reader listens, the keypad's keys are
+// offered to it from here instead, with the keyboard's lock state: gives
+// whether the event was dealt with here, in which case `handled` says
+// whether it was taken, by the screen reader or by `deliver`, which is given
+// the key anew.
+using KeyDelivery = std::function<bool(QObject* receiver, QEvent* event)>;
+bool OfferKeypadKey(QObject* receiver, QEvent* event, const KeyDelivery& deliver, bool& handled);
+
 // The hint beside an input box when the keypad sends navigation keys because
 // NumLock is off. The key itself is left to the box; this only looks at it.
 inline constexpr int kNumLockHintMs = 4000;

@@ -24,7 +24,7 @@ from Xlib.ext import xtest
 
 import atspi_run as bus
 
-RUN_SECONDS = 12
+RUN_SECONDS = 40
 # "SPEECH OUTPUT: 'text'" and then the voice, a dict or a list of dicts.
 SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\[?\{'established|$)")
 
@@ -85,7 +85,7 @@ class Speech:
     def set_mark(self):
         self.mark = len(self.all())
 
-    def wait(self, what, predicate, timeout=8):
+    def wait(self, what, predicate, timeout=5):
         """Waits until something spoken since the mark satisfies predicate."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:
