@@ -184,11 +184,12 @@ class LinkAccessible : public QAccessibleWidget {
   TStaticText* Link() const { return static_cast<TStaticText*>(widget()); }
 };
 
-// The error banner and the NumLock hint: a screen reader reads out an alert
-// as soon as it is shown, wherever the focus is.
+// The error banner and the NumLock hint: a screen reader reads out a
+// notification as soon as it is shown, wherever the focus is, and however
+// briefly it stays (Orca reads an alert that shows only when it is a dialog).
 class AlertAccessible : public QAccessibleWidget {
  public:
-  explicit AlertAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::AlertMessage) {}
+  explicit AlertAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::Notification) {}
 
   QString text(QAccessible::Text t) const override {
     const QString own = QAccessibleWidget::text(t);
@@ -474,6 +475,20 @@ void AnnounceNewRows(QLineEdit& firstTarget) {
                    [&firstTarget](const QString& text) {
                      if (!text.isEmpty()) Announce(&firstTarget);
                    });
+}
+
+void DescribeInputsByTargets(const std::array<QLineEdit*, 5>& targets,
+                             const std::array<QLineEdit*, 5>& inputs) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    QLineEdit* input = inputs[i];
+    const QString named = input->accessibleDescription();
+    auto describe = [input, named](const QString& target) {
+      input->setAccessibleDescription(
+          target.isEmpty() ? named : QStringLiteral("目标 %1，输入后按回车确认").arg(target));
+    };
+    describe(targets[i]->text());
+    QObject::connect(targets[i], &QLineEdit::textChanged, input, describe);
+  }
 }
 
 QString NumLockHintText() {

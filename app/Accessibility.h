@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QString>
+#include <array>
 #include <functional>
 
 class QKeyEvent;
@@ -48,6 +49,12 @@ void AnnounceNewRows(QLineEdit& firstTarget);
 // the key anew.
 using KeyDelivery = std::function<bool(QObject* receiver, QEvent* event)>;
 bool OfferKeypadKey(QObject* receiver, QEvent* event, const KeyDelivery& deliver, bool& handled);
+
+// Each input box carries its target's number in its description, which a
+// screen reader reads as the box takes the focus: "目标 49，…". A box whose
+// target is empty keeps the description it was named with.
+void DescribeInputsByTargets(const std::array<QLineEdit*, 5>& targets,
+                             const std::array<QLineEdit*, 5>& inputs);
 
 // The hint beside an input box when the keypad sends navigation keys because
 // NumLock is off. The key itself is left to the box; this only looks at it.

@@ -86,10 +86,11 @@ class Speech:
         self.mark = len(self.all())
 
     def wait(self, what, predicate, timeout=5):
-        """Waits until something spoken since the mark satisfies predicate."""
+        """Waits until what was spoken since the mark, one utterance a line,
+        satisfies predicate."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:
-            if any(predicate(u) for u in self.since_mark()):
+            if predicate("\n".join(self.since_mark())):
                 return True
             bus.pump(0.1)
         fault("Orca never said %s; it said %r" % (what, self.since_mark()))
@@ -178,6 +179,7 @@ def main():
     try:
         if not speech.wait("that it runs", lambda u: "Screen reader on" in u, timeout=30):
             bus.fail("Orca did not start; see %s" % home)
+        speech.set_mark()
         proc = subprocess.Popen([program], env=env)
         run(proc, speech, Keyboard())
     finally:
@@ -199,7 +201,6 @@ def main():
 def run(proc, speech, keys):
     keys.set_numlock(True)
     app = bus.wait_for("the program on the bus", lambda: bus.application(proc.pid))
-    speech.set_mark()
     decision = bus.wait_for("the start choice",
                             lambda: bus.window_named(app, "Tallowpad", ("dialog",)))
     speech.wait("the start choice", lambda u: "练习" in u)
@@ -243,7 +244,8 @@ def run(proc, speech, keys):
             keys.press("KP_Enter")
         if n + 1 < len(row):
             speech.wait("the next target %s as 输入 %d took the focus" % (row[n + 1], n + 2),
-                        lambda u, t=row[n + 1]: t in u and "输入 %d" % (n + 2) in u)
+                        lambda u, t=row[n + 1], n=n: "输入 %d" % (n + 2) in u and
+                        "目标 %s，" % t in u.split("输入 %d" % (n + 2))[-1])
         speech.show("typing target %d" % (n + 1))
     new_row = bus.wait_for("a second row", lambda: bus.text_of(targets[0]) and
                            [bus.text_of(t) for t in targets] != row and

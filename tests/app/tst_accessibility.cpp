@@ -165,7 +165,7 @@ class AccessibilityTest : public QObject {
         "剩余时间");
     // The clock's text changes each second: its name is whatever it shows.
     row("clock", "frmMain", "stSysTime", QAccessible::StaticText, "", "系统时间");
-    row("banner", "frmMain", "stFlagError", QAccessible::AlertMessage, "输入错误", "错误提示");
+    row("banner", "frmMain", "stFlagError", QAccessible::Notification, "输入错误", "错误提示");
     row("button", "frmMain", "bbtnExercise", QAccessible::PushButton, "练习", "");
     row("choice", "frmDecision", "rbTest", QAccessible::RadioButton, "测试", "");
     row("mail link", "frmDecision", "StaticText2", QAccessible::Link,
@@ -413,7 +413,7 @@ class AccessibilityTest : public QObject {
     if (!hint) return;
     QCOMPARE(qobject_cast<QLabel*>(balloon)->text(), NumLockHintText());
     QCOMPARE(CountHeard(balloon, QAccessible::Alert), 1);
-    QCOMPARE(Of(balloon)->role(), QAccessible::AlertMessage);
+    QCOMPARE(Of(balloon)->role(), QAccessible::Notification);
     QCOMPARE(Of(balloon)->text(QAccessible::Name), NumLockHintText());
     // Beside the box, outside the window's layout, and the typing goes on.
     QVERIFY(balloon->isWindow());
