@@ -30,6 +30,9 @@
 
 namespace {
 
+// Set on the banner once it has been hidden: from then on it is announced.
+constexpr const char* kAnnouncedBanner = "tallowpadAnnouncedBanner";
+
 struct ControlName {
   const char* window;   // objectName of the window
   const char* control;  // objectName of the control; empty for the window
@@ -189,7 +192,7 @@ class LinkAccessible : public QAccessibleWidget {
 // briefly it stays (Orca reads an alert that shows only when it is a dialog).
 class AlertAccessible : public QAccessibleWidget {
  public:
-  explicit AlertAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::Notification) {}
+  AlertAccessible(QLabel* label, QAccessible::Role role) : QAccessibleWidget(label, role) {}
 
   QString text(QAccessible::Text t) const override {
     const QString own = QAccessibleWidget::text(t);
@@ -203,7 +206,12 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
   if (className == QLatin1String("QLabel") &&
       (object->objectName() == QLatin1String("stFlagError") ||
        object->objectName() == QLatin1String("numLockHint"))) {
-    return new AlertAccessible(static_cast<QLabel*>(object));
+    // The banner comes up with its window, before the window's activation
+    // hides it: a notification only once it has been hidden.
+    const bool announced = object->objectName() == QLatin1String("numLockHint") ||
+                           object->property(kAnnouncedBanner).toBool();
+    return new AlertAccessible(static_cast<QLabel*>(object),
+                               announced ? QAccessible::Notification : QAccessible::AlertMessage);
   }
   if (className == QLatin1String("TStaticText")) {
     return new LinkAccessible(static_cast<TStaticText*>(object));
@@ -255,6 +263,13 @@ class ShowAnnouncer : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::HideToParent) {
       hidden_ = true;
+      if (!watched->property(kAnnouncedBanner).toBool()) {
+        // A new interface, whose role no screen reader has kept yet.
+        watched->setProperty(kAnnouncedBanner, true);
+        if (QAccessibleInterface* quiet = QAccessible::queryAccessibleInterface(watched)) {
+          QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(quiet));
+        }
+      }
     } else if (event->type() == QEvent::ShowToParent && hidden_) {
       hidden_ = false;
       auto* widget = static_cast<QWidget*>(watched);
@@ -311,6 +326,9 @@ void ShowHintBeside(QLineEdit& box) {
   hint.show();
   hint.raise();
   hint.findChild<QTimer*>()->start();
+  // Qt tells no one that a tool tip window shows; a screen reader reads out
+  // a notification that shows.
+  Send(&hint, QAccessible::ObjectShow);
   Announce(&hint);
 }
 

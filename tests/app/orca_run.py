@@ -9,7 +9,10 @@ Orca spoke is read from its debug file's "SPEECH OUTPUT" lines. The bus is
 used only to learn what the screen shows, never to act for the user where a
 key does the job.
 
-Usage: orca_run.py <program>
+With "laptop", Orca runs with its laptop layout, which leaves the keypad to
+the program, and the run checks what is heard when NumLock is off.
+
+Usage: orca_run.py <program> [desktop|laptop]
 """
 
 import os
@@ -46,6 +49,8 @@ def println(level, text="", timestamp=False):
     if level >= debug.LEVEL_INFO:
         every_line(level, text, timestamp)
 debug.println = println
+import orca.settings
+orca.settings.keyboardLayout = int(sys.argv[2])
 sys.argv = ["orca", "--debug", "--debug-file=" + debug_file]
 runpy.run_path("/usr/bin/orca", run_name="__main__")
 """
@@ -145,7 +150,10 @@ class Keyboard:
             self.press(char)
 
 
-def start_services(home):
+LAYOUTS = {"desktop": 1, "laptop": 2}
+
+
+def start_services(home, layout):
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config",
                XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache",
                XDG_STATE_HOME=home + "/state", XDG_RUNTIME_DIR=home + "/runtime")
@@ -166,14 +174,15 @@ def start_services(home):
     start("openbox")
     start("speech-dispatcher", "-s", "-t", "0")
     time.sleep(0.5)
-    start("/usr/bin/python3", "-c", ORCA_WRAPPER, home + "/orca-debug.txt")
+    start("/usr/bin/python3", "-c", ORCA_WRAPPER, home + "/orca-debug.txt", str(LAYOUTS[layout]))
     return env, procs
 
 
 def main():
     program = sys.argv[1]
+    layout = sys.argv[2] if len(sys.argv) > 2 else "desktop"
     home = tempfile.mkdtemp(prefix="orca-home-")
-    env, procs = start_services(home)
+    env, procs = start_services(home, layout)
     speech = Speech(home + "/orca-debug.txt")
     proc = None
     try:
@@ -181,7 +190,7 @@ def main():
             bus.fail("Orca did not start; see %s" % home)
         speech.set_mark()
         proc = subprocess.Popen([program], env=env)
-        run(proc, speech, Keyboard())
+        (run if layout == "desktop" else run_without_numlock)(proc, speech, Keyboard())
     finally:
         for p in ([proc] if proc else []) + list(reversed(procs)):
             if p.poll() is None:
@@ -198,7 +207,9 @@ def main():
     print("PASS", flush=True)
 
 
-def run(proc, speech, keys):
+def start_practice(proc, speech, keys):
+    """Starts a practice run; gives the program, its main window, the
+    targets and the input boxes."""
     keys.set_numlock(True)
     app = bus.wait_for("the program on the bus", lambda: bus.application(proc.pid))
     decision = bus.wait_for("the start choice",
@@ -226,8 +237,34 @@ def run(proc, speech, keys):
     bus.wait_for("a first row", lambda: bus.text_of(targets[0]))
     row = [bus.text_of(t) for t in targets]
     print("row: %s" % row, flush=True)
-    speech.wait("the first target %s" % row[0], lambda u: row[0] in u)
+    speech.wait("the first target %s as 输入 1 took the focus" % row[0],
+                lambda u: "输入 1" in u and "目标 %s，" % row[0] in u.split("输入 1")[-1])
     speech.show("the start of the run")
+    return app, targets, inputs
+
+
+def run_without_numlock(proc, speech, keys):
+    app, targets, inputs = start_practice(proc, speech, keys)
+    speech.set_mark()
+    keys.set_numlock(False)
+    keys.press("KP_9")
+    speech.wait("the NumLock hint", lambda u: "NumLock" in u)
+    speech.show("keypad 9 with NumLock off")
+    speech.set_mark()
+    keys.set_numlock(True)
+    row = [bus.text_of(t) for t in targets]
+    for char in row[0]:
+        keys.press("KP_" + char)
+    if bus.text_of(inputs[0]) != row[0]:
+        fault("keypad %s typed %r into 输入 1" % (row[0], bus.text_of(inputs[0])))
+    keys.press("KP_Enter")
+    speech.wait("the next target as 输入 2 took the focus", lambda u: "目标 %s，" % row[1] in u)
+    speech.show("typing target 1 with NumLock on")
+
+
+def run(proc, speech, keys):
+    app, targets, inputs = start_practice(proc, speech, keys)
+    row = [bus.text_of(t) for t in targets]
 
     for n, number in enumerate(row):
         speech.set_mark()

@@ -165,7 +165,8 @@ class AccessibilityTest : public QObject {
         "剩余时间");
     // The clock's text changes each second: its name is whatever it shows.
     row("clock", "frmMain", "stSysTime", QAccessible::StaticText, "", "系统时间");
-    row("banner", "frmMain", "stFlagError", QAccessible::Notification, "输入错误", "错误提示");
+    // Up with its window before it is first hidden: no notification yet.
+    row("banner", "frmMain", "stFlagError", QAccessible::AlertMessage, "输入错误", "错误提示");
     row("button", "frmMain", "bbtnExercise", QAccessible::PushButton, "练习", "");
     row("choice", "frmDecision", "rbTest", QAccessible::RadioButton, "测试", "");
     row("mail link", "frmDecision", "StaticText2", QAccessible::Link,
@@ -281,6 +282,9 @@ class AccessibilityTest : public QObject {
     ShowMain();
     StartTestRun();
     QCOMPARE(CountHeard(frmMain->stFlagError, QAccessible::Alert), 0);
+    // Hidden as the run starts: from now on a screen reader reads it out as
+    // a notification that shows.
+    QCOMPARE(Of(frmMain->stFlagError)->role(), QAccessible::Notification);
     QLineEdit* box = frmMain->edtNum[0];
     for (int wrong = 1; wrong <= 2; ++wrong) {
       TypeKeys(*box, QStringLiteral("0.0"));
@@ -288,6 +292,17 @@ class AccessibilityTest : public QObject {
       QCOMPARE(CountHeard(frmMain->stFlagError, QAccessible::Alert), wrong);
       box = qobject_cast<QLineEdit*>(frmMain->focusWidget());
       QVERIFY(box != nullptr);
+    }
+  }
+
+  void each_input_box_tells_its_target() {
+    ShowMain();
+    StartTestRun();
+    for (int i = 0; i < 5; ++i) {
+      const QString target = frmMain->edtRONum[i]->text();
+      QVERIFY(!target.isEmpty());
+      QCOMPARE(Of(frmMain->edtNum[i])->text(QAccessible::Description),
+               QStringLiteral("目标 %1，输入后按回车确认").arg(target));
     }
   }
 
