@@ -67,7 +67,7 @@ constexpr ControlName kNames[] = {
     {"frmDecision", "StaticText3", "", "打开网址"},
     {"frmOtSet", "edtTimeTest", "测试时间", "秒"},
     {"frmOtSet", "edtTimeDelay", "显示出错信息的延迟时间", "毫秒"},
-    {"frmTime", "cbxTime", "时间", "秒"},
+    {"frmTime", "cbxTime", "时间", "时间，单位秒"},
     {"AboutBox", "ProgramIcon", "程序图标", "一个蓝色的齿轮"},
     {"AboutBox", "StaticText2", "", "发送电子邮件"},
     {"AboutBox", "StaticText3", "", "打开网址"},
@@ -248,7 +248,12 @@ class DialogAnnouncer : public QObject {
     if (event->type() != QEvent::Show || event->spontaneous()) return false;
     auto* dialog = qobject_cast<QDialog*>(watched);
     if (dialog == nullptr || !dialog->isWindow()) return false;
-    dialog->setAccessibleDescription(DialogText(*dialog));
+    QString text = DialogText(*dialog);
+    // The result dialog has no button and no Esc: how to close it is said.
+    if (dialog->objectName() == QLatin1String("frmResult")) {
+      text += QStringLiteral("，按 Alt+F4 关闭");
+    }
+    dialog->setAccessibleDescription(text);
     Send(dialog, QAccessible::DialogStart);
     Announce(dialog);
     return false;
@@ -439,7 +444,8 @@ void NameControls(QWidget& window) {
     if (control == nullptr) continue;
     std::vector<QWidget*> parts{control};
     // On Linux Qt names a combo box by its text; its edit box and its list
-    // are what take the focus, and they carry the name.
+    // are what take the focus, and they carry the name. A screen reader
+    // reads the combo box itself: its description says the name again.
     if (auto* combo = qobject_cast<QComboBox*>(control)) {
       if (combo->lineEdit() != nullptr) parts.push_back(combo->lineEdit());
       parts.push_back(combo->view());

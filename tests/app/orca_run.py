@@ -223,7 +223,8 @@ def start_practice(proc, speech, keys):
     speech.wait("the practice time dialog", lambda u: "时间设置" in u)
     # The dialog opens on its button; the box comes next.
     keys.press("Tab")
-    speech.wait("the practice time box's name", lambda u: "时间" in u and "时间设置" not in u)
+    speech.wait("the practice time box's name",
+                lambda u: "combo box" in u and "时间" in u.split("combo box")[-1])
     keys.press("Control_L", "a")
     keys.main_row(str(RUN_SECONDS))
     keys.press("Return")
@@ -302,11 +303,23 @@ def run(proc, speech, keys):
     speech.set_mark()
     result = bus.wait_for("the result dialog", lambda: bus.window_named(app, "测试结果"),
                           RUN_SECONDS + 20)
-    speech.wait("the result", lambda u: "正确率" in u)
+    speech.wait("the result and how to close it", lambda u: "正确率" in u and "Alt+F4" in u)
     speech.show("the result")
     del result
+    speech.set_mark()
     keys.press("Alt_L", "F4")
     bus.wait_for("the result dialog to close", lambda: bus.window_named(app, "测试结果") is None)
+
+    main_window = bus.window_named(app, "Tallowpad", ("frame", "window"))
+    for button, title, heard in (("选项", "选项设置", "测试时间"), ("关于", "关于", "关于")):
+        speech.set_mark()
+        bus.act(bus.find(main_window, "push button", button))
+        bus.wait_for("the %s dialog" % title, lambda t=title: bus.window_named(app, t))
+        speech.wait("the %s dialog" % title, lambda u, h=heard: h in u)
+        speech.show("the %s dialog" % title)
+        keys.press("Alt_L", "F4")
+        bus.wait_for("the %s dialog to close" % title,
+                     lambda t=title: bus.window_named(app, t) is None)
 
 
 if __name__ == "__main__":
