@@ -73,6 +73,18 @@ constexpr ControlName kNames[] = {
     {"AboutBox", "StaticText3", "", "打开网址"},
 };
 
+// How to use a dialog whose keys are not the usual ones: said after its
+// text. The start choice's choices take the focus only while a screen reader
+// listens; the result dialog has no button and ignores Esc.
+struct KeyboardHint {
+  const char* window;
+  const char* how;
+};
+constexpr KeyboardHint kKeyboardHints[] = {
+    {"frmDecision", "按方向键在选项间移动，按空格键选择"},
+    {"frmResult", "按 Alt+F4 关闭"},
+};
+
 // The main window is a plain widget, which Qt presents as a filler.
 QAccessibleInterface* MainWindowAccessible(QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
@@ -249,9 +261,10 @@ class DialogAnnouncer : public QObject {
     auto* dialog = qobject_cast<QDialog*>(watched);
     if (dialog == nullptr || !dialog->isWindow()) return false;
     QString text = DialogText(*dialog);
-    // The result dialog has no button and no Esc: how to close it is said.
-    if (dialog->objectName() == QLatin1String("frmResult")) {
-      text += QStringLiteral("，按 Alt+F4 关闭");
+    for (const KeyboardHint& hint : kKeyboardHints) {
+      if (dialog->objectName() == QLatin1String(hint.window)) {
+        text += QStringLiteral("，") + QString::fromUtf8(hint.how);
+      }
     }
     dialog->setAccessibleDescription(text);
     Send(dialog, QAccessible::DialogStart);
@@ -499,6 +512,66 @@ void AnnounceNewRows(QLineEdit& firstTarget) {
                    [&firstTarget](const QString& text) {
                      if (!text.isEmpty()) Announce(&firstTarget);
                    });
+}
+
+namespace {
+
+// Gives the choices the focus while a screen reader listens, and takes it
+// back when it goes.
+class KeyboardChoices : public QObject, public QAccessible::ActivationObserver {
+ public:
+  explicit KeyboardChoices(const std::vector<QAbstractButton*>& choices) {
+    for (QAbstractButton* choice : choices) choices_.emplace_back(choice);
+    QAccessible::installActivationObserver(this);
+    accessibilityActiveChanged(QAccessible::isActive());
+  }
+  ~KeyboardChoices() override { QAccessible::removeActivationObserver(this); }
+
+  void accessibilityActiveChanged(bool active) override {
+    for (const QPointer<QAbstractButton>& choice : choices_) {
+      if (choice == nullptr) continue;
+      choice->setFocusPolicy(active ? Qt::TabFocus : Qt::NoFocus);
+      if (active) {
+        choice->installEventFilter(this);
+      } else {
+        choice->removeEventFilter(this);
+      }
+    }
+    if (active && !choices_.empty() && choices_.front() != nullptr &&
+        choices_.front()->window()->isActiveWindow()) {
+      choices_.front()->setFocus(Qt::TabFocusReason);
+    }
+  }
+
+  // The arrow keys move the focus from choice to choice without choosing.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    int step = 0;
+    if (key == Qt::Key_Left || key == Qt::Key_Up) step = -1;
+    if (key == Qt::Key_Right || key == Qt::Key_Down) step = 1;
+    if (step == 0) return false;
+    const auto at = std::find(choices_.begin(), choices_.end(), watched);
+    if (at == choices_.end()) return true;
+    const auto count = static_cast<std::ptrdiff_t>(choices_.size());
+    const std::ptrdiff_t next = ((at - choices_.begin()) + step + count) % count;
+    if (choices_[static_cast<std::size_t>(next)] != nullptr) {
+      choices_[static_cast<std::size_t>(next)]->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
+  }
+
+ private:
+  std::vector<QPointer<QAbstractButton>> choices_;
+};
+
+}  // namespace
+
+void OfferChoicesToKeyboard(const std::vector<QAbstractButton*>& choices) {
+  if (choices.empty()) return;
+  // Lives as long as the first choice.
+  auto* keeper = new KeyboardChoices(choices);
+  keeper->setParent(choices.front());
 }
 
 void DescribeInputsByTargets(const std::array<QLineEdit*, 5>& targets,

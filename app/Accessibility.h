@@ -4,7 +4,9 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <vector>
 
+class QAbstractButton;
 class QKeyEvent;
 class QLineEdit;
 class QWidget;
@@ -49,6 +51,12 @@ void AnnounceNewRows(QLineEdit& firstTarget);
 // the key anew.
 using KeyDelivery = std::function<bool(QObject* receiver, QEvent* event)>;
 bool OfferKeypadKey(QObject* receiver, QEvent* event, const KeyDelivery& deliver, bool& handled);
+
+// Choices that take no keyboard focus, as they are made with the mouse:
+// while a screen reader listens they take the focus, the arrow keys move it
+// from choice to choice without choosing, and the space bar chooses. Without
+// one they stay as they are.
+void OfferChoicesToKeyboard(const std::vector<QAbstractButton*>& choices);
 
 // Each input box carries its target's number in its description, which a
 // screen reader reads as the box takes the focus: "目标 49，…". A box whose

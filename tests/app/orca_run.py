@@ -214,9 +214,18 @@ def start_practice(proc, speech, keys):
     app = bus.wait_for("the program on the bus", lambda: bus.application(proc.pid))
     decision = bus.wait_for("the start choice",
                             lambda: bus.window_named(app, "Tallowpad", ("dialog",)))
-    speech.wait("the start choice", lambda u: "练习" in u)
+    speech.wait("the start choice and how to choose", lambda u: "练习" in u and "空格" in u)
+    # The focus starts on the first choice; the arrow keys move it from
+    # choice to choice without choosing, the space bar chooses.
+    keys.press("Down")
+    speech.wait("the choice 测试 as it takes the focus",
+                lambda u: "测试.\nnot selected radio button" in u)
+    keys.press("Up")
+    speech.wait("the choice 练习 as it takes the focus",
+                lambda u: "练习.\nnot selected radio button" in u.split("测试.\n")[-1])
     speech.show("the start choice")
-    bus.act(bus.find(decision, "radio button", "练习"))
+    del decision
+    keys.press("space")
 
     speech.set_mark()
     bus.wait_for("the practice time dialog", lambda: bus.window_named(app, "时间设置"))

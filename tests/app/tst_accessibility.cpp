@@ -353,7 +353,8 @@ class AccessibilityTest : public QObject {
   }
 
   // Speed, accuracy, time and rating, in this order, in one announcement;
-  // read when the dialog opens, so with the figures of the run just ended.
+  // read when the dialog opens, so with the figures of the run just ended,
+  // and how to close a dialog that has no button.
   void the_result_dialog_reads_as_one_piece() {
     frmMain->speed = 131;
     frmMain->corrRate = 97;
@@ -365,7 +366,7 @@ class AccessibilityTest : public QObject {
       shown.close();
     });
     QCOMPARE(description, QStringLiteral("测试结果，速度: 131/分，正确率: 97%，时间: 60秒，"
-                                         "击键速度还可以,继续努力!"));
+                                         "击键速度还可以,继续努力!，按 Alt+F4 关闭"));
     QCOMPARE(CountHeard(frmResult, QAccessible::Alert), 1);
   }
 
