@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -473,24 +474,41 @@ void NameControls(QWidget& window) {
 }
 
 QString DialogText(const QWidget& dialog) {
+  // A group box is read as a whole, its title first, where it stands: its
+  // pieces are not mixed with those of a group beside it.
   struct Piece {
+    QPoint place;  // of the piece, or of the group box it is in
+    const QGroupBox* group;
     QPoint at;
     QString text;
   };
   std::vector<Piece> pieces;
+  auto add = [&](const QWidget& widget, QString text) {
+    text = text.trimmed();
+    if (text.isEmpty()) return;
+    const QGroupBox* group = nullptr;
+    for (const QWidget* up = &widget; up != nullptr && up != &dialog; up = up->parentWidget()) {
+      if (const auto* box = qobject_cast<const QGroupBox*>(up)) group = box;
+    }
+    const QPoint at = widget.mapTo(&dialog, QPoint(0, 0));
+    pieces.push_back({group != nullptr ? group->mapTo(&dialog, QPoint(0, 0)) : at, group,
+                      group == &widget ? QPoint(-1, -1) : at, std::move(text)});
+  };
   for (QWidget* child : dialog.findChildren<QWidget*>()) {
     if (!child->isVisibleTo(&dialog)) continue;
-    QString text;
     if (auto* label = qobject_cast<QLabel*>(child)) {
-      text = label->text();
+      add(*child, label->text());
     } else if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child)) {
-      text = static_cast<QAbstractButton*>(child)->text();
+      add(*child, static_cast<QAbstractButton*>(child)->text());
+    } else if (auto* box = qobject_cast<QGroupBox*>(child)) {
+      add(*child, box->title());
     }
-    text = text.trimmed();
-    if (!text.isEmpty()) pieces.push_back({child->mapTo(&dialog, QPoint(0, 0)), text});
   }
-  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
-    return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+  auto before = [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); };
+  std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+    if (a.place != b.place) return before(a.place, b.place);
+    if (a.group != b.group) return a.group == nullptr;
+    return before(a.at, b.at);
   });
   QStringList texts;
   for (const Piece& piece : pieces) texts << piece.text;

@@ -32,7 +32,8 @@ AnnouncementListener SetAnnouncementListener(AnnouncementListener listener);
 void NameControls(QWidget& window);
 
 // The text a dialog is announced with: its static texts and choices, top to
-// bottom and left to right, as one piece.
+// bottom and left to right, as one piece; a group box's title and contents
+// together, where the group box stands.
 QString DialogText(const QWidget& dialog);
 
 // Announces the error banner each time it appears.

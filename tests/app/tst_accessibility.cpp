@@ -335,6 +335,11 @@ class AccessibilityTest : public QObject {
                            << "软件名称：Tallowpad";
     QTest::newRow("options") << "frmOtSet"
                              << "测试时间";
+    // Two group boxes side by side: each read whole, not line by line across.
+    QTest::newRow("options' groups")
+        << "frmOtSet"
+        << "输入数据，全部数字不带小数点，部分数字带有小数点，全部数字带有小数点，"
+           "部分数字只带.5小数点，全部数字只带.5小数点，测试速度，击键速度，单词速度";
   }
   void each_dialog_is_announced_with_its_text_as_it_opens() {
     QFETCH(QString, dialog);
