@@ -592,6 +592,28 @@ void OfferChoicesToKeyboard(const std::vector<QAbstractButton*>& choices) {
   keeper->setParent(choices.front());
 }
 
+namespace {
+
+class UnselectedFocus : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::FocusIn || !QAccessible::isActive()) return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
+    // The box selects all only when Tab brings the focus.
+    QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(watched, &plain);
+    return true;
+  }
+};
+
+}  // namespace
+
+void FocusWithoutSelecting(const std::array<QLineEdit*, 5>& boxes) {
+  for (QLineEdit* box : boxes) box->installEventFilter(new UnselectedFocus(box));
+}
+
 void DescribeInputsByTargets(const std::array<QLineEdit*, 5>& targets,
                              const std::array<QLineEdit*, 5>& inputs) {
   for (std::size_t i = 0; i < targets.size(); ++i) {
@@ -603,6 +625,16 @@ void DescribeInputsByTargets(const std::array<QLineEdit*, 5>& targets,
     };
     describe(targets[i]->text());
     QObject::connect(targets[i], &QLineEdit::textChanged, input, describe);
+    // The target itself says its number too: a screen reader reads a
+    // read-only box's line short of its last digit.
+    QLineEdit* target = targets[i];
+    const QString targetNamed = target->accessibleDescription();
+    auto describeTarget = [target, targetNamed](const QString& number) {
+      target->setAccessibleDescription(
+          number.isEmpty() ? targetNamed : targetNamed + QStringLiteral("：") + number);
+    };
+    describeTarget(target->text());
+    QObject::connect(target, &QLineEdit::textChanged, target, describeTarget);
   }
 }
 

@@ -65,6 +65,11 @@ void OfferChoicesToKeyboard(const std::vector<QAbstractButton*>& choices);
 void DescribeInputsByTargets(const std::array<QLineEdit*, 5>& targets,
                              const std::array<QLineEdit*, 5>& inputs);
 
+// A read-only box that Tab selects whole is read by a screen reader as its
+// selection and then cut short ("86 selected … 8 selected"): while a screen
+// reader listens, Tab gives these boxes the focus without selecting.
+void FocusWithoutSelecting(const std::array<QLineEdit*, 5>& boxes);
+
 // The hint beside an input box when the keypad sends navigation keys because
 // NumLock is off. The key itself is left to the box; this only looks at it.
 inline constexpr int kNumLockHintMs = 4000;

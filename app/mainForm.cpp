@@ -173,6 +173,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   AnnounceWhenShown(*stFlagError);
   AnnounceNewRows(*edtRONum[0]);
   DescribeInputsByTargets(edtRONum, {edtNum[0], edtNum[1], edtNum[2], edtNum[3], edtNum[4]});
+  FocusWithoutSelecting(edtRONum);
 
   keyCount = 0.0;
   errorCount = 0.0;

@@ -271,6 +271,17 @@ def run_without_numlock(proc, speech, keys):
     speech.wait("the next target as 输入 2 took the focus", lambda u: "目标 %s，" % row[1] in u)
     speech.show("typing target 1 with NumLock on")
 
+    # Back from 输入 2 past 输入 3 to 5 onto 目标 2: its whole number is heard,
+    # and no selection.
+    speech.set_mark()
+    for _ in range(4):
+        keys.press("Shift_L", "Tab")
+    speech.wait("目标 2 with its number %s" % row[1],
+                lambda u: "目标 2 read only text" in u and "要输入的数字：%s" % row[1] in u)
+    if "selected" in "\n".join(speech.since_mark()):
+        fault("a target box was read as a selection: %r" % speech.since_mark())
+    speech.show("Shift+Tab onto 目标 2")
+
 
 def run(proc, speech, keys):
     app, targets, inputs = start_practice(proc, speech, keys)

@@ -303,6 +303,8 @@ class AccessibilityTest : public QObject {
       QVERIFY(!target.isEmpty());
       QCOMPARE(Of(frmMain->edtNum[i])->text(QAccessible::Description),
                QStringLiteral("目标 %1，输入后按回车确认").arg(target));
+      QCOMPARE(Of(frmMain->edtRONum[i])->text(QAccessible::Description),
+               QStringLiteral("要输入的数字：%1").arg(target));
     }
   }
 
