@@ -7,8 +7,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDateTime>
 #include <QDialog>
 #include <QEvent>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +30,9 @@
 #include "Links.h"
 
 namespace {
+
+// Set on the banner once it has been hidden: from then on it is announced.
+constexpr const char* kAnnouncedBanner = "tallowpadAnnouncedBanner";
 
 struct ControlName {
   const char* window;   // objectName of the window
@@ -60,10 +68,22 @@ constexpr ControlName kNames[] = {
     {"frmDecision", "StaticText3", "", "打开网址"},
     {"frmOtSet", "edtTimeTest", "测试时间", "秒"},
     {"frmOtSet", "edtTimeDelay", "显示出错信息的延迟时间", "毫秒"},
-    {"frmTime", "cbxTime", "时间", "秒"},
+    {"frmTime", "cbxTime", "时间", "时间，单位秒"},
     {"AboutBox", "ProgramIcon", "程序图标", "一个蓝色的齿轮"},
     {"AboutBox", "StaticText2", "", "发送电子邮件"},
     {"AboutBox", "StaticText3", "", "打开网址"},
+};
+
+// How to use a dialog whose keys are not the usual ones: said after its
+// text. The start choice's choices take the focus only while a screen reader
+// listens; the result dialog has no button and ignores Esc.
+struct KeyboardHint {
+  const char* window;
+  const char* how;
+};
+constexpr KeyboardHint kKeyboardHints[] = {
+    {"frmDecision", "按方向键在选项间移动，按空格键选择"},
+    {"frmResult", "按 Alt+F4 关闭"},
 };
 
 // The main window is a plain widget, which Qt presents as a filler.
@@ -180,11 +200,12 @@ class LinkAccessible : public QAccessibleWidget {
   TStaticText* Link() const { return static_cast<TStaticText*>(widget()); }
 };
 
-// The error banner and the NumLock hint: a screen reader reads out an alert
-// as soon as it is shown, wherever the focus is.
+// The error banner and the NumLock hint: a screen reader reads out a
+// notification as soon as it is shown, wherever the focus is, and however
+// briefly it stays (Orca reads an alert that shows only when it is a dialog).
 class AlertAccessible : public QAccessibleWidget {
  public:
-  explicit AlertAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::AlertMessage) {}
+  AlertAccessible(QLabel* label, QAccessible::Role role) : QAccessibleWidget(label, role) {}
 
   QString text(QAccessible::Text t) const override {
     const QString own = QAccessibleWidget::text(t);
@@ -199,7 +220,13 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
       (object->objectName() == QLatin1String("stFlagError") ||
        object->objectName() == QLatin1String("numLockHint") ||
        object->objectName() == QLatin1String("focusHint"))) {
-    return new AlertAccessible(static_cast<QLabel*>(object));
+    // The banner comes up with its window, before the window's activation
+    // hides it: a notification only once it has been hidden. The balloons
+    // show only when they have something to say.
+    const bool announced = object->objectName() != QLatin1String("stFlagError") ||
+                           object->property(kAnnouncedBanner).toBool();
+    return new AlertAccessible(static_cast<QLabel*>(object),
+                               announced ? QAccessible::Notification : QAccessible::AlertMessage);
   }
   if (className == QLatin1String("TStaticText")) {
     return new LinkAccessible(static_cast<TStaticText*>(object));
@@ -236,7 +263,13 @@ class DialogAnnouncer : public QObject {
     if (event->type() != QEvent::Show || event->spontaneous()) return false;
     auto* dialog = qobject_cast<QDialog*>(watched);
     if (dialog == nullptr || !dialog->isWindow()) return false;
-    dialog->setAccessibleDescription(DialogText(*dialog));
+    QString text = DialogText(*dialog);
+    for (const KeyboardHint& hint : kKeyboardHints) {
+      if (dialog->objectName() == QLatin1String(hint.window)) {
+        text += QStringLiteral("，") + QString::fromUtf8(hint.how);
+      }
+    }
+    dialog->setAccessibleDescription(text);
     Send(dialog, QAccessible::DialogStart);
     Announce(dialog);
     return false;
@@ -251,6 +284,13 @@ class ShowAnnouncer : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::HideToParent) {
       hidden_ = true;
+      if (!watched->property(kAnnouncedBanner).toBool()) {
+        // A new interface, whose role no screen reader has kept yet.
+        watched->setProperty(kAnnouncedBanner, true);
+        if (QAccessibleInterface* quiet = QAccessible::queryAccessibleInterface(watched)) {
+          QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(quiet));
+        }
+      }
     } else if (event->type() == QEvent::ShowToParent && hidden_) {
       hidden_ = false;
       auto* widget = static_cast<QWidget*>(watched);
@@ -312,6 +352,9 @@ void ShowBalloonBeside(QLabel& balloon, QLineEdit& box, const QString& text) {
   balloon.show();
   balloon.raise();
   balloon.findChild<QTimer*>()->start();
+  // Qt tells no one that a tool tip window shows; a screen reader reads out
+  // a notification that shows.
+  Send(&balloon, QAccessible::ObjectShow);
   Announce(&balloon);
 }
 
@@ -321,7 +364,93 @@ void ShowHintBeside(QLineEdit& box) {
       NumLockHintText());
 }
 
+// The accessibility bus, where the screen reader's registry hears keys; a
+// connection of our own, as Qt keeps its own to itself.
+QDBusConnection AccessibilityBus() {
+  const QString name = QStringLiteral("tallowpad-keys");
+  QDBusConnection bus(name);
+  if (bus.isConnected()) return bus;
+  QString address = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
+  if (address.isEmpty()) {
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+            QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+        QDBus::Block, 1000);
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+      address = reply.arguments().constFirst().toString();
+    }
+  }
+  if (address.isEmpty()) return bus;
+  return QDBusConnection::connectToBus(address, name);
+}
+
+// The lock and modifier state as the X server keeps it, and the bit the
+// accessibility bus has for NumLock, which a screen reader reads.
+constexpr quint32 kXNumLockMask = 0x10;  // Mod2, where X keymaps put NumLock
+constexpr quint32 kXStateMask = 0xff;
+constexpr quint32 kBusNumLock = 1U << 14;
+// How long a key waits for the screen reader's verdict before it goes on.
+constexpr int kScreenReaderReplyMs = 500;
+
+bool NumLockOn(const QKeyEvent& key) {
+  if (key.nativeModifiers() & kXNumLockMask) return true;
+  // A keypad key that gives a digit or the decimal sign gives it by NumLock.
+  const QString text = key.text();
+  return text.size() == 1 &&
+         (text[0].isDigit() || text[0] == QLatin1Char('.') || text[0] == QLatin1Char(','));
+}
+
+// Offers the key to the screen reader's registry; gives whether the screen
+// reader took it, and false when no one answered in time.
+bool ScreenReaderTakes(const QKeyEvent& key) {
+  QDBusConnection bus = AccessibilityBus();
+  if (!bus.isConnected()) return false;
+  QString text = key.text();
+  bool isText = text.size() == 1 && text[0].isPrint();
+  // Enter gives a control character, which is no text to read: its key's name.
+  if (!isText) text = key.key() == Qt::Key_Enter ? QStringLiteral("KP_Enter") : QString();
+  quint32 modifiers = key.nativeModifiers() & kXStateMask;
+  if (NumLockOn(key)) modifiers |= kXNumLockMask | kBusNumLock;
+  QDBusArgument event;
+  event.beginStructure();
+  event << quint32(key.type() == QEvent::KeyPress ? 0 : 1) << qint32(key.nativeVirtualKey())
+        << quint32(key.nativeScanCode()) << modifiers
+        << qint32(QDateTime::currentMSecsSinceEpoch() & 0x7fffffff) << text << isText;
+  event.endStructure();
+  QDBusMessage call = QDBusMessage::createMethodCall(
+      QStringLiteral("org.a11y.atspi.Registry"),
+      QStringLiteral("/org/a11y/atspi/registry/deviceeventcontroller"),
+      QStringLiteral("org.a11y.atspi.DeviceEventController"),
+      QStringLiteral("NotifyListenersSync"));
+  call << QVariant::fromValue(event);
+  const QDBusMessage reply = bus.call(call, QDBus::Block, kScreenReaderReplyMs);
+  return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+         reply.arguments().constFirst().toBool();
+}
+
 }  // namespace
+
+bool OfferKeypadKey(QObject* receiver, QEvent* event, const KeyDelivery& deliver, bool& handled) {
+  if ((event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) ||
+      !event->spontaneous() || !QAccessible::isActive()) {
+    return false;
+  }
+  const auto& key = static_cast<const QKeyEvent&>(*event);
+  if (!key.modifiers().testFlag(Qt::KeypadModifier)) return false;
+  if (ScreenReaderTakes(key)) {
+    handled = true;
+    return true;
+  }
+  // Given anew, not as from the window system: Qt offers only those to the
+  // screen reader, which has had it.
+  QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.nativeScanCode(),
+                 key.nativeVirtualKey(), key.nativeModifiers(), key.text(), key.isAutoRepeat(),
+                 key.count(), key.device());
+  handled = deliver(receiver, &copy);
+  event->setAccepted(copy.isAccepted());
+  return true;
+}
 
 void InstallAccessibility() {
   QAccessible::installFactory(Factory);
@@ -342,7 +471,8 @@ void NameControls(QWidget& window) {
     if (control == nullptr) continue;
     std::vector<QWidget*> parts{control};
     // On Linux Qt names a combo box by its text; its edit box and its list
-    // are what take the focus, and they carry the name.
+    // are what take the focus, and they carry the name. A screen reader
+    // reads the combo box itself: its description says the name again.
     if (auto* combo = qobject_cast<QComboBox*>(control)) {
       if (combo->lineEdit() != nullptr) parts.push_back(combo->lineEdit());
       parts.push_back(combo->view());
@@ -357,24 +487,41 @@ void NameControls(QWidget& window) {
 }
 
 QString DialogText(const QWidget& dialog) {
+  // A group box is read as a whole, its title first, where it stands: its
+  // pieces are not mixed with those of a group beside it.
   struct Piece {
+    QPoint place;  // of the piece, or of the group box it is in
+    const QGroupBox* group;
     QPoint at;
     QString text;
   };
   std::vector<Piece> pieces;
+  auto add = [&](const QWidget& widget, QString text) {
+    text = text.trimmed();
+    if (text.isEmpty()) return;
+    const QGroupBox* group = nullptr;
+    for (const QWidget* up = &widget; up != nullptr && up != &dialog; up = up->parentWidget()) {
+      if (const auto* box = qobject_cast<const QGroupBox*>(up)) group = box;
+    }
+    const QPoint at = widget.mapTo(&dialog, QPoint(0, 0));
+    pieces.push_back({group != nullptr ? group->mapTo(&dialog, QPoint(0, 0)) : at, group,
+                      group == &widget ? QPoint(-1, -1) : at, std::move(text)});
+  };
   for (QWidget* child : dialog.findChildren<QWidget*>()) {
     if (!child->isVisibleTo(&dialog)) continue;
-    QString text;
     if (auto* label = qobject_cast<QLabel*>(child)) {
-      text = label->text();
+      add(*child, label->text());
     } else if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child)) {
-      text = static_cast<QAbstractButton*>(child)->text();
+      add(*child, static_cast<QAbstractButton*>(child)->text());
+    } else if (auto* box = qobject_cast<QGroupBox*>(child)) {
+      add(*child, box->title());
     }
-    text = text.trimmed();
-    if (!text.isEmpty()) pieces.push_back({child->mapTo(&dialog, QPoint(0, 0)), text});
   }
-  std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) {
-    return a.at.y() != b.at.y() ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
+  auto before = [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); };
+  std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+    if (a.place != b.place) return before(a.place, b.place);
+    if (a.group != b.group) return a.group == nullptr;
+    return before(a.at, b.at);
   });
   QStringList texts;
   for (const Piece& piece : pieces) texts << piece.text;
@@ -396,6 +543,112 @@ void AnnounceNewRows(QLineEdit& firstTarget) {
                    [&firstTarget](const QString& text) {
                      if (!text.isEmpty()) Announce(&firstTarget);
                    });
+}
+
+namespace {
+
+// Gives the choices the focus while a screen reader listens, and takes it
+// back when it goes.
+class KeyboardChoices : public QObject, public QAccessible::ActivationObserver {
+ public:
+  explicit KeyboardChoices(const std::vector<QAbstractButton*>& choices) {
+    for (QAbstractButton* choice : choices) choices_.emplace_back(choice);
+    QAccessible::installActivationObserver(this);
+    accessibilityActiveChanged(QAccessible::isActive());
+  }
+  ~KeyboardChoices() override { QAccessible::removeActivationObserver(this); }
+
+  void accessibilityActiveChanged(bool active) override {
+    for (const QPointer<QAbstractButton>& choice : choices_) {
+      if (choice == nullptr) continue;
+      choice->setFocusPolicy(active ? Qt::TabFocus : Qt::NoFocus);
+      if (active) {
+        choice->installEventFilter(this);
+      } else {
+        choice->removeEventFilter(this);
+      }
+    }
+    if (active && !choices_.empty() && choices_.front() != nullptr &&
+        choices_.front()->window()->isActiveWindow()) {
+      choices_.front()->setFocus(Qt::TabFocusReason);
+    }
+  }
+
+  // The arrow keys move the focus from choice to choice without choosing.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    int step = 0;
+    if (key == Qt::Key_Left || key == Qt::Key_Up) step = -1;
+    if (key == Qt::Key_Right || key == Qt::Key_Down) step = 1;
+    if (step == 0) return false;
+    const auto at = std::find(choices_.begin(), choices_.end(), watched);
+    if (at == choices_.end()) return true;
+    const auto count = static_cast<std::ptrdiff_t>(choices_.size());
+    const std::ptrdiff_t next = ((at - choices_.begin()) + step + count) % count;
+    if (choices_[static_cast<std::size_t>(next)] != nullptr) {
+      choices_[static_cast<std::size_t>(next)]->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
+  }
+
+ private:
+  std::vector<QPointer<QAbstractButton>> choices_;
+};
+
+}  // namespace
+
+void OfferChoicesToKeyboard(const std::vector<QAbstractButton*>& choices) {
+  if (choices.empty()) return;
+  // Lives as long as the first choice.
+  auto* keeper = new KeyboardChoices(choices);
+  keeper->setParent(choices.front());
+}
+
+namespace {
+
+class UnselectedFocus : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::FocusIn || !QAccessible::isActive()) return false;
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason) return false;
+    // The box selects all only when Tab brings the focus.
+    QFocusEvent plain(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(watched, &plain);
+    return true;
+  }
+};
+
+}  // namespace
+
+void FocusWithoutSelecting(const std::array<QLineEdit*, 5>& boxes) {
+  for (QLineEdit* box : boxes) box->installEventFilter(new UnselectedFocus(box));
+}
+
+void DescribeInputsByTargets(const std::array<QLineEdit*, 5>& targets,
+                             const std::array<QLineEdit*, 5>& inputs) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    QLineEdit* input = inputs[i];
+    const QString named = input->accessibleDescription();
+    auto describe = [input, named](const QString& target) {
+      input->setAccessibleDescription(
+          target.isEmpty() ? named : QStringLiteral("目标 %1，输入后按回车确认").arg(target));
+    };
+    describe(targets[i]->text());
+    QObject::connect(targets[i], &QLineEdit::textChanged, input, describe);
+    // The target itself says its number too: a screen reader reads a
+    // read-only box's line short of its last digit.
+    QLineEdit* target = targets[i];
+    const QString targetNamed = target->accessibleDescription();
+    auto describeTarget = [target, targetNamed](const QString& number) {
+      target->setAccessibleDescription(
+          number.isEmpty() ? targetNamed : targetNamed + QStringLiteral("：") + number);
+    };
+    describeTarget(target->text());
+    QObject::connect(target, &QLineEdit::textChanged, target, describeTarget);
+  }
 }
 
 QString NumLockHintText() {

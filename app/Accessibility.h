@@ -2,8 +2,11 @@
 
 #include <QAccessible>
 #include <QString>
+#include <array>
 #include <functional>
+#include <vector>
 
+class QAbstractButton;
 class QKeyEvent;
 class QLineEdit;
 class QWidget;
@@ -29,7 +32,8 @@ AnnouncementListener SetAnnouncementListener(AnnouncementListener listener);
 void NameControls(QWidget& window);
 
 // The text a dialog is announced with: its static texts and choices, top to
-// bottom and left to right, as one piece.
+// bottom and left to right, as one piece; a group box's title and contents
+// together, where the group box stands.
 QString DialogText(const QWidget& dialog);
 
 // Announces the error banner each time it appears.
@@ -37,6 +41,34 @@ void AnnounceWhenShown(QWidget& banner);
 
 // Announces the first target each time a new row is drawn into it.
 void AnnounceNewRows(QLineEdit& firstTarget);
+
+// Qt hands every key to a listening screen reader without the state of
+// NumLock, and a screen reader that takes the keypad for its own commands
+// while NumLock is off (Orca's desktop layout) then keeps the keypad's digits
+// from the program. While a screen reader listens, the keypad's keys are
+// offered to it from here instead, with the keyboard's lock state: gives
+// whether the event was dealt with here, in which case `handled` says
+// whether it was taken, by the screen reader or by `deliver`, which is given
+// the key anew.
+using KeyDelivery = std::function<bool(QObject* receiver, QEvent* event)>;
+bool OfferKeypadKey(QObject* receiver, QEvent* event, const KeyDelivery& deliver, bool& handled);
+
+// Choices that take no keyboard focus, as they are made with the mouse:
+// while a screen reader listens they take the focus, the arrow keys move it
+// from choice to choice without choosing, and the space bar chooses. Without
+// one they stay as they are.
+void OfferChoicesToKeyboard(const std::vector<QAbstractButton*>& choices);
+
+// Each input box carries its target's number in its description, which a
+// screen reader reads as the box takes the focus: "目标 49，…". A box whose
+// target is empty keeps the description it was named with.
+void DescribeInputsByTargets(const std::array<QLineEdit*, 5>& targets,
+                             const std::array<QLineEdit*, 5>& inputs);
+
+// A read-only box that Tab selects whole is read by a screen reader as its
+// selection and then cut short ("86 selected … 8 selected"): while a screen
+// reader listens, Tab gives these boxes the focus without selecting.
+void FocusWithoutSelecting(const std::array<QLineEdit*, 5>& boxes);
 
 // The hint beside an input box when the keypad sends navigation keys because
 // NumLock is off. The key itself is left to the box; this only looks at it.

@@ -111,7 +111,14 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   bool handled = false;
-  RunHandler([&] { handled = QApplication::notify(receiver, event); });
+  RunHandler([&] {
+    const KeyDelivery deliver = [this](QObject* to, QEvent* key) {
+      return QApplication::notify(to, key);
+    };
+    if (!OfferKeypadKey(receiver, event, deliver, handled)) {
+      handled = QApplication::notify(receiver, event);
+    }
+  });
   return handled;
 }
 

@@ -30,7 +30,8 @@ void FillBackground(QWidget* widget, const QColor& colour) {
 }
 
 // A choice is made with the mouse only: a button that never takes the focus
-// cannot be reached or selected with Tab, the arrow keys or the space bar.
+// cannot be reached or selected with Tab, the arrow keys or the space bar
+// (unless a screen reader listens: see OfferChoicesToKeyboard).
 QRadioButton* ChoiceButton(const QString& caption, const char* name, int top, QWidget* parent) {
   auto* button = new QRadioButton(caption, parent);
   button->setObjectName(QLatin1String(name));
@@ -115,6 +116,7 @@ void TfrmDecision::BuildChoices() {
   connect(rbExit, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RunHandler([this] { rbExitClick(); });
   });
+  OfferChoicesToKeyboard({rbExercise, rbTest, rbExit});
 }
 
 void TfrmDecision::BuildLinks() {

@@ -172,6 +172,8 @@ TfrmMain::TfrmMain(QWidget* parent)
   NameControls(*this);
   AnnounceWhenShown(*stFlagError);
   AnnounceNewRows(*edtRONum[0]);
+  DescribeInputsByTargets(edtRONum, {edtNum[0], edtNum[1], edtNum[2], edtNum[3], edtNum[4]});
+  FocusWithoutSelecting(edtRONum);
 
   keyCount = 0.0;
   errorCount = 0.0;

@@ -224,10 +224,10 @@ def run(proc, events):
         type_keys(number)
     wait_for("a second row", lambda: text_of(targets[0]) and [text_of(t) for t in targets] != row)
     type_keys("0.0")
-    # An alert is read out as it comes up, wherever the focus is.
+    # A notification is read out as it comes up, wherever the focus is.
     wait_for("the banner to be announced",
              lambda: events.any(lambda e: e[0] == "object:state-changed:showing" and
-                                e[1] == "alert" and e[2] == "输入错误" and e[3] == 1), timeout=5)
+                                e[1] == "notification" and e[2] == "输入错误" and e[3] == 1), timeout=5)
     # A new row: the first target's new text.
     if not events.any(lambda e: e[0] == "object:text-changed:insert" and e[2] == "目标 1"):
         fail("no new row was told on the bus")

@@ -165,6 +165,7 @@ class AccessibilityTest : public QObject {
         "剩余时间");
     // The clock's text changes each second: its name is whatever it shows.
     row("clock", "frmMain", "stSysTime", QAccessible::StaticText, "", "系统时间");
+    // Up with its window before it is first hidden: no notification yet.
     row("banner", "frmMain", "stFlagError", QAccessible::AlertMessage, "输入错误", "错误提示");
     row("button", "frmMain", "bbtnExercise", QAccessible::PushButton, "练习", "");
     row("choice", "frmDecision", "rbTest", QAccessible::RadioButton, "测试", "");
@@ -177,7 +178,7 @@ class AccessibilityTest : public QObject {
     row("banner time", "frmOtSet", "edtTimeDelay", QAccessible::EditableText,
         "显示出错信息的延迟时间", "毫秒");
     // The combo box's own name is its text; its edit box takes the focus.
-    row("practice time", "frmTime", "cbxTime", QAccessible::EditableText, "时间", "秒");
+    row("practice time", "frmTime", "cbxTime", QAccessible::EditableText, "时间", "时间，单位秒");
   }
   void controls_are_named_by_position_and_purpose() {
     QFETCH(QString, window);
@@ -281,6 +282,9 @@ class AccessibilityTest : public QObject {
     ShowMain();
     StartTestRun();
     QCOMPARE(CountHeard(frmMain->stFlagError, QAccessible::Alert), 0);
+    // Hidden as the run starts: from now on a screen reader reads it out as
+    // a notification that shows.
+    QCOMPARE(Of(frmMain->stFlagError)->role(), QAccessible::Notification);
     QLineEdit* box = frmMain->edtNum[0];
     for (int wrong = 1; wrong <= 2; ++wrong) {
       TypeKeys(*box, QStringLiteral("0.0"));
@@ -288,6 +292,19 @@ class AccessibilityTest : public QObject {
       QCOMPARE(CountHeard(frmMain->stFlagError, QAccessible::Alert), wrong);
       box = qobject_cast<QLineEdit*>(frmMain->focusWidget());
       QVERIFY(box != nullptr);
+    }
+  }
+
+  void each_input_box_tells_its_target() {
+    ShowMain();
+    StartTestRun();
+    for (int i = 0; i < 5; ++i) {
+      const QString target = frmMain->edtRONum[i]->text();
+      QVERIFY(!target.isEmpty());
+      QCOMPARE(Of(frmMain->edtNum[i])->text(QAccessible::Description),
+               QStringLiteral("目标 %1，输入后按回车确认").arg(target));
+      QCOMPARE(Of(frmMain->edtRONum[i])->text(QAccessible::Description),
+               QStringLiteral("要输入的数字：%1").arg(target));
     }
   }
 
@@ -320,6 +337,11 @@ class AccessibilityTest : public QObject {
                            << "软件名称：Tallowpad";
     QTest::newRow("options") << "frmOtSet"
                              << "测试时间";
+    // Two group boxes side by side: each read whole, not line by line across.
+    QTest::newRow("options' groups")
+        << "frmOtSet"
+        << "输入数据，全部数字不带小数点，部分数字带有小数点，全部数字带有小数点，"
+           "部分数字只带.5小数点，全部数字只带.5小数点，测试速度，击键速度，单词速度";
   }
   void each_dialog_is_announced_with_its_text_as_it_opens() {
     QFETCH(QString, dialog);
@@ -338,7 +360,8 @@ class AccessibilityTest : public QObject {
   }
 
   // Speed, accuracy, time and rating, in this order, in one announcement;
-  // read when the dialog opens, so with the figures of the run just ended.
+  // read when the dialog opens, so with the figures of the run just ended,
+  // and how to close a dialog that has no button.
   void the_result_dialog_reads_as_one_piece() {
     frmMain->speed = 131;
     frmMain->corrRate = 97;
@@ -350,7 +373,7 @@ class AccessibilityTest : public QObject {
       shown.close();
     });
     QCOMPARE(description, QStringLiteral("测试结果，速度: 131/分，正确率: 97%，时间: 60秒，"
-                                         "击键速度还可以,继续努力!"));
+                                         "击键速度还可以,继续努力!，按 Alt+F4 关闭"));
     QCOMPARE(CountHeard(frmResult, QAccessible::Alert), 1);
   }
 
@@ -413,7 +436,7 @@ class AccessibilityTest : public QObject {
     if (!hint) return;
     QCOMPARE(qobject_cast<QLabel*>(balloon)->text(), NumLockHintText());
     QCOMPARE(CountHeard(balloon, QAccessible::Alert), 1);
-    QCOMPARE(Of(balloon)->role(), QAccessible::AlertMessage);
+    QCOMPARE(Of(balloon)->role(), QAccessible::Notification);
     QCOMPARE(Of(balloon)->text(QAccessible::Name), NumLockHintText());
     // Beside the box, outside the window's layout, and the typing goes on.
     QVERIFY(balloon->isWindow());

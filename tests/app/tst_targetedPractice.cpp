@@ -137,7 +137,8 @@ class TargetedPracticeTest : public QObject {
     QCOMPARE(balloon->accessibleName(), text);
     QAccessibleInterface* seen = QAccessible::queryAccessibleInterface(balloon);
     QVERIFY(seen != nullptr);
-    QCOMPARE(seen->role(), QAccessible::AlertMessage);
+    // Orca speaks a notification that shows; an alert that shows it does not.
+    QCOMPARE(seen->role(), QAccessible::Notification);
     QCOMPARE(seen->text(QAccessible::Name), text);
     bool alerted = false;
     for (const auto& [object, type] : heard_)

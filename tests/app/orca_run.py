@@ -1,0 +1,346 @@
+#!/usr/bin/python3
+"""A practice run under the Orca screen reader, driven from the keyboard.
+
+Starts the accessibility bus, a window manager, speech-dispatcher (espeak-ng
+through libao's null driver) and Orca with its default (desktop) layout, all
+in a home folder of their own, then the program. Keys are sent by keycode
+through XTEST as a keyboard sends them, the keypad's with NumLock on; what
+Orca spoke is read from its debug file's "SPEECH OUTPUT" lines. The bus is
+used only to learn what the screen shows, never to act for the user where a
+key does the job.
+
+With "laptop", Orca runs with its laptop layout, which leaves the keypad to
+the program, and the run checks what is heard when NumLock is off.
+
+Usage: orca_run.py <program> [desktop|laptop]
+"""
+
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+
+from Xlib import X, XK, display
+from Xlib.ext import xtest
+
+import atspi_run as bus
+
+RUN_SECONDS = 40
+# "SPEECH OUTPUT: 'text'" and then the voice, a dict or a list of dicts.
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\[?\{'established|$)")
+
+# Orca's debug file is buffered by Python: this wrapper line-buffers it.
+ORCA_WRAPPER = """
+import builtins, runpy, sys
+debug_file = sys.argv[1]
+real_open = builtins.open
+def line_buffered_open(file, mode="r", buffering=-1, *args, **kwargs):
+    if file == debug_file and "w" in mode:
+        buffering = 1
+    return real_open(file, mode, buffering, *args, **kwargs)
+builtins.open = line_buffered_open
+# Every level of detail makes Orca too slow to answer the program's key
+# events in time: only what it says and its warnings are written.
+import orca.debug as debug
+every_line = debug.println
+def println(level, text="", timestamp=False):
+    if level >= debug.LEVEL_INFO:
+        every_line(level, text, timestamp)
+debug.println = println
+import orca.settings
+orca.settings.keyboardLayout = int(sys.argv[2])
+sys.argv = ["orca", "--debug", "--debug-file=" + debug_file]
+runpy.run_path("/usr/bin/orca", run_name="__main__")
+"""
+
+SPEECHD_CONF = """
+AudioOutputMethod "libao"
+AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
+DefaultModule espeak-ng
+DefaultLanguage "zh"
+"""
+
+faults = []
+
+
+def fault(message):
+    print("FAULT: " + message, flush=True)
+    faults.append(message)
+
+
+class Speech:
+    """What Orca has spoken, read from its debug file."""
+
+    def __init__(self, path):
+        self.path = path
+        self.mark = 0
+
+    def all(self):
+        try:
+            with open(self.path, encoding="utf-8", errors="replace") as f:
+                return [m.group(1) for m in map(SPOKEN.search, f) if m]
+        except FileNotFoundError:
+            return []
+
+    def since_mark(self):
+        return self.all()[self.mark:]
+
+    def set_mark(self):
+        self.mark = len(self.all())
+
+    def wait(self, what, predicate, timeout=5):
+        """Waits until what was spoken since the mark, one utterance a line,
+        satisfies predicate."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if predicate("\n".join(self.since_mark())):
+                return True
+            bus.pump(0.1)
+        fault("Orca never said %s; it said %r" % (what, self.since_mark()))
+        return False
+
+    def show(self, title):
+        print("--- Orca, %s:" % title, flush=True)
+        for utterance in self.since_mark():
+            print("    " + utterance, flush=True)
+
+
+class Keyboard:
+    """Keys pressed by keycode through XTEST, as a keyboard presses them."""
+
+    def __init__(self):
+        self.display = display.Display()
+
+    def code(self, name):
+        code = self.display.keysym_to_keycode(XK.string_to_keysym(name))
+        if not code:
+            bus.fail("no keycode for " + name)
+        return code
+
+    def press(self, *names):
+        codes = [self.code(n) for n in names]
+        for code in codes:
+            xtest.fake_input(self.display, X.KeyPress, code)
+            self.display.sync()
+        time.sleep(0.03)
+        for code in reversed(codes):
+            xtest.fake_input(self.display, X.KeyRelease, code)
+            self.display.sync()
+        bus.pump(0.2)
+
+    def numlock(self):
+        return bool(self.display.screen().root.query_pointer().mask & X.Mod2Mask)
+
+    def set_numlock(self, on):
+        if self.numlock() != on:
+            self.press("Num_Lock")
+        if self.numlock() != on:
+            bus.fail("NumLock did not follow")
+
+    def keypad(self, digits):
+        names = {".": "KP_Decimal"}
+        for char in digits:
+            self.press(names.get(char, "KP_" + char))
+        self.press("KP_Enter")
+
+    def main_row(self, text):
+        for char in text:
+            self.press(char)
+
+
+LAYOUTS = {"desktop": 1, "laptop": 2}
+
+
+def start_services(home, layout):
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config",
+               XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache",
+               XDG_STATE_HOME=home + "/state", XDG_RUNTIME_DIR=home + "/runtime")
+    for folder in ("config/speech-dispatcher", "data", "cache", "state", "runtime"):
+        os.makedirs(os.path.join(home, folder), mode=0o700, exist_ok=True)
+    with open(home + "/config/speech-dispatcher/speechd.conf", "w") as f:
+        f.write(SPEECHD_CONF)
+    with open(home + "/.libao", "w") as f:
+        f.write("default_driver=null\n")
+    log = open(home + "/services.log", "w")
+    procs = []
+
+    def start(*command):
+        procs.append(subprocess.Popen(list(command), env=env, stdout=log, stderr=log))
+
+    start("/usr/libexec/at-spi-bus-launcher", "--launch-immediately")
+    time.sleep(0.5)
+    start("openbox")
+    start("speech-dispatcher", "-s", "-t", "0")
+    time.sleep(0.5)
+    start("/usr/bin/python3", "-c", ORCA_WRAPPER, home + "/orca-debug.txt", str(LAYOUTS[layout]))
+    return env, procs
+
+
+def main():
+    program = sys.argv[1]
+    layout = sys.argv[2] if len(sys.argv) > 2 else "desktop"
+    home = tempfile.mkdtemp(prefix="orca-home-")
+    env, procs = start_services(home, layout)
+    speech = Speech(home + "/orca-debug.txt")
+    proc = None
+    try:
+        if not speech.wait("that it runs", lambda u: "Screen reader on" in u, timeout=30):
+            bus.fail("Orca did not start; see %s" % home)
+        speech.set_mark()
+        proc = subprocess.Popen([program], env=env)
+        (run if layout == "desktop" else run_without_numlock)(proc, speech, Keyboard())
+    finally:
+        for p in ([proc] if proc else []) + list(reversed(procs)):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+    if faults:
+        print("%d fault(s) heard under Orca:" % len(faults), flush=True)
+        for f in faults:
+            print("  - " + f, flush=True)
+        sys.exit(1)
+    print("PASS", flush=True)
+
+
+def start_practice(proc, speech, keys):
+    """Starts a practice run; gives the program, its main window, the
+    targets and the input boxes."""
+    keys.set_numlock(True)
+    app = bus.wait_for("the program on the bus", lambda: bus.application(proc.pid))
+    decision = bus.wait_for("the start choice",
+                            lambda: bus.window_named(app, "Tallowpad", ("dialog",)))
+    speech.wait("the start choice and how to choose", lambda u: "练习" in u and "空格" in u)
+    # The focus starts on the first choice; the arrow keys move it from
+    # choice to choice without choosing, the space bar chooses.
+    keys.press("Down")
+    speech.wait("the choice 测试 as it takes the focus",
+                lambda u: "测试.\nnot selected radio button" in u)
+    keys.press("Up")
+    speech.wait("the choice 练习 as it takes the focus",
+                lambda u: "练习.\nnot selected radio button" in u.split("测试.\n")[-1])
+    speech.show("the start choice")
+    del decision
+    keys.press("space")
+
+    speech.set_mark()
+    bus.wait_for("the practice time dialog", lambda: bus.window_named(app, "时间设置"))
+    speech.wait("the practice time dialog", lambda u: "时间设置" in u)
+    # The dialog opens on its button; the box comes next.
+    keys.press("Tab")
+    speech.wait("the practice time box's name",
+                lambda u: "combo box" in u and "时间" in u.split("combo box")[-1])
+    keys.press("Control_L", "a")
+    keys.main_row(str(RUN_SECONDS))
+    keys.press("Return")
+    speech.show("the practice time dialog")
+
+    speech.set_mark()
+    main_window = bus.wait_for("the main window",
+                               lambda: bus.window_named(app, "Tallowpad", ("frame", "window")))
+    targets = [bus.find(main_window, "text", "目标 %d" % n) for n in range(1, 6)]
+    inputs = [bus.find(main_window, "text", "输入 %d" % n) for n in range(1, 6)]
+    bus.wait_for("a first row", lambda: bus.text_of(targets[0]))
+    row = [bus.text_of(t) for t in targets]
+    print("row: %s" % row, flush=True)
+    speech.wait("the first target %s as 输入 1 took the focus" % row[0],
+                lambda u: "输入 1" in u and "目标 %s，" % row[0] in u.split("输入 1")[-1])
+    speech.show("the start of the run")
+    return app, targets, inputs
+
+
+def run_without_numlock(proc, speech, keys):
+    app, targets, inputs = start_practice(proc, speech, keys)
+    speech.set_mark()
+    keys.set_numlock(False)
+    keys.press("KP_9")
+    speech.wait("the NumLock hint", lambda u: "NumLock" in u)
+    speech.show("keypad 9 with NumLock off")
+    speech.set_mark()
+    keys.set_numlock(True)
+    row = [bus.text_of(t) for t in targets]
+    for char in row[0]:
+        keys.press("KP_" + char)
+    if bus.text_of(inputs[0]) != row[0]:
+        fault("keypad %s typed %r into 输入 1" % (row[0], bus.text_of(inputs[0])))
+    keys.press("KP_Enter")
+    speech.wait("the next target as 输入 2 took the focus", lambda u: "目标 %s，" % row[1] in u)
+    speech.show("typing target 1 with NumLock on")
+
+    # Back from 输入 2 past 输入 3 to 5 onto 目标 2: its whole number is heard,
+    # and no selection.
+    speech.set_mark()
+    for _ in range(4):
+        keys.press("Shift_L", "Tab")
+    speech.wait("目标 2 with its number %s" % row[1],
+                lambda u: "目标 2 read only text" in u and "要输入的数字：%s" % row[1] in u)
+    if "selected" in "\n".join(speech.since_mark()):
+        fault("a target box was read as a selection: %r" % speech.since_mark())
+    speech.show("Shift+Tab onto 目标 2")
+
+
+def run(proc, speech, keys):
+    app, targets, inputs = start_practice(proc, speech, keys)
+    row = [bus.text_of(t) for t in targets]
+
+    for n, number in enumerate(row):
+        speech.set_mark()
+        for char in number:
+            keys.press("KP_" + char)
+        typed = bus.text_of(inputs[n])
+        if typed != number:
+            fault("keypad %s typed %r into 输入 %d" % (number, typed, n + 1))
+            # Orca takes keypad Enter as well: the main row's keys instead.
+            keys.press("Control_L", "a")
+            keys.main_row(number)
+            keys.press("Return")
+        else:
+            keys.press("KP_Enter")
+        if n + 1 < len(row):
+            speech.wait("the next target %s as 输入 %d took the focus" % (row[n + 1], n + 2),
+                        lambda u, t=row[n + 1], n=n: "输入 %d" % (n + 2) in u and
+                        "目标 %s，" % t in u.split("输入 %d" % (n + 2))[-1])
+        speech.show("typing target %d" % (n + 1))
+    new_row = bus.wait_for("a second row", lambda: bus.text_of(targets[0]) and
+                           [bus.text_of(t) for t in targets] != row and
+                           [bus.text_of(t) for t in targets])
+    print("new row: %s" % new_row, flush=True)
+    speech.wait("the new row's first target %s" % new_row[0], lambda u: new_row[0] in u)
+    speech.show("the new row")
+
+    speech.set_mark()
+    wrong = "0" if new_row[0] != "0" else "1"
+    for char in wrong:
+        keys.press("KP_" + char)
+    keys.press("KP_Enter")
+    speech.wait("the error banner", lambda u: "输入错误" in u)
+    speech.show("a wrong entry")
+
+    speech.set_mark()
+    result = bus.wait_for("the result dialog", lambda: bus.window_named(app, "测试结果"),
+                          RUN_SECONDS + 20)
+    speech.wait("the result and how to close it", lambda u: "正确率" in u and "Alt+F4" in u)
+    speech.show("the result")
+    del result
+    speech.set_mark()
+    keys.press("Alt_L", "F4")
+    bus.wait_for("the result dialog to close", lambda: bus.window_named(app, "测试结果") is None)
+
+    main_window = bus.window_named(app, "Tallowpad", ("frame", "window"))
+    for button, title, heard in (("选项", "选项设置", "测试时间"), ("关于", "关于", "关于")):
+        speech.set_mark()
+        bus.act(bus.find(main_window, "push button", button))
+        bus.wait_for("the %s dialog" % title, lambda t=title: bus.window_named(app, t))
+        speech.wait("the %s dialog" % title, lambda u, h=heard: h in u)
+        speech.show("the %s dialog" % title)
+        keys.press("Alt_L", "F4")
+        bus.wait_for("the %s dialog to close" % title,
+                     lambda t=title: bus.window_named(app, t) is None)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs the program under the Orca screen reader, headless: an X display of
+# its own (Xvfb), a private D-Bus session, and orca_run.py, which starts the
+# accessibility bus, a window manager, speech-dispatcher and Orca in a home
+# folder of their own and drives the program from the keyboard.
+# Usage: orca_xvfb.sh <tallowpad program>
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+exec xvfb-run -a -s "-screen 0 1024x768x24" \
+  env -u WAYLAND_DISPLAY -u AT_SPI_BUS_ADDRESS -u SPEECHD_ADDRESS QT_QPA_PLATFORM=xcb LANG=C.UTF-8 \
+  NO_AT_BRIDGE=0 dbus-run-session -- /usr/bin/python3 "$here/orca_run.py" "$@"
