@@ -171,6 +171,7 @@ struct Outcome {
   std::optional<int> modelRuns;     // the learner's own t and e are at the goal
   std::array<double, kReport.size()> slowestMs{};
   std::array<size_t, kReport.size()> slowestKey{};
+  int64_t presses = 0;  // digits and points typed in the last reported number of runs
 };
 
 Outcome Simulate(uint64_t seed, Way way) {
@@ -205,9 +206,12 @@ Outcome Simulate(uint64_t seed, Way way) {
       aim.open.fill(true);
     }
     const TargetedNumbers numbers(kKind, aim, ".");
-    journal.Record(TypeRun(learner, numbers, draw, hands,
-                           way == Way::Uniform ? journal::kExerciseRun : journal::kTargetedRun,
-                           1'700'000'000'000 + static_cast<int64_t>(run) * 3'600'000));
+    const journal::RunRecord record =
+        TypeRun(learner, numbers, draw, hands,
+                way == Way::Uniform ? journal::kExerciseRun : journal::kTargetedRun,
+                1'700'000'000'000 + static_cast<int64_t>(run) * 3'600'000);
+    if (run < kReport.back()) out.presses += record.keystrokes - record.entries;
+    journal.Record(record);
   }
   return out;
 }
@@ -226,7 +230,7 @@ int main(int argc, char** argv) {
   std::printf("%d numbers of kind %d a run; goal 8000 keys/h (450 ms) at 98 %%\n", kTargets, kKind);
   std::printf("| seed | draw | runs to goal (journal) | runs to goal (model)");
   for (int n : kReport) std::printf(" | slowest key after %d", n);
-  std::printf(" |\n|---|---|---|---");
+  std::printf(" | keys typed in %d runs |\n|---|---|---|---|---", kReport.back());
   for (size_t i = 0; i < kReport.size(); ++i) std::printf("|---");
   std::printf("|\n");
   for (uint64_t seed : seeds) {
@@ -237,7 +241,7 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i < kReport.size(); ++i) {
         std::printf(" | %c %.0f ms", CharOf(static_cast<int>(o.slowestKey[i])), o.slowestMs[i]);
       }
-      std::printf(" |\n");
+      std::printf(" | %lld |\n", static_cast<long long>(o.presses));
       std::fflush(stdout);
     }
   }
