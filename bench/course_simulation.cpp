@@ -1,14 +1,15 @@
 // A simulated learner practising with the keypad course against the same
 // learner practising with the ordinary uniform draw:
-//   course_simulation [SEED ...]
+//   course_simulation [--learn=FRACTION] [SEED ...]
 // Prints, for each seed and each way of drawing, the runs until every key is
 // at the goal and the slowest key's time after a few numbers of runs.
 //
 // The learner: each of the eleven keys has a time per press t and an error
 // rate e. A key starts at t drawn uniformly from 800..1400 ms and e from
 // 4..12 % (per key, from the seed). Every press of the key, right or wrong,
-// moves both a fixed fraction (kLearn) of the way to their floors (250 ms,
-// 0.5 %); a key that is not pressed neither improves nor forgets. A press
+// moves both a fixed fraction (0.002 unless --learn says) of the way to
+// their floors (250 ms, 0.5 %); a key not pressed neither improves nor
+// forgets. A press
 // takes t times a log-normal jitter (sigma 0.15); it is wrong with chance e,
 // and then a neighbour key is typed in its place and the entry goes on (no
 // correction). Nothing else about the learner changes: no fatigue, no
@@ -48,7 +49,7 @@ constexpr int kTargets = 100;              // numbers per run
 constexpr int kMaxRuns = 400;
 constexpr std::array<int, 3> kReport{20, 50, 100};
 
-constexpr double kLearn = 0.002;  // fraction of the way to the floor per press
+double learn = 0.002;  // fraction of the way to the floor per press (--learn)
 constexpr double kFloorMs = 250;
 constexpr double kFloorErrors = 0.005;
 constexpr double kJitter = 0.15;
@@ -89,8 +90,8 @@ struct Learner {
   }
 
   void Practise(int k) {
-    ms[k] -= kLearn * (ms[k] - kFloorMs);
-    errors[k] -= kLearn * (errors[k] - kFloorErrors);
+    ms[k] -= learn * (ms[k] - kFloorMs);
+    errors[k] -= learn * (errors[k] - kFloorErrors);
   }
 
   // At the goal as the model holds it, not as the journal measures it.
@@ -224,10 +225,24 @@ std::string Runs(const std::optional<int>& runs) {
 
 int main(int argc, char** argv) {
   std::vector<uint64_t> seeds;
-  for (int i = 1; i < argc; ++i) seeds.push_back(std::strtoull(argv[i], nullptr, 10));
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg.rfind("--learn=", 0) == 0) {
+      learn = std::strtod(arg.c_str() + 8, nullptr);
+      if (!(learn > 0 && learn < 1)) {
+        std::fprintf(stderr, "--learn needs a fraction between 0 and 1\n");
+        return 2;
+      }
+    } else {
+      seeds.push_back(std::strtoull(arg.c_str(), nullptr, 10));
+    }
+  }
   if (seeds.empty()) seeds = {1, 2, 3, 4, 5};
 
-  std::printf("%d numbers of kind %d a run; goal 8000 keys/h (450 ms) at 98 %%\n", kTargets, kKind);
+  std::printf(
+      "%d numbers of kind %d a run; learning %g of the way a press; "
+      "goal 8000 keys/h (450 ms) at 98 %%\n",
+      kTargets, kKind, learn);
   std::printf("| seed | draw | runs to goal (journal) | runs to goal (model)");
   for (int n : kReport) std::printf(" | slowest key after %d", n);
   std::printf(" | keys typed in %d runs |\n|---|---|---|---|---", kReport.back());
