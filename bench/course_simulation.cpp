@@ -177,7 +177,9 @@ struct Outcome {
 
 Outcome Simulate(uint64_t seed, Way way) {
   Learner learner(seed);
-  TargetedRandom draw(seed * 0x9E3779B97F4A7C15u + static_cast<uint64_t>(way) + 1);
+  // A state that steps by the generator's own increment would make seed s the
+  // sequence of seed 0 shifted by s draws; a mixed start keeps them apart.
+  TargetedRandom draw(TargetedRandom(seed + ((static_cast<uint64_t>(way) + 1) << 32)).Next());
   TargetedRandom hands(~seed);
   journal::Journal journal(journal::Journal::InMemory{}, journal::Journal::Mode::Write);
   const journal::SkillGoal goal;  // 8,000 keys an hour at 98 %
