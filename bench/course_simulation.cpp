@@ -172,7 +172,8 @@ struct Outcome {
   std::optional<int> modelRuns;     // the learner's own t and e are at the goal
   std::array<double, kReport.size()> slowestMs{};
   std::array<size_t, kReport.size()> slowestKey{};
-  int64_t presses = 0;  // digits and points typed in the last reported number of runs
+  std::vector<int> opened;  // the run at which each group after the first opened (course only)
+  int64_t presses = 0;      // digits and points typed in the last reported number of runs
 };
 
 Outcome Simulate(uint64_t seed, Way way) {
@@ -202,6 +203,9 @@ Outcome Simulate(uint64_t seed, Way way) {
       every.fill(true);
       const journal::CoursePlan plan =
           way == Way::Course ? journal::PlanCourse(skills) : journal::PlanChosen(skills, every);
+      while (way == Way::Course && out.opened.size() + 1 < plan.openGroups) {
+        out.opened.push_back(run);
+      }
       aim.open = plan.open;
       aim.focus = plan.focus ? static_cast<int>(*plan.focus) : kNoFocus;
       aim.stepWeight = journal::StepWeights(skills);
@@ -247,7 +251,8 @@ int main(int argc, char** argv) {
       kTargets, kKind, learn);
   std::printf("| seed | draw | runs to goal (journal) | runs to goal (model)");
   for (int n : kReport) std::printf(" | slowest key after %d", n);
-  std::printf(" | keys typed in %d runs |\n|---|---|---|---|---", kReport.back());
+  std::printf(" | keys typed in %d runs | groups opened at runs |\n|---|---|---|---|---|---",
+              kReport.back());
   for (size_t i = 0; i < kReport.size(); ++i) std::printf("|---");
   std::printf("|\n");
   for (uint64_t seed : seeds) {
@@ -258,7 +263,13 @@ int main(int argc, char** argv) {
       for (size_t i = 0; i < kReport.size(); ++i) {
         std::printf(" | %c %.0f ms", CharOf(static_cast<int>(o.slowestKey[i])), o.slowestMs[i]);
       }
-      std::printf(" | %lld |\n", static_cast<long long>(o.presses));
+      std::string opened;
+      for (int run : o.opened) {
+        if (!opened.empty()) opened += ' ';
+        opened += std::to_string(run);
+      }
+      std::printf(" | %lld | %s |\n", static_cast<long long>(o.presses),
+                  way == Way::Course ? opened.c_str() : "-");
       std::fflush(stdout);
     }
   }
