@@ -172,8 +172,8 @@ struct Outcome {
   std::optional<int> modelRuns;     // the learner's own t and e are at the goal
   std::array<double, kReport.size()> slowestMs{};
   std::array<size_t, kReport.size()> slowestKey{};
-  std::vector<int> opened;  // the run at which each group after the first opened (course only)
-  int64_t presses = 0;      // digits and points typed in the last reported number of runs
+  std::vector<int> opened;  // the run at which each later group first opened (course only)
+  int64_t presses = 0;      // digits and points typed in the first kReport.back() runs
 };
 
 Outcome Simulate(uint64_t seed, Way way) {
