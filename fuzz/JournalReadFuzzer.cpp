@@ -74,8 +74,14 @@ journal::RunRecord SmallRun() {
   return run;
 }
 
+// SQLite's own check of every page; a page too damaged to check is not
+// sound either.
 bool Sound(journal::Journal& j) {
-  return j.database().execAndGet("PRAGMA quick_check").getString() == "ok";
+  try {
+    return j.database().execAndGet("PRAGMA quick_check").getString() == "ok";
+  } catch (const SQLite::Exception&) {
+    return false;
+  }
 }
 
 }  // namespace
