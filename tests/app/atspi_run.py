@@ -84,9 +84,20 @@ def wait_for(what, find, timeout=TIMEOUT):
 
 def application(pid):
     desktop = pyatspi.Registry.getDesktop(0)
+    # The desktop's list of programs is cached from its first reading and
+    # follows only the events this process listens to: read it afresh, or a
+    # program slower to come than the first look (under the sanitizers) is
+    # never seen.
+    desktop.clear_cache()
     for app in desktop:
-        if app is not None and app.get_process_id() == pid:
-            return app
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            # A program that has just ended (the command-line run before the
+            # window, slow to leave under the sanitizers) stays listed for a
+            # while and no longer answers; the others are still asked.
+            continue
     return None
 
 
