@@ -21,6 +21,7 @@
 #include "Analysis.h"
 #include "Csv.h"
 #include "Journal.h"
+#include "JournalSeeds.h"
 #include "SqliteMemory.h"
 
 namespace {
@@ -67,16 +68,6 @@ void AskEverything(journal::Journal& j, const std::string& path) {
   journal::ExportCsv(path, "-", true, csv);
 }
 
-journal::RunRecord SmallRun() {
-  journal::RunRecord run;
-  run.mode = journal::kTestRun;
-  run.lengthSeconds = 1;
-  run.elapsedMs = 1000;
-  run.entryList = {{1, "12.5", "1.25", false, 0, 300}};
-  run.keys = {{0, 1, '1', true}, {100, 1, '.', true}, {200, 1, '2', true}, {300, 1, 13, true}};
-  return run;
-}
-
 bool Sound(const std::string& path) {
   sqlite3* db = nullptr;
   bool ok = false;
@@ -115,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     journal::Journal j(path, journal::Journal::Mode::Write);
     if (j.writable()) {
       wrote = true;
-      j.Record(SmallRun());
+      j.Record(fuzzing::SmallRun());
       AskEverything(j, path);
     }
   } catch (const journal::JournalError&) {

@@ -23,6 +23,7 @@
 #include "Analysis.h"
 #include "Csv.h"
 #include "Journal.h"
+#include "JournalSeeds.h"
 #include "SqliteMemory.h"
 
 namespace {
@@ -64,16 +65,6 @@ void Ask(journal::Journal& j, int question) {
   }
 }
 
-journal::RunRecord SmallRun() {
-  journal::RunRecord run;
-  run.mode = journal::kTestRun;
-  run.lengthSeconds = 1;
-  run.elapsedMs = 1000;
-  run.entryList = {{1, "12.5", "1.25", false, 0, 300}};
-  run.keys = {{0, 1, '1', true}, {100, 1, '.', true}, {200, 1, '2', true}, {300, 1, 13, true}};
-  return run;
-}
-
 // SQLite's own check of every page; a page too damaged to check is not
 // sound either.
 bool Sound(journal::Journal& j) {
@@ -101,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       // does not reach stays, but a change never makes a sound journal
       // unsound.
       const bool soundBefore = Sound(j);
-      j.Record(SmallRun());
+      j.Record(fuzzing::SmallRun());
       Ask(j, question);
       if (soundBefore && !Sound(j)) Fault("writing made a sound journal unsound");
       return 0;

@@ -9,16 +9,17 @@
 // still guards them: the bytes past each block's size, and every freed block
 // until it is handed out again, stay poisoned, so that reading past a column's
 // text or reading a freed one is still reported. Call before any other use of
-// SQLite.
+// SQLite. The fuzzers use SQLite from one thread only: the free lists take no
+// lock.
 
 #include <sanitizer/asan_interface.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 namespace fuzzing {
 
@@ -36,38 +37,36 @@ class SqliteMemory {
   // ones go straight to the system's allocator.
   static constexpr unsigned kLargest = 20;
   static constexpr uint32_t kUnkept = ~0u;
+  // The allocator is the fuzzers' own: left out of coverage, whose
+  // comparisons cost more than the allocation and would steer the fuzzer
+  // by which free list a block came from.
+#define TALLOWPAD_UNCOVERED __attribute__((no_sanitize("coverage")))
   struct alignas(16) Header {
     uint32_t size;   // what SQLite asked for
     uint32_t shelf;  // its free list, or kUnkept
     Header* next;    // on its free list
   };
 
-  static Header*& Shelf(unsigned shelf) {
+  TALLOWPAD_UNCOVERED static Header*& Shelf(unsigned shelf) {
     static Header* shelves[kLargest + 1] = {};
     return shelves[shelf];
   }
-  static std::mutex& Lock() {
-    static std::mutex lock;
-    return lock;
+  static Header* Of(void* p) {
+    return static_cast<Header*>(p) - 1;
   }
-  static Header* Of(void* p) { return static_cast<Header*>(p) - 1; }
 
-  static void* Malloc(int n) {
+  TALLOWPAD_UNCOVERED static void* Malloc(int n) {
     if (n <= 0) return nullptr;
     const size_t total = static_cast<size_t>(n) + sizeof(Header);
-    unsigned shelf = 4;
-    while ((size_t{1} << shelf) < total) ++shelf;
+    const unsigned shelf = std::max(4u, static_cast<unsigned>(std::bit_width(total - 1)));
     Header* h = nullptr;
     if (shelf > kLargest) {
       h = static_cast<Header*>(std::malloc(total));
       if (h == nullptr) return nullptr;
       h->shelf = kUnkept;
     } else {
-      {
-        const std::lock_guard<std::mutex> held(Lock());
-        h = Shelf(shelf);
-        if (h != nullptr) Shelf(shelf) = h->next;
-      }
+      h = Shelf(shelf);
+      if (h != nullptr) Shelf(shelf) = h->next;
       if (h == nullptr) {
         h = static_cast<Header*>(std::malloc(size_t{1} << shelf));
         if (h == nullptr) return nullptr;
@@ -80,7 +79,7 @@ class SqliteMemory {
     return h + 1;
   }
 
-  static void Free(void* p) {
+  TALLOWPAD_UNCOVERED static void Free(void* p) {
     if (p == nullptr) return;
     Header* h = Of(p);
     if (h->shelf == kUnkept) {
@@ -88,14 +87,15 @@ class SqliteMemory {
       return;
     }
     ASAN_POISON_MEMORY_REGION(p, (size_t{1} << h->shelf) - sizeof(Header));
-    const std::lock_guard<std::mutex> held(Lock());
     h->next = Shelf(h->shelf);
     Shelf(h->shelf) = h;
   }
 
-  static int Size(void* p) { return p == nullptr ? 0 : static_cast<int>(Of(p)->size); }
+  TALLOWPAD_UNCOVERED static int Size(void* p) {
+    return p == nullptr ? 0 : static_cast<int>(Of(p)->size);
+  }
 
-  static void* Realloc(void* p, int n) {
+  TALLOWPAD_UNCOVERED static void* Realloc(void* p, int n) {
     void* moved = Malloc(n);
     if (moved != nullptr && p != nullptr) {
       std::memcpy(moved, p, static_cast<size_t>(std::min(n, Size(p))));
@@ -104,9 +104,15 @@ class SqliteMemory {
     return moved;
   }
 
-  static int Roundup(int n) { return (n + 7) & ~7; }
-  static int Init(void*) { return SQLITE_OK; }
+  static int Roundup(int n) {
+    return (n + 7) & ~7;
+  }
+  static int Init(void*) {
+    return SQLITE_OK;
+  }
   static void Shutdown(void*) {}
 };
+
+#undef TALLOWPAD_UNCOVERED
 
 }  // namespace fuzzing

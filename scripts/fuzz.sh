@@ -35,7 +35,14 @@ cmake -S . -B "$build" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DTALLOWPAD_BUILD_FUZZERS=ON -DTALLOWPAD_BUILD_TESTS=OFF -DTALLOWPAD_WERROR=ON >/dev/null
 read -r -a targets <<<"${FUZZ_TARGETS:-strtoint strtofloat regread journalread journalfile}"
-cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}"
+cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}" fuzz_journal_seeds
+
+# The journal fuzzers start from journals this build makes, so that their
+# seeds always have today's schema; older versions' journals are committed.
+seeds="$build/fuzz-seeds"
+rm -rf "$seeds"
+mkdir -p "$seeds/journalread" "$seeds/journalfile"
+"$build/fuzz/fuzz_journal_seeds" "$seeds/journalread" "$seeds/journalfile"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:symbolize=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -50,7 +57,9 @@ for t in "${targets[@]}"; do
   # process takes up the others' finds from it as it goes.
   pids=()
   for w in $(seq 1 "$workers"); do
-    "$build/fuzz/fuzz_$t" "$work/corpus" "fuzz/corpus/$t" \
+    made=()
+    if [ -d "$seeds/$t" ]; then made=("$seeds/$t"); fi
+    "$build/fuzz/fuzz_$t" "$work/corpus" "fuzz/corpus/$t" "${made[@]}" \
       -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
       -artifact_prefix="$work/artifacts/" >"$work/log-$w.txt" 2>&1 &
     pids+=($!)
