@@ -209,4 +209,25 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
   });
 }
 
+PracticeSummary Summarize(const std::vector<RunRow>& runs, int64_t nowUtcMs, size_t window) {
+  constexpr int64_t kDayMs = 24 * 3'600'000LL;
+  PracticeSummary summary;
+  summary.runs = runs.size();
+  std::vector<double> recent, earlier;
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+    summary.practiceMs = SaturatingAdd(summary.practiceMs, run->elapsedMs);
+    const int64_t age = nowUtcMs - run->startedUtcMs;
+    if (age >= 0 && age < 7 * kDayMs) ++summary.runsLastWeek;
+    if (age >= 0 && age < 28 * kDayMs) ++summary.runsLast28Days;
+    if (!HasFigures(*run)) continue;
+    std::vector<double>& into = recent.size() < window ? recent : earlier;
+    if (into.size() < window) into.push_back(static_cast<double>(run->keysPerHour));
+  }
+  summary.recentCount = recent.size();
+  summary.recentMedian = Median(recent);
+  summary.earlierCount = earlier.size();
+  summary.earlierMedian = Median(earlier);
+  return summary;
+}
+
 }  // namespace journal

@@ -298,4 +298,46 @@ TEST_F(AnalysisTest, slowest_transitions_pool_every_time_and_need_enough_of_them
   EXPECT_TRUE(journal::SlowestTransitions(j, later, 10).empty());
 }
 
+// Eight runs, oldest first, worked by hand as of day 100: the fourth has no
+// entry (practice, but no figures), the last started after "now" (a clock
+// set back). Newest first, the runs with figures have 50, 500, 600, 400,
+// 300, 200, 100 keys per hour.
+TEST(PracticeSummaryTest, counts_the_practice_and_compares_the_newest_runs_with_those_before) {
+  constexpr int64_t kDay = 86'400'000;
+  const auto run = [](int64_t day, int64_t perHour, int64_t entries, uint32_t elapsedMs) {
+    journal::RunRow row;
+    row.startedUtcMs = day * kDay;
+    row.keysPerHour = perHour;
+    row.entries = entries;
+    row.elapsedMs = elapsedMs;
+    return row;
+  };
+  const std::vector<journal::RunRow> runs = {run(60, 100, 5, 60'000), run(70, 200, 5, 60'000),
+                                             run(80, 300, 5, 60'000), run(95, 900, 0, 30'000),
+                                             run(96, 400, 5, 60'000), run(98, 600, 5, 60'000),
+                                             run(99, 500, 5, 60'000), run(101, 50, 5, 60'000)};
+  struct Case {
+    size_t window;
+    size_t recentCount;
+    double recentMedian;
+    size_t earlierCount;
+    double earlierMedian;
+  };
+  for (const Case& c : {Case{3, 3, 500, 3, 300}, Case{4, 4, 450, 3, 200}, Case{7, 7, 300, 0, 0}}) {
+    SCOPED_TRACE(c.window);
+    const journal::PracticeSummary s = journal::Summarize(runs, 100 * kDay, c.window);
+    EXPECT_EQ(s.runs, 8u);
+    EXPECT_EQ(s.practiceMs, 450'000);
+    EXPECT_EQ(s.runsLastWeek, 4u);    // days 95, 96, 98, 99
+    EXPECT_EQ(s.runsLast28Days, 5u);  // and day 80
+    EXPECT_EQ(s.recentCount, c.recentCount);
+    EXPECT_DOUBLE_EQ(s.recentMedian, c.recentMedian);
+    EXPECT_EQ(s.earlierCount, c.earlierCount);
+    EXPECT_DOUBLE_EQ(s.earlierMedian, c.earlierMedian);
+  }
+  const journal::PracticeSummary none = journal::Summarize({}, 100 * kDay);
+  EXPECT_EQ(none.runs, 0u);
+  EXPECT_EQ(none.recentCount, 0u);
+}
+
 }  // namespace
