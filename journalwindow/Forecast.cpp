@@ -99,9 +99,9 @@ QString ForecastText(const GoalForecast& forecast, const Goal& goal) {
   const double rateGoal = static_cast<double>(goal.keysPerHour);
   const double rate = shown(forecast.rateNow, rateGoal, 1);
   if (forecast.rateNow >= rateGoal) {
-    halves << QStringLiteral("速度已达目标") + falling(forecast.rateSlope);
+    halves << QStringLiteral("每小时按键已达目标") + falling(forecast.rateSlope);
   } else {
-    halves << QStringLiteral("速度近 %1 次约 %2/小时，差 %3")
+    halves << QStringLiteral("每小时按键近 %1 次约 %2，差 %3")
                   .arg(forecast.over)
                   .arg(rate, 0, 'f', 0)
                   .arg(rateGoal - rate, 0, 'f', 0);

@@ -563,7 +563,7 @@ class JournalWindowTest : public QObject {
     const GoalForecast apart = ForecastGoal(points({{6000, 100}, {6500, 99}, {7000, 98}}), goal);
     QCOMPARE(apart.outcome, O::NotReached);
     QCOMPARE(ForecastText(apart, goal),
-             QStringLiteral("按目前进度，两项不会同时达到目标：速度近 3 次约 7000/小时，差 "
+             QStringLiteral("按目前进度，两项不会同时达到目标：每小时按键近 3 次约 7000，差 "
                             "1000；正确率已达目标，但在下降。"));
     // The same lines against 95 %: accuracy stays at or above it for 3 more
     // runs (98, 97, 96, 95), the rate gets there in 2.
@@ -575,7 +575,7 @@ class JournalWindowTest : public QObject {
     const GoalForecast flat = ForecastGoal(points({{9000, 97}, {9000, 98}, {9000, 97}}), goal);
     QCOMPARE(flat.outcome, O::NotReached);
     QCOMPARE(ForecastText(flat, goal),
-             QStringLiteral("按目前进度，两项不会同时达到目标：速度已达目标；正确率近 3 次约 "
+             QStringLiteral("按目前进度，两项不会同时达到目标：每小时按键已达目标；正确率近 3 次约 "
                             "97.3 %，差 0.7 %。"));
     // 40 runs at 98 % but the 21st at 97: the line ends at 97.97 and falls,
     // short of the goal, though it rounds to it: said as 97.9, 0.1 short.
@@ -589,7 +589,7 @@ class JournalWindowTest : public QObject {
     const GoalForecast near = ForecastGoal(slip, goal, 40);
     QCOMPARE(near.outcome, O::NotReached);
     QCOMPARE(ForecastText(near, goal),
-             QStringLiteral("按目前进度，两项不会同时达到目标：速度已达目标；正确率近 40 次约 "
+             QStringLiteral("按目前进度，两项不会同时达到目标：每小时按键已达目标；正确率近 40 次约 "
                             "97.9 %，差 0.1 %。"));
     // Only the recent runs count: an old slump does not pull the line.
     const GoalForecast recent =
