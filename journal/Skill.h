@@ -27,10 +27,14 @@ struct SkillGoal {
 };
 SkillGoal StoredGoal(Journal& journal);
 
+// A key is rated once it has this many samples: over fewer, one slip or one
+// slow press decides.
+inline constexpr size_t kMinKeySamples = 20;
+
 struct SkillOptions {
   // Fewer timed samples, or fewer expected occurrences, than this and a key
   // is not yet measured.
-  size_t minSamples = 20;
+  size_t minSamples = kMinKeySamples;
   // The newest timed samples of a key that count; older runs add nothing to
   // a key once it has this many.
   size_t maxSamples = 200;

@@ -1,10 +1,12 @@
 #include "KeypadMap.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -27,6 +29,32 @@ constexpr double kGap = 0.08;
 
 // Upper bounds of the steps, from rarely missed to often missed.
 constexpr double kStepBounds[] = {0.01, 0.03, 0.06, 0.10};
+// Upper bounds of the speed steps, as a key's median time over the goal's
+// time per key, from at the goal to far slower.
+constexpr double kSpeedBounds[] = {1.0, 1.25, 1.5, 2.0};
+
+// Both scales' colours, from green through yellow to red; told apart by
+// lightness too.
+const QColor& StepColour(int step) {
+  static const QColor kColours[] = {QColor(0x3a, 0x9d, 0x5d), QColor(0xa6, 0xd0, 0x6f),
+                                    QColor(0xf4, 0xd0, 0x3f), QColor(0xf0, 0x8a, 0x3c),
+                                    QColor(0xc8, 0x32, 0x32)};
+  return kColours[step];
+}
+constexpr int kSteps = 5;
+constexpr const char* kRateWords[kSteps] = {"很少出错", "偶尔出错", "时常出错", "经常出错",
+                                            "极易出错"};
+constexpr const char* kSpeedWords[kSteps] = {"达到目标", "稍慢", "较慢", "很慢", "极慢"};
+
+template <size_t N>
+int Step(double value, const double (&bounds)[N], bool upperIncluded) {
+  int step = 0;
+  for (double bound : bounds) {
+    if (upperIncluded ? value <= bound : value < bound) return step;
+    ++step;
+  }
+  return step;
+}
 
 // The font at `pixels`, or smaller (down to 6 px) so that `text` fits in
 // `width`.
@@ -44,25 +72,23 @@ bool IsPractisable(const QString& label) {
 }  // namespace
 
 int RateStep(double errorRate) {
-  int step = 0;
-  for (double bound : kStepBounds) {
-    if (errorRate < bound) return step;
-    ++step;
-  }
-  return step;
+  return Step(errorRate, kStepBounds, false);
 }
-
 QColor RateColour(double errorRate) {
-  // From green through yellow to red; told apart by lightness too.
-  static const QColor kColours[] = {QColor(0x3a, 0x9d, 0x5d), QColor(0xa6, 0xd0, 0x6f),
-                                    QColor(0xf4, 0xd0, 0x3f), QColor(0xf0, 0x8a, 0x3c),
-                                    QColor(0xc8, 0x32, 0x32)};
-  return kColours[RateStep(errorRate)];
+  return StepColour(RateStep(errorRate));
+}
+QString RateWords(double errorRate) {
+  return QString::fromUtf8(kRateWords[RateStep(errorRate)]);
 }
 
-QString RateWords(double errorRate) {
-  static const char* const kWords[] = {"很少出错", "偶尔出错", "时常出错", "经常出错", "极易出错"};
-  return QString::fromUtf8(kWords[RateStep(errorRate)]);
+int SpeedStep(double medianMs, double goalMs) {
+  return Step(goalMs > 0 ? medianMs / goalMs : 0, kSpeedBounds, true);
+}
+QColor SpeedColour(double medianMs, double goalMs) {
+  return StepColour(SpeedStep(medianMs, goalMs));
+}
+QString SpeedWords(double medianMs, double goalMs) {
+  return QString::fromUtf8(kSpeedWords[SpeedStep(medianMs, goalMs)]);
 }
 
 KeypadMap::KeypadMap(QWidget* parent) : QWidget(parent) {
@@ -93,6 +119,43 @@ void KeypadMap::SetRates(const std::vector<journal::KeyRate>& rates) {
   update();
 }
 
+void KeypadMap::SetSkills(const std::optional<journal::Skills>& skills) {
+  skills_ = skills;
+  setAccessibleDescription(Summary());
+  update();
+}
+
+void KeypadMap::SetView(KeypadView view) {
+  view_ = view;
+  setAccessibleDescription(Summary());
+  update();
+}
+
+std::vector<std::pair<QColor, QString>> KeypadMap::Legend() const {
+  std::vector<std::pair<QColor, QString>> legend;
+  for (int step = 0; step < kSteps; ++step) {
+    legend.emplace_back(
+        StepColour(step),
+        QString::fromUtf8(view_ == KeypadView::Errors ? kRateWords[step] : kSpeedWords[step]));
+  }
+  legend.emplace_back(palette().color(QPalette::Button), QStringLiteral("样本不足或没有练过"));
+  return legend;
+}
+
+const journal::KeySkill* KeypadMap::Skill(const Key& key) const {
+  if (!skills_ || !IsPractisable(key.label)) return nullptr;
+  for (const journal::KeySkill& skill : skills_->keys) {
+    if (QString::fromStdString(skill.key) == key.label) return &skill;
+  }
+  return nullptr;
+}
+
+bool KeypadMap::Shown(const Key& key) const {
+  if (view_ == KeypadView::Errors) return key.Rated();
+  const journal::KeySkill* skill = Skill(key);
+  return skill != nullptr && skill->measured;
+}
+
 const KeypadMap::Key* KeypadMap::Find(const QString& label) const {
   for (const Key& key : keys_) {
     if (key.label == label) return &key;
@@ -102,7 +165,9 @@ const KeypadMap::Key* KeypadMap::Find(const QString& label) const {
 
 QColor KeypadMap::KeyColour(const QString& label) const {
   const Key* key = Find(label);
-  if (key == nullptr || !key->Rated()) return palette().color(QPalette::Button);
+  if (key == nullptr || !Shown(*key)) return palette().color(QPalette::Button);
+  if (view_ == KeypadView::Speed)
+    return SpeedColour(Skill(*key)->medianMs, skills_->goal.MsPerKey());
   return RateColour(key->rate.errorRate);
 }
 
@@ -110,6 +175,24 @@ QString KeypadMap::KeyText(const QString& label) const {
   const Key* key = Find(label);
   if (key == nullptr) return {};
   if (!IsPractisable(label)) return label;
+  if (view_ == KeypadView::Speed) {
+    const journal::KeySkill* skill = Skill(*key);
+    if (!skills_) return QStringLiteral("%1：正在统计…").arg(label);
+    if (skill == nullptr || skill->samples == 0) return QStringLiteral("%1：还没有计时").arg(label);
+    if (!skill->measured) {
+      return QStringLiteral("%1：样本不足，计时 %2 次（满 %3 次才评定）")
+          .arg(label)
+          .arg(skill->samples)
+          .arg(kMinKeySamples);
+    }
+    const double goalMs = skills_->goal.MsPerKey();
+    return QStringLiteral("%1：中位 %2 毫秒（%3，目标 %4 毫秒，计时 %5 次）")
+        .arg(label)
+        .arg(std::lround(skill->medianMs))
+        .arg(SpeedWords(skill->medianMs, goalMs))
+        .arg(std::lround(goalMs))
+        .arg(skill->samples);
+  }
   if (!key->practised) return QStringLiteral("%1：还没有练过").arg(label);
   if (!key->Rated()) {
     return QStringLiteral("%1：样本不足，%2 次中错 %3 次（满 %4 次才评定）")
@@ -141,7 +224,33 @@ QString KeypadMap::Summary() const {
 }
 
 QSize KeypadMap::sizeHint() const {
-  return {240, 300};
+  return {260, 325};
+}
+
+QString KeypadMap::Figure(const Key& key) const {
+  if (view_ == KeypadView::Speed) {
+    const journal::KeySkill* skill = Skill(key);
+    if (skill == nullptr || skill->samples == 0) return {};
+    return skill->measured ? QString::number(std::lround(skill->medianMs))
+                           : QStringLiteral("样本不足");
+  }
+  if (!key.practised) return {};
+  return key.Rated() ? QStringLiteral("%1%").arg(key.rate.errorRate * 100, 0, 'f', 1)
+                     : QStringLiteral("样本不足");
+}
+
+// The figure under a key's label: the body text's size, or larger on a large
+// map; smaller only where the key is too narrow for it.
+QFont KeypadMap::FigureFont(const Key& key) const {
+  const double unit = std::min(width() / kColumns, height() / kRows);
+  const int pixels = std::max(QFontInfo(font()).pixelSize(), static_cast<int>(unit * 0.15));
+  return Fitted(font(), Figure(key), Place(key).width() * 0.9, pixels);
+}
+
+int KeypadMap::FigurePixels(const QString& label) const {
+  const Key* key = Find(label);
+  if (key == nullptr || Figure(*key).isEmpty()) return 0;
+  return FigureFont(*key).pixelSize();
 }
 
 QRectF KeypadMap::Place(const Key& key) const {
@@ -174,7 +283,8 @@ void KeypadMap::paintEvent(QPaintEvent*) {
     const int labelPixels =
         std::max(8, static_cast<int>(unit * (IsPractisable(key.label) ? 0.3 : 0.16)));
     painter.setFont(Fitted(font(), key.label, room, labelPixels));
-    if (!key.practised) {
+    const QString figure = Figure(key);
+    if (figure.isEmpty()) {
       painter.drawText(place, Qt::AlignCenter, key.label);
       continue;
     }
@@ -182,13 +292,8 @@ void KeypadMap::paintEvent(QPaintEvent*) {
     const QRectF bottom(place.x(), place.y() + place.height() * 0.5, place.width(),
                         place.height() * 0.5);
     painter.drawText(top, Qt::AlignCenter, key.label);
-    QString small = key.Rated() ? QStringLiteral("%1%").arg(key.rate.errorRate * 100, 0, 'f', 1)
-                                : QStringLiteral("样本不足");
-    if (key.Rated() && !key.rate.mostTypedInstead.empty()) {
-      small += QStringLiteral(" →%1").arg(QString::fromStdString(key.rate.mostTypedInstead));
-    }
-    painter.setFont(Fitted(font(), small, room, std::max(7, static_cast<int>(unit * 0.15))));
-    painter.drawText(bottom, Qt::AlignHCenter | Qt::AlignTop, small);
+    painter.setFont(FigureFont(key));
+    painter.drawText(bottom, Qt::AlignHCenter | Qt::AlignTop, figure);
   }
 }
 

@@ -6,15 +6,27 @@
 #include <QWidget>
 #include <vector>
 
-#include "Analysis.h"
+#include <optional>
+#include <utility>
 
-// A key is rated, and coloured, once it was expected this many times: over
-// fewer, one slip decides the colour (a key missed once in five shows red).
-inline constexpr int64_t kMinKeySamples = 20;
+#include "Analysis.h"
+#include "Skill.h"
+
+// A key is rated, and coloured, once it was expected (for its error rate)
+// or timed (for its speed) this many times: over fewer, one slip decides the
+// colour (a key missed once in five shows red).
+inline constexpr int64_t kMinKeySamples = static_cast<int64_t>(journal::kMinKeySamples);
+
+// What the map colours each key by.
+enum class KeypadView {
+  Errors,  // how often it was missed
+  Speed,   // its median time against the goal's time per key
+};
 
 // A numeric keypad drawn as on a keyboard, each digit key and the point
-// coloured by how often it was missed, once it was expected often enough. One scale gives both the
-// colour and its name in words, so that the map reads the same without colour.
+// coloured by how often it was missed, or by how fast it is typed, once it
+// was typed often enough. One scale gives both the colour and its name in
+// words, so that the map reads the same without colour.
 class KeypadMap : public QWidget {
   Q_OBJECT
  public:
@@ -23,6 +35,17 @@ class KeypadMap : public QWidget {
   // The rates of "0" to "9" and "."; keys not in `rates` count as never
   // typed.
   void SetRates(const std::vector<journal::KeyRate>& rates);
+  // Each key's time and the goal's time per key; none while not known.
+  void SetSkills(const std::optional<journal::Skills>& skills);
+  void SetView(KeypadView view);
+  KeypadView view() const { return view_; }
+
+  // The current view's scale from best to worst, then the colour of a key
+  // not rated, each with its words.
+  std::vector<std::pair<QColor, QString>> Legend() const;
+  // The pixel size of the figure drawn under a key's label at the widget's
+  // size now; 0 for a key that shows none.
+  int FigurePixels(const QString& label) const;
 
   // What the map shows for one key label ("7", ".", "Enter", ...).
   QColor KeyColour(const QString& label) const;
@@ -44,13 +67,23 @@ class KeypadMap : public QWidget {
     journal::KeyRate rate;
     bool Rated() const { return practised && rate.expected >= kMinKeySamples; }
   };
+  const journal::KeySkill* Skill(const Key& key) const;
+  bool Shown(const Key& key) const;  // rated in the current view
+  QString Figure(const Key& key) const;
+  QFont FigureFont(const Key& key) const;
   const Key* Find(const QString& label) const;
   const Key* At(QPointF point) const;
   QRectF Place(const Key& key) const;
   std::vector<Key> keys_;
+  std::optional<journal::Skills> skills_;
+  KeypadView view_ = KeypadView::Errors;
 };
 
 // The scale: its step for an error rate, the step's colour and its name.
 int RateStep(double errorRate);
 QColor RateColour(double errorRate);
 QString RateWords(double errorRate);
+// The speed scale: a key's median time against the goal's time per key.
+int SpeedStep(double medianMs, double goalMs);
+QColor SpeedColour(double medianMs, double goalMs);
+QString SpeedWords(double medianMs, double goalMs);

@@ -1,0 +1,60 @@
+#include "KeypadBox.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+KeypadBox::KeypadBox(QWidget* parent)
+    : QWidget(parent),
+      rdoErrors_(new QRadioButton(QStringLiteral("错误率"), this)),
+      rdoSpeed_(new QRadioButton(QStringLiteral("速度（每键中位毫秒数）"), this)),
+      map_(new KeypadMap(this)),
+      stLegend_(new QLabel(this)) {
+  setObjectName(QStringLiteral("pnlKeypad"));
+  rdoErrors_->setObjectName(QStringLiteral("rdoKeypadErrors"));
+  rdoSpeed_->setObjectName(QStringLiteral("rdoKeypadSpeed"));
+  stLegend_->setObjectName(QStringLiteral("stKeypadLegend"));
+  stLegend_->setWordWrap(true);
+  stLegend_->setTextFormat(Qt::RichText);
+  rdoErrors_->setChecked(true);
+  auto* views = new QButtonGroup(this);
+  views->addButton(rdoErrors_);
+  views->addButton(rdoSpeed_);
+  connect(rdoSpeed_, &QRadioButton::toggled, this, [this](bool speed) {
+    map_->SetView(speed ? KeypadView::Speed : KeypadView::Errors);
+    ShowLegend();
+  });
+
+  auto* choice = new QHBoxLayout;
+  choice->setContentsMargins(0, 0, 0, 0);
+  choice->addWidget(rdoErrors_);
+  choice->addWidget(rdoSpeed_);
+  choice->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(choice);
+  layout->addWidget(map_, 1);
+  layout->addWidget(stLegend_);
+  ShowLegend();
+}
+
+QString KeypadBox::LegendText() const {
+  const auto legend = map_->Legend();
+  QStringList scale;
+  for (size_t i = 0; i + 1 < legend.size(); ++i) scale << legend[i].second;
+  return QStringLiteral("颜色从好到差：%1；不着色：%2")
+      .arg(scale.join(QStringLiteral("、")), legend.back().second);
+}
+
+void KeypadBox::ShowLegend() {
+  QStringList parts;
+  for (const auto& [colour, name] : map_->Legend()) {
+    parts << QStringLiteral("<span style=\"color:%1\">■</span>&nbsp;%2")
+                 .arg(colour.name(), name.toHtmlEscaped());
+  }
+  stLegend_->setText(parts.join(QStringLiteral("&nbsp;&nbsp; ")));
+  // Read as words, not as squares.
+  stLegend_->setAccessibleName(LegendText());
+}
