@@ -50,6 +50,7 @@ struct RunFilter {
   int32_t speedKind = 0;
   std::optional<int64_t> fromUtcMs;  // started at or after
   std::optional<int64_t> toUtcMs;    // started before
+  std::optional<int64_t> run;        // this run only
 };
 
 // A run as the journal gives it back, without its entries and keys.

@@ -80,9 +80,10 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
   std::vector<int64_t> runs;
   journal.Ask([&](SQLite::Database& db) {
     SQLite::Statement q(db, std::string("SELECT r.id FROM runs r WHERE ") + kRunFilterSql +
-                                " ORDER BY r.started_ms DESC, r.id DESC LIMIT ?6");
+                                " ORDER BY r.started_ms DESC, r.id DESC LIMIT ?" +
+                                std::to_string(kRunFilterParameters + 1));
     BindRunFilter(q, filter);
-    q.bind(6, static_cast<int64_t>(options.maxRuns));
+    q.bind(kRunFilterParameters + 1, static_cast<int64_t>(options.maxRuns));
     while (q.executeStep()) runs.push_back(q.getColumn(0).getInt64());
   });
 

@@ -86,15 +86,18 @@ TEST_F(AnalysisTest, runs_chosen_in_memory_are_the_runs_the_journal_gives_for_a_
   ASSERT_EQ(all.size(), 20u);
   struct Case {
     int32_t mode, numKind, speedKind;
-    std::optional<int64_t> from, to;
+    std::optional<int64_t> from, to, run;
   };
-  const Case cases[] = {{0, 0, 0, {}, {}},      {journal::kTestRun, 0, 0, {}, {}},
-                        {0, 3, 0, {}, {}},      {0, 0, 2, {}, {}},
-                        {1, 5, 1, {}, {}},      {0, 0, 0, 5000, {}},
-                        {0, 0, 0, {}, 5000},    {0, 0, 0, 5000, 5000},
-                        {2, 0, 1, 3000, 17000}, {0, 9, 0, {}, {}}};
+  const Case cases[] = {
+      {0, 0, 0, {}, {}, {}},        {journal::kTestRun, 0, 0, {}, {}, {}},
+      {0, 3, 0, {}, {}, {}},        {0, 0, 2, {}, {}, {}},
+      {1, 5, 1, {}, {}, {}},        {0, 0, 0, 5000, {}, {}},
+      {0, 0, 0, {}, 5000, {}},      {0, 0, 0, 5000, 5000, {}},
+      {2, 0, 1, 3000, 17000, {}},   {0, 9, 0, {}, {}, {}},
+      {0, 0, 0, {}, {}, all[7].id}, {journal::kExerciseRun, 0, 0, {}, {}, all[12].id},
+      {0, 0, 0, {}, {}, 999}};
   for (const Case& c : cases) {
-    const journal::RunFilter filter{c.mode, c.numKind, c.speedKind, c.from, c.to};
+    const journal::RunFilter filter{c.mode, c.numKind, c.speedKind, c.from, c.to, c.run};
     std::vector<int64_t> fromJournal, inMemory;
     for (const journal::RunRow& run : j.Runs(filter)) fromJournal.push_back(run.id);
     for (const journal::RunRow& run : all) {
@@ -102,6 +105,11 @@ TEST_F(AnalysisTest, runs_chosen_in_memory_are_the_runs_the_journal_gives_for_a_
     }
     EXPECT_EQ(inMemory, fromJournal) << c.mode << ' ' << c.numKind << ' ' << c.speedKind;
   }
+  journal::RunFilter one;
+  one.run = all[7].id;
+  const std::vector<journal::RunRow> only = j.Runs(one);
+  ASSERT_EQ(only.size(), 1u);
+  EXPECT_EQ(only[0].startedUtcMs, all[7].startedUtcMs);
 }
 
 TEST_F(AnalysisTest, trend_gives_each_run_with_the_median_of_the_last_runs) {
