@@ -16,10 +16,8 @@ const char* const kRowEnd = "\r\n";
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 std::string ModeName(int32_t mode) {
-  if (mode == kExerciseRun) return "练习";
-  if (mode == kTestRun) return "测试";
-  if (mode == kTargetedRun) return "针对练习";
-  return std::to_string(mode);
+  const char* name = RunModeNameOf(mode);
+  return name != nullptr ? name : std::to_string(mode);
 }
 
 std::string NumKindText(int32_t kind) {

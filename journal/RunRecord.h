@@ -32,6 +32,25 @@ inline constexpr int32_t kTestRun = 2;
 // A practice run whose numbers were aimed at the learner's weak keys.
 inline constexpr int32_t kTargetedRun = 3;
 
+// The modes' names, UTF-8: the one table the journal's window and its CSV
+// name a run's mode from.
+struct RunModeName {
+  int32_t mode;
+  const char* name;
+};
+inline constexpr RunModeName kRunModeNames[] = {
+    {kExerciseRun, "练习"},
+    {kTestRun, "测试"},
+    {kTargetedRun, "针对练习"},
+};
+// nullptr for a value that names no mode.
+constexpr const char* RunModeNameOf(int32_t mode) {
+  for (const RunModeName& entry : kRunModeNames) {
+    if (entry.mode == mode) return entry.name;
+  }
+  return nullptr;
+}
+
 struct RunRecord {
   int64_t startedUtcMs = 0;
   int64_t endedUtcMs = 0;

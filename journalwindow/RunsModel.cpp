@@ -15,10 +15,8 @@ QString DateText(int64_t utcMs) {
 }  // namespace
 
 QString ModeText(int32_t mode) {
-  if (mode == journal::kExerciseRun) return QStringLiteral("练习");
-  if (mode == journal::kTestRun) return QStringLiteral("测试");
-  if (mode == journal::kTargetedRun) return QStringLiteral("针对练习");
-  return QString::number(mode);
+  const char* name = journal::RunModeNameOf(mode);
+  return name != nullptr ? QString::fromUtf8(name) : QString::number(mode);
 }
 
 QString NumKindText(int32_t kind) {
