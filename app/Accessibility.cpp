@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -214,6 +215,150 @@ class AlertAccessible : public QAccessibleWidget {
   }
 };
 
+// An edit box as Qt presents it, with one difference: its text is one run of
+// attributes. Qt gives each offset an empty run (from the offset to itself),
+// and a screen reader that joins the runs to find the text of a line ends it
+// one character short: Orca read "86" as "8" and "4" as nothing.
+class LineEditAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
+ public:
+  explicit LineEditAccessible(QLineEdit* edit)
+      : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (t == QAccessible::EditableTextInterface) {
+      return static_cast<QAccessibleEditableTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    QString own;
+    if (t == QAccessible::Value && Shown()) own = Edit()->text();
+    if (own.isEmpty()) own = QAccessibleWidget::text(t);
+    if (own.isEmpty() && t == QAccessible::Description) own = Edit()->placeholderText();
+    return own;
+  }
+  void setText(QAccessible::Text t, const QString& text) override {
+    if (t != QAccessible::Value) {
+      QAccessibleWidget::setText(t, text);
+    } else if (Writable()) {
+      Edit()->setText(text);
+    }
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = true;
+    state.readOnly = Edit()->isReadOnly();
+    state.passwordEdit = !Shown();
+    state.selectableText = true;
+    return state;
+  }
+
+  // The text.
+  QString text(int startOffset, int endOffset) const override {
+    if (!Shown() || startOffset > endOffset) return {};
+    return Edit()->text().mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return int(Edit()->text().size()); }
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    if (offset < 0 || offset > characterCount()) {
+      *startOffset = *endOffset = -1;
+    } else {
+      *startOffset = 0;
+      *endOffset = characterCount();
+    }
+    return {};
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                           int* endOffset) const override {
+    if (!Around(offset, type, startOffset, endOffset, characterCount())) return {};
+    return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                       int* endOffset) const override {
+    if (!Around(offset, type, startOffset, endOffset, characterCount() - 1)) return {};
+    return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                          int* endOffset) const override {
+    if (!Around(offset, type, startOffset, endOffset, characterCount() - 1)) return {};
+    return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
+  }
+
+  // The caret and the selection.
+  int cursorPosition() const override { return Edit()->cursorPosition(); }
+  void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+  int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+  void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !Edit()->hasSelectedText()) return;
+    *startOffset = Edit()->selectionStart();
+    *endOffset = Edit()->selectionEnd();
+  }
+  void addSelection(int startOffset, int endOffset) override {
+    setSelection(0, startOffset, endOffset);
+  }
+  void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+    if (selectionIndex == 0) Edit()->setSelection(startOffset, endOffset - startOffset);
+  }
+  void removeSelection(int selectionIndex) override {
+    if (selectionIndex == 0) Edit()->deselect();
+  }
+
+  // Where the characters stand on the screen, measured from the caret.
+  QRect characterRect(int offset) const override {
+    const QString character = text(offset, offset + 1);
+    if (character.isEmpty()) return {};
+    const QLineEdit* edit = Edit();
+    const QFontMetrics metrics(edit->font());
+    const QString shown = edit->displayText();
+    const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int x = caret.x() + metrics.horizontalAdvance(shown.left(offset)) -
+                  metrics.horizontalAdvance(shown.left(edit->cursorPosition()));
+    return {edit->mapToGlobal(QPoint(x, caret.y())),
+            QSize(metrics.horizontalAdvance(character), metrics.height())};
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
+  }
+  void scrollToSubstring(int startIndex, int endIndex) override {
+    Edit()->setCursorPosition(endIndex);
+    Edit()->setCursorPosition(startIndex);
+  }
+
+  // Editing, refused where the user could not type.
+  void deleteText(int startOffset, int endOffset) override {
+    replaceText(startOffset, endOffset, QString());
+  }
+  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+  void replaceText(int startOffset, int endOffset, const QString& text) override {
+    if (!Writable() || startOffset < 0 || startOffset > endOffset) return;
+    Edit()->setText(Edit()->text().replace(startOffset, endOffset - startOffset, text));
+  }
+
+ private:
+  QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+  bool Shown() const { return Edit()->echoMode() == QLineEdit::Normal; }
+  bool Writable() const {
+    return Edit()->isEnabled() && !Edit()->isReadOnly() && !BlockedByModal(*Edit());
+  }
+  // Settles the offset asked about (-2: the caret's); false where there is
+  // nothing to give. Past `last` only a line is there: asked for the word at
+  // the end of the text, Qt looks for its end without end.
+  bool Around(int& offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset,
+              int last) const {
+    *startOffset = *endOffset = -1;
+    if (offset == -2) offset = cursorPosition();
+    if (!Shown()) return false;
+    const bool whole = type == QAccessible::LineBoundary ||
+                       type == QAccessible::ParagraphBoundary || type == QAccessible::NoBoundary;
+    return whole || offset <= last;
+  }
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
   if (className == QLatin1String("QWidget")) return MainWindowAccessible(object);
   if (className == QLatin1String("QLabel") &&
@@ -231,6 +376,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
   if (className == QLatin1String("TStaticText")) {
     return new LinkAccessible(static_cast<TStaticText*>(object));
   }
+  // Asked first with the box's own class, before Qt's factory knows it.
+  if (auto* edit = qobject_cast<QLineEdit*>(object)) return new LineEditAccessible(edit);
   // Asked first with the button's own class, before Qt's factory knows it.
   if (auto* button = qobject_cast<QAbstractButton*>(object);
       button != nullptr && !qobject_cast<QToolButton*>(object)) {
@@ -638,16 +785,6 @@ void DescribeInputsByTargets(const std::array<QLineEdit*, 5>& targets,
     };
     describe(targets[i]->text());
     QObject::connect(targets[i], &QLineEdit::textChanged, input, describe);
-    // The target itself says its number too: a screen reader reads a
-    // read-only box's line short of its last digit.
-    QLineEdit* target = targets[i];
-    const QString targetNamed = target->accessibleDescription();
-    auto describeTarget = [target, targetNamed](const QString& number) {
-      target->setAccessibleDescription(
-          number.isEmpty() ? targetNamed : targetNamed + QStringLiteral("：") + number);
-    };
-    describeTarget(target->text());
-    QObject::connect(target, &QLineEdit::textChanged, target, describeTarget);
   }
 }
 

@@ -207,6 +207,16 @@ def main():
     print("PASS", flush=True)
 
 
+def read_line(spoken, announced):
+    """The line Orca read after it announced a box ("目标 2 read only text"),
+    without its closing point; None when the box was not announced."""
+    utterances = spoken.split("\n")
+    for at, utterance in enumerate(utterances):
+        if utterance.rstrip(".") == announced and at + 1 < len(utterances):
+            return utterances[at + 1].rstrip(".")
+    return None
+
+
 def start_practice(proc, speech, keys):
     """Starts a practice run; gives the program, its main window, the
     targets and the input boxes."""
@@ -271,16 +281,20 @@ def run_without_numlock(proc, speech, keys):
     speech.wait("the next target as 输入 2 took the focus", lambda u: "目标 %s，" % row[1] in u)
     speech.show("typing target 1 with NumLock on")
 
-    # Back from 输入 2 past 输入 3 to 5 onto 目标 2: its whole number is heard,
-    # and no selection.
+    # Back from 输入 2 past 输入 3 to 5 onto 目标 2, then 目标 3: each box's
+    # line is its whole number, read once, and no selection.
     speech.set_mark()
     for _ in range(4):
         keys.press("Shift_L", "Tab")
-    speech.wait("目标 2 with its number %s" % row[1],
-                lambda u: "目标 2 read only text" in u and "要输入的数字：%s" % row[1] in u)
-    if "selected" in "\n".join(speech.since_mark()):
-        fault("a target box was read as a selection: %r" % speech.since_mark())
-    speech.show("Shift+Tab onto 目标 2")
+    for n, presses in ((2, 0), (3, 1)):
+        for _ in range(presses):
+            speech.set_mark()
+            keys.press("Shift_L", "Tab")
+        speech.wait("目标 %d with its number %s as its line" % (n, row[n - 1]),
+                    lambda u, n=n: read_line(u, "目标 %d read only text" % n) == row[n - 1])
+        if "selected" in "\n".join(speech.since_mark()):
+            fault("a target box was read as a selection: %r" % speech.since_mark())
+        speech.show("Shift+Tab onto 目标 %d" % n)
 
 
 def run(proc, speech, keys):
