@@ -69,7 +69,7 @@ constexpr ControlName kNames[] = {
     {"frmDecision", "StaticText3", "", "打开网址"},
     {"frmOtSet", "edtTimeTest", "测试时间", "秒"},
     {"frmOtSet", "edtTimeDelay", "显示出错信息的延迟时间", "毫秒"},
-    {"frmTime", "cbxTime", "时间", "时间，单位秒"},
+    {"frmTime", "cbxTime", "时间", "单位：秒"},
     {"AboutBox", "ProgramIcon", "程序图标", "一个蓝色的齿轮"},
     {"AboutBox", "StaticText2", "", "发送电子邮件"},
     {"AboutBox", "StaticText3", "", "打开网址"},
@@ -423,6 +423,41 @@ class DialogAnnouncer : public QObject {
   }
 };
 
+// Tab into an edit box selects its text, and leaving it unselects it. A
+// screen reader hears each selection change as it comes, before the focus:
+// "600", then "测试时间 text. 600 selected" as the box takes the focus, and
+// "Text unselected" as it leaves. The box's selection is read with the box
+// as it takes the focus; the changes the focus brings are not handed on.
+class QuietFocusSelection : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if ((event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) ||
+        quiet_ != nullptr || !QAccessible::isActive()) {
+      return false;
+    }
+    // An editable combo box hands its focus events to its edit box itself.
+    QLineEdit* box = qobject_cast<QLineEdit*>(watched);
+    if (auto* combo = qobject_cast<QComboBox*>(watched)) box = combo->lineEdit();
+    if (box == nullptr) return false;
+    quiet_ = box;
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(HandOn);
+    QCoreApplication::sendEvent(watched, event);
+    QAccessible::installUpdateHandler(before);
+    quiet_ = nullptr;
+    return true;
+  }
+
+ private:
+  static void HandOn(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::TextSelectionChanged && event->object() == quiet_) return;
+    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(self);
+  }
+
+  static inline QPointer<QObject> quiet_;
+};
+
 // The banner as the engine shows it, after it has hidden it; never as it
 // comes up with its window, before the window's activation hides it.
 class ShowAnnouncer : public QObject {
@@ -603,6 +638,8 @@ void InstallAccessibility() {
   QAccessible::installFactory(Factory);
   static DialogAnnouncer announcer;
   qApp->installEventFilter(&announcer);
+  static QuietFocusSelection quietSelection;
+  qApp->installEventFilter(&quietSelection);
 }
 
 AnnouncementListener SetAnnouncementListener(AnnouncementListener listener) {

@@ -90,15 +90,16 @@ class Speech:
     def set_mark(self):
         self.mark = len(self.all())
 
-    def wait(self, what, predicate, timeout=5):
+    def wait(self, what, predicate, timeout=5, quiet=False):
         """Waits until what was spoken since the mark, one utterance a line,
-        satisfies predicate."""
+        satisfies predicate; unless quiet, a fault when it never does."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             if predicate("\n".join(self.since_mark())):
                 return True
             bus.pump(0.1)
-        fault("Orca never said %s; it said %r" % (what, self.since_mark()))
+        if not quiet:
+            fault("Orca never said %s; it said %r" % (what, self.since_mark()))
         return False
 
     def show(self, title):
@@ -241,10 +242,7 @@ def start_practice(proc, speech, keys):
     bus.wait_for("the practice time dialog", lambda: bus.window_named(app, "时间设置"))
     speech.wait("the practice time dialog", lambda u: "时间设置" in u)
     # The dialog opens on its button; the box comes next.
-    keys.press("Tab")
-    speech.wait("the practice time box's name",
-                lambda u: "combo box" in u and "时间" in u.split("combo box")[-1])
-    keys.press("Control_L", "a")
+    hear_time_box(speech, keys)
     keys.main_row(str(RUN_SECONDS))
     keys.press("Return")
     speech.show("the practice time dialog")
@@ -344,16 +342,80 @@ def run(proc, speech, keys):
     keys.press("Alt_L", "F4")
     bus.wait_for("the result dialog to close", lambda: bus.window_named(app, "测试结果") is None)
 
-    main_window = bus.window_named(app, "Tallowpad", ("frame", "window"))
-    for button, title, heard in (("选项", "选项设置", "测试时间"), ("关于", "关于", "关于")):
+    # The practice time dialog again, from the main window's button, each
+    # time with its line and its box's name; a run long enough not to end
+    # while the options are tried.
+    for opening in (2, 3, 4):
+        tab_to(speech, keys, "练习 push button")
         speech.set_mark()
-        bus.act(bus.find(main_window, "push button", button))
-        bus.wait_for("the %s dialog" % title, lambda t=title: bus.window_named(app, t))
-        speech.wait("the %s dialog" % title, lambda u, h=heard: h in u)
-        speech.show("the %s dialog" % title)
-        keys.press("Alt_L", "F4")
-        bus.wait_for("the %s dialog to close" % title,
-                     lambda t=title: bus.window_named(app, t) is None)
+        keys.press("Return")
+        bus.wait_for("the practice time dialog", lambda: bus.window_named(app, "时间设置"))
+        speech.wait("the practice time dialog's line at its opening %d" % opening,
+                    lambda u: "时间设置 dialog 时间，秒" in u)
+        hear_time_box(speech, keys)
+        keys.main_row("600")
+        keys.press("Return")
+        bus.wait_for("the practice time dialog to close",
+                     lambda: bus.window_named(app, "时间设置") is None)
+        speech.show("the practice time dialog, opening %d" % opening)
+
+    # The options: its groups read whole, and each number box its number
+    # once, with its name (the settings loaded again fill the boxes).
+    main_window = bus.window_named(app, "Tallowpad", ("frame", "window"))
+    speech.set_mark()
+    bus.act(bus.find(main_window, "push button", "选项"))
+    bus.wait_for("the 选项设置 dialog", lambda: bus.window_named(app, "选项设置"))
+    speech.wait("the 选项设置 dialog with each group whole",
+                lambda u: "输入数据，全部数字不带小数点，部分数字带有小数点，全部数字带有小数点，"
+                "部分数字只带.5小数点，全部数字只带.5小数点，测试速度，击键速度，单词速度，其它属性" in u)
+    speech.show("the 选项设置 dialog")
+    for box, number in (("显示出错信息的延迟时间", "100"), ("测试时间", "600")):
+        if not tab_to(speech, keys, box + " text"):
+            continue
+        speech.wait("%s with its number" % box,
+                    lambda u, b=box: read_line(u, b + " text") is not None)
+        spoken = speech.since_mark()
+        if read_line("\n".join(spoken), box + " text") != number + " selected":
+            fault("%s read as %r" % (box, spoken))
+        if sum(number in u for u in spoken) != 1:
+            fault("%s's number %s not read once: %r" % (box, number, spoken))
+        speech.show("Tab onto %s" % box)
+    close_dialog(app, keys, "选项设置")
+
+    speech.set_mark()
+    bus.act(bus.find(main_window, "push button", "关于"))
+    bus.wait_for("the 关于 dialog", lambda: bus.window_named(app, "关于"))
+    speech.wait("the 关于 dialog", lambda u: "关于" in u)
+    speech.show("the 关于 dialog")
+    close_dialog(app, keys, "关于")
+
+
+def close_dialog(app, keys, title):
+    keys.press("Alt_L", "F4")
+    bus.wait_for("the %s dialog to close" % title, lambda: bus.window_named(app, title) is None)
+
+
+def tab_to(speech, keys, announced):
+    """Tabs through the window until Orca announces a control as `announced`
+    ("练习 push button", "测试时间 text"); what it said on the way to it is
+    since the mark."""
+    control = re.compile(r"(push button|radio button|text|combo box)\.?$", re.M)
+    for _ in range(16):
+        speech.set_mark()
+        keys.press("Tab")
+        speech.wait("a control", lambda u: control.search(u), quiet=True)
+        bus.pump(0.3)  # the rest of what is said of it
+        if any(u.rstrip(".") == announced for u in speech.since_mark()):
+            return True
+    fault("Tab never reached %s" % announced)
+    return False
+
+
+def hear_time_box(speech, keys):
+    """Tabs in the practice time dialog to its box, which is heard by its
+    name, and selects its text."""
+    tab_to(speech, keys, "时间 editable combo box")
+    keys.press("Control_L", "a")
 
 
 if __name__ == "__main__":

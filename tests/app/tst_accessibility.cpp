@@ -178,7 +178,7 @@ class AccessibilityTest : public QObject {
     row("banner time", "frmOtSet", "edtTimeDelay", QAccessible::EditableText,
         "显示出错信息的延迟时间", "毫秒");
     // The combo box's own name is its text; its edit box takes the focus.
-    row("practice time", "frmTime", "cbxTime", QAccessible::EditableText, "时间", "时间，单位秒");
+    row("practice time", "frmTime", "cbxTime", QAccessible::EditableText, "时间", "单位：秒");
   }
   void controls_are_named_by_position_and_purpose() {
     QFETCH(QString, window);
