@@ -359,8 +359,26 @@ class LineEditAccessible : public QAccessibleWidget,
   }
 };
 
+// A panel inside a dialog. Qt presents a plain frame with the role of a
+// frame, which a screen reader takes for a window of its own: Orca took the
+// dialog's panel for the window, said nothing of the dialog when the focus
+// came from nowhere or from a window now gone, and found the dialog's
+// activation no news when a key had come first (the start choice was read
+// "练习. not selected radio button", without its text). The main window's
+// panels stay as they are: there Orca reads the first input box as the
+// focus reaches it only while the box's panel stands for the window.
+QAccessibleInterface* PanelAccessible(QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (widget == nullptr || widget->isWindow() ||
+      qobject_cast<QDialog*>(widget->window()) == nullptr) {
+    return nullptr;
+  }
+  return new QAccessibleWidget(widget, QAccessible::Pane);
+}
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
   if (className == QLatin1String("QWidget")) return MainWindowAccessible(object);
+  if (className == QLatin1String("QFrame")) return PanelAccessible(object);
   if (className == QLatin1String("QLabel") &&
       (object->objectName() == QLatin1String("stFlagError") ||
        object->objectName() == QLatin1String("numLockHint") ||

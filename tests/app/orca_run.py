@@ -150,6 +150,22 @@ class Keyboard:
         for char in text:
             self.press(char)
 
+    def shift_until(self, found, timeout=30):
+        """Presses Shift, as a user may while a window comes up, until found()
+        gives something, and a few times more; gives it, or None."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            self.press("Shift_L")
+            try:
+                result = found()
+            except Exception:  # not on the bus yet
+                result = None
+            if result:
+                for _ in range(3):
+                    self.press("Shift_L")
+                return result
+        return None
+
 
 LAYOUTS = {"desktop": 1, "laptop": 2}
 
@@ -222,10 +238,18 @@ def start_practice(proc, speech, keys):
     """Starts a practice run; gives the program, its main window, the
     targets and the input boxes."""
     keys.set_numlock(True)
-    app = bus.wait_for("the program on the bus", lambda: bus.application(proc.pid))
-    decision = bus.wait_for("the start choice",
-                            lambda: bus.window_named(app, "Tallowpad", ("dialog",)))
-    speech.wait("the start choice and how to choose", lambda u: "练习" in u and "空格" in u)
+    # A user who presses keys as the program comes up still hears the start
+    # choice's line: Orca, finding the window active by the keys, no longer
+    # takes its activation for news.
+    app = keys.shift_until(lambda: bus.application(proc.pid))
+    if app is None:
+        app = bus.wait_for("the program on the bus", lambda: bus.application(proc.pid))
+    decision = keys.shift_until(lambda: bus.window_named(app, "Tallowpad", ("dialog",)))
+    if decision is None:
+        decision = bus.wait_for("the start choice",
+                                lambda: bus.window_named(app, "Tallowpad", ("dialog",)))
+    speech.wait("the start choice's line and how to choose",
+                lambda u: "Tallowpad dialog Tallowpad，请选择" in u and "空格" in u)
     # The focus starts on the first choice; the arrow keys move it from
     # choice to choice without choosing, the space bar chooses.
     keys.press("Down")
@@ -349,7 +373,9 @@ def run(proc, speech, keys):
         tab_to(speech, keys, "练习 push button")
         speech.set_mark()
         keys.press("Return")
-        bus.wait_for("the practice time dialog", lambda: bus.window_named(app, "时间设置"))
+        if keys.shift_until(lambda: bus.window_named(app, "时间设置")) is None:
+            fault("the practice time dialog did not open")
+            return
         speech.wait("the practice time dialog's line at its opening %d" % opening,
                     lambda u: "时间设置 dialog 时间，秒" in u)
         hear_time_box(speech, keys)
