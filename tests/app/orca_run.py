@@ -421,26 +421,31 @@ def close_dialog(app, keys, title):
     bus.wait_for("the %s dialog to close" % title, lambda: bus.window_named(app, title) is None)
 
 
-def tab_to(speech, keys, announced):
+def tab_to(speech, keys, announced, quiet=False):
     """Tabs through the window until Orca announces a control as `announced`
-    ("练习 push button", "测试时间 text"); what it said on the way to it is
-    since the mark."""
+    ("练习 push button", "测试时间 text") or one that `announced` accepts;
+    what it said on the way to it is since the mark. Unless quiet, a fault
+    when it never does."""
     control = re.compile(r"(push button|radio button|text|combo box)\.?$", re.M)
+    matches = announced if callable(announced) else lambda u: u.rstrip(".") == announced
     for _ in range(16):
         speech.set_mark()
         keys.press("Tab")
         speech.wait("a control", lambda u: control.search(u), quiet=True)
         bus.pump(0.3)  # the rest of what is said of it
-        if any(u.rstrip(".") == announced for u in speech.since_mark()):
+        if any(matches(u) for u in speech.since_mark()):
             return True
-    fault("Tab never reached %s" % announced)
+    if not quiet:
+        fault("Tab never reached %s" % announced)
     return False
 
 
 def hear_time_box(speech, keys):
     """Tabs in the practice time dialog to its box, which is heard by its
     name, and selects its text."""
-    tab_to(speech, keys, "时间 editable combo box")
+    if not tab_to(speech, keys, "时间 editable combo box"):
+        # Whatever it is called, the run goes on with the box.
+        tab_to(speech, keys, lambda u: u.endswith("editable combo box."), quiet=True)
     keys.press("Control_L", "a")
 
 
