@@ -458,22 +458,28 @@ class QuietFocusSelection : public QObject {
     if (auto* combo = qobject_cast<QComboBox*>(watched)) box = combo->lineEdit();
     if (box == nullptr) return false;
     quiet_ = box;
-    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(HandOn);
+    before_ = QAccessible::installUpdateHandler(HandOn);
     QCoreApplication::sendEvent(watched, event);
-    QAccessible::installUpdateHandler(before);
+    QAccessible::installUpdateHandler(before_);
     quiet_ = nullptr;
     return true;
   }
 
  private:
+  // To the handler there was before, or else to Qt's own way to the bus.
   static void HandOn(QAccessibleEvent* event) {
     if (event->type() == QAccessible::TextSelectionChanged && event->object() == quiet_) return;
-    const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(nullptr);
+    if (before_ != nullptr) {
+      before_(event);
+      return;
+    }
+    QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
-    QAccessible::installUpdateHandler(self);
+    QAccessible::installUpdateHandler(HandOn);
   }
 
   static inline QPointer<QObject> quiet_;
+  static inline QAccessible::UpdateHandler before_ = nullptr;
 };
 
 // The banner as the engine shows it, after it has hidden it; never as it

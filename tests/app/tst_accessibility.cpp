@@ -346,6 +346,17 @@ class AccessibilityTest : public QObject {
     }
   }
 
+  // A dialog's panels are panels, which a screen reader does not take for
+  // windows; the main window's keep the role Qt gives them.
+  void a_dialog_panel_is_no_window() {
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{frmTime->Panel1, frmOtSet->Panel1, frmDecision->Panel1}) {
+      QCOMPARE(int(Of(panel)->role()), int(QAccessible::Pane));
+    }
+    QCOMPARE(int(Of(frmMain->findChild<QWidget*>(QStringLiteral("Panel1")))->role()),
+             int(QAccessible::Border));
+  }
+
   void each_new_row_announces_its_first_target() {
     ShowMain();
     StartTestRun();
