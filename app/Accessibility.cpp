@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -68,7 +69,7 @@ constexpr ControlName kNames[] = {
     {"frmDecision", "StaticText3", "", "打开网址"},
     {"frmOtSet", "edtTimeTest", "测试时间", "秒"},
     {"frmOtSet", "edtTimeDelay", "显示出错信息的延迟时间", "毫秒"},
-    {"frmTime", "cbxTime", "时间", "时间，单位秒"},
+    {"frmTime", "cbxTime", "时间", "单位：秒"},
     {"AboutBox", "ProgramIcon", "程序图标", "一个蓝色的齿轮"},
     {"AboutBox", "StaticText2", "", "发送电子邮件"},
     {"AboutBox", "StaticText3", "", "打开网址"},
@@ -214,8 +215,170 @@ class AlertAccessible : public QAccessibleWidget {
   }
 };
 
+// An edit box as Qt presents it, with one difference: its text is one run of
+// attributes. Qt gives each offset an empty run (from the offset to itself),
+// and a screen reader that joins the runs to find the text of a line ends it
+// one character short: Orca read "86" as "8" and "4" as nothing.
+class LineEditAccessible : public QAccessibleWidget,
+                           public QAccessibleTextInterface,
+                           public QAccessibleEditableTextInterface {
+ public:
+  explicit LineEditAccessible(QLineEdit* edit)
+      : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (t == QAccessible::EditableTextInterface) {
+      return static_cast<QAccessibleEditableTextInterface*>(this);
+    }
+    return QAccessibleWidget::interface_cast(t);
+  }
+
+  QString text(QAccessible::Text t) const override {
+    QString own;
+    if (t == QAccessible::Value && Shown()) own = Edit()->text();
+    if (own.isEmpty()) own = QAccessibleWidget::text(t);
+    if (own.isEmpty() && t == QAccessible::Description) own = Edit()->placeholderText();
+    return own;
+  }
+  void setText(QAccessible::Text t, const QString& text) override {
+    if (t != QAccessible::Value) {
+      QAccessibleWidget::setText(t, text);
+    } else if (Writable()) {
+      Edit()->setText(text);
+    }
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = true;
+    state.readOnly = Edit()->isReadOnly();
+    state.passwordEdit = !Shown();
+    state.selectableText = true;
+    return state;
+  }
+
+  // The text.
+  QString text(int startOffset, int endOffset) const override {
+    if (!Shown() || startOffset > endOffset) return {};
+    return Edit()->text().mid(startOffset, endOffset - startOffset);
+  }
+  int characterCount() const override { return int(Edit()->text().size()); }
+  QString attributes(int offset, int* startOffset, int* endOffset) const override {
+    if (offset < 0 || offset > characterCount()) {
+      *startOffset = *endOffset = -1;
+    } else {
+      *startOffset = 0;
+      *endOffset = characterCount();
+    }
+    return {};
+  }
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                           int* endOffset) const override {
+    if (!Around(offset, type, startOffset, endOffset, characterCount())) return {};
+    return QAccessibleTextInterface::textBeforeOffset(offset, type, startOffset, endOffset);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                       int* endOffset) const override {
+    if (!Around(offset, type, startOffset, endOffset, characterCount() - 1)) return {};
+    return QAccessibleTextInterface::textAtOffset(offset, type, startOffset, endOffset);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* startOffset,
+                          int* endOffset) const override {
+    if (!Around(offset, type, startOffset, endOffset, characterCount() - 1)) return {};
+    return QAccessibleTextInterface::textAfterOffset(offset, type, startOffset, endOffset);
+  }
+
+  // The caret and the selection.
+  int cursorPosition() const override { return Edit()->cursorPosition(); }
+  void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+  int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+  void selection(int selectionIndex, int* startOffset, int* endOffset) const override {
+    *startOffset = *endOffset = 0;
+    if (selectionIndex != 0 || !Edit()->hasSelectedText()) return;
+    *startOffset = Edit()->selectionStart();
+    *endOffset = Edit()->selectionEnd();
+  }
+  void addSelection(int startOffset, int endOffset) override {
+    setSelection(0, startOffset, endOffset);
+  }
+  void setSelection(int selectionIndex, int startOffset, int endOffset) override {
+    if (selectionIndex == 0) Edit()->setSelection(startOffset, endOffset - startOffset);
+  }
+  void removeSelection(int selectionIndex) override {
+    if (selectionIndex == 0) Edit()->deselect();
+  }
+
+  // Where the characters stand on the screen, measured from the caret.
+  QRect characterRect(int offset) const override {
+    const QString character = text(offset, offset + 1);
+    if (character.isEmpty()) return {};
+    const QLineEdit* edit = Edit();
+    const QFontMetrics metrics(edit->font());
+    const QString shown = edit->displayText();
+    const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int x = caret.x() + metrics.horizontalAdvance(shown.left(offset)) -
+                  metrics.horizontalAdvance(shown.left(edit->cursorPosition()));
+    return {edit->mapToGlobal(QPoint(x, caret.y())),
+            QSize(metrics.horizontalAdvance(character), metrics.height())};
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
+  }
+  void scrollToSubstring(int startIndex, int endIndex) override {
+    Edit()->setCursorPosition(endIndex);
+    Edit()->setCursorPosition(startIndex);
+  }
+
+  // Editing, refused where the user could not type.
+  void deleteText(int startOffset, int endOffset) override {
+    replaceText(startOffset, endOffset, QString());
+  }
+  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+  void replaceText(int startOffset, int endOffset, const QString& text) override {
+    if (!Writable() || startOffset < 0 || startOffset > endOffset) return;
+    Edit()->setText(Edit()->text().replace(startOffset, endOffset - startOffset, text));
+  }
+
+ private:
+  QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+  bool Shown() const { return Edit()->echoMode() == QLineEdit::Normal; }
+  bool Writable() const {
+    return Edit()->isEnabled() && !Edit()->isReadOnly() && !BlockedByModal(*Edit());
+  }
+  // Settles the offset asked about (-2: the caret's); false where there is
+  // nothing to give. Past `last` only a line is there: asked for the word at
+  // the end of the text, Qt looks for its end without end.
+  bool Around(int& offset, QAccessible::TextBoundaryType type, int* startOffset, int* endOffset,
+              int last) const {
+    *startOffset = *endOffset = -1;
+    if (offset == -2) offset = cursorPosition();
+    if (!Shown()) return false;
+    const bool whole = type == QAccessible::LineBoundary ||
+                       type == QAccessible::ParagraphBoundary || type == QAccessible::NoBoundary;
+    return whole || offset <= last;
+  }
+};
+
+// A panel inside a dialog. Qt presents a plain frame with the role of a
+// frame, which a screen reader takes for a window of its own: Orca took the
+// dialog's panel for the window, said nothing of the dialog when the focus
+// came from nowhere or from a window now gone, and found the dialog's
+// activation no news when a key had come first (the start choice was read
+// "练习. not selected radio button", without its text). The main window's
+// panels stay as they are: there Orca reads the first input box as the
+// focus reaches it only while the box's panel stands for the window.
+QAccessibleInterface* PanelAccessible(QObject* object) {
+  auto* widget = qobject_cast<QWidget*>(object);
+  if (widget == nullptr || widget->isWindow() ||
+      qobject_cast<QDialog*>(widget->window()) == nullptr) {
+    return nullptr;
+  }
+  return new QAccessibleWidget(widget, QAccessible::Pane);
+}
+
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
   if (className == QLatin1String("QWidget")) return MainWindowAccessible(object);
+  if (className == QLatin1String("QFrame")) return PanelAccessible(object);
   if (className == QLatin1String("QLabel") &&
       (object->objectName() == QLatin1String("stFlagError") ||
        object->objectName() == QLatin1String("numLockHint") ||
@@ -231,6 +394,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
   if (className == QLatin1String("TStaticText")) {
     return new LinkAccessible(static_cast<TStaticText*>(object));
   }
+  // Asked first with the box's own class, before Qt's factory knows it.
+  if (auto* edit = qobject_cast<QLineEdit*>(object)) return new LineEditAccessible(edit);
   // Asked first with the button's own class, before Qt's factory knows it.
   if (auto* button = qobject_cast<QAbstractButton*>(object);
       button != nullptr && !qobject_cast<QToolButton*>(object)) {
@@ -274,6 +439,47 @@ class DialogAnnouncer : public QObject {
     Announce(dialog);
     return false;
   }
+};
+
+// Tab into an edit box selects its text, and leaving it unselects it. A
+// screen reader hears each selection change as it comes, before the focus:
+// "600", then "测试时间 text. 600 selected" as the box takes the focus, and
+// "Text unselected" as it leaves. The box's selection is read with the box
+// as it takes the focus; the changes the focus brings are not handed on.
+class QuietFocusSelection : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if ((event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) ||
+        quiet_ != nullptr || !QAccessible::isActive()) {
+      return false;
+    }
+    // An editable combo box hands its focus events to its edit box itself.
+    QLineEdit* box = qobject_cast<QLineEdit*>(watched);
+    if (auto* combo = qobject_cast<QComboBox*>(watched)) box = combo->lineEdit();
+    if (box == nullptr) return false;
+    quiet_ = box;
+    before_ = QAccessible::installUpdateHandler(HandOn);
+    QCoreApplication::sendEvent(watched, event);
+    QAccessible::installUpdateHandler(before_);
+    quiet_ = nullptr;
+    return true;
+  }
+
+ private:
+  // To the handler there was before, or else to Qt's own way to the bus.
+  static void HandOn(QAccessibleEvent* event) {
+    if (event->type() == QAccessible::TextSelectionChanged && event->object() == quiet_) return;
+    if (before_ != nullptr) {
+      before_(event);
+      return;
+    }
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(HandOn);
+  }
+
+  static inline QPointer<QObject> quiet_;
+  static inline QAccessible::UpdateHandler before_ = nullptr;
 };
 
 // The banner as the engine shows it, after it has hidden it; never as it
@@ -456,6 +662,8 @@ void InstallAccessibility() {
   QAccessible::installFactory(Factory);
   static DialogAnnouncer announcer;
   qApp->installEventFilter(&announcer);
+  static QuietFocusSelection quietSelection;
+  qApp->installEventFilter(&quietSelection);
 }
 
 AnnouncementListener SetAnnouncementListener(AnnouncementListener listener) {
@@ -638,16 +846,6 @@ void DescribeInputsByTargets(const std::array<QLineEdit*, 5>& targets,
     };
     describe(targets[i]->text());
     QObject::connect(targets[i], &QLineEdit::textChanged, input, describe);
-    // The target itself says its number too: a screen reader reads a
-    // read-only box's line short of its last digit.
-    QLineEdit* target = targets[i];
-    const QString targetNamed = target->accessibleDescription();
-    auto describeTarget = [target, targetNamed](const QString& number) {
-      target->setAccessibleDescription(
-          number.isEmpty() ? targetNamed : targetNamed + QStringLiteral("：") + number);
-    };
-    describeTarget(target->text());
-    QObject::connect(target, &QLineEdit::textChanged, target, describeTarget);
   }
 }
 

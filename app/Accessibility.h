@@ -65,9 +65,10 @@ void OfferChoicesToKeyboard(const std::vector<QAbstractButton*>& choices);
 void DescribeInputsByTargets(const std::array<QLineEdit*, 5>& targets,
                              const std::array<QLineEdit*, 5>& inputs);
 
-// A read-only box that Tab selects whole is read by a screen reader as its
-// selection and then cut short ("86 selected … 8 selected"): while a screen
-// reader listens, Tab gives these boxes the focus without selecting.
+// A read-only box that Tab selects whole is read by a screen reader twice,
+// its selection as it comes and then its line ("86 selected … 86 selected"):
+// while a screen reader listens, Tab gives these boxes the focus without
+// selecting.
 void FocusWithoutSelecting(const std::array<QLineEdit*, 5>& boxes);
 
 // The hint beside an input box when the keypad sends navigation keys because

@@ -89,6 +89,9 @@ TfrmTime::TfrmTime(QWidget* parent)
 
   StaticText2 = MakeText(QStringLiteral("秒"), Panel1, "StaticText2", QPoint(127, 24));
   StaticText1 = MakeText(QStringLiteral("时间"), Panel1, "StaticText1", QPoint(16, 24));
+  // The text names the box for a screen reader, which reads a combo box by
+  // the text labelling it (its own name is its text).
+  StaticText1->setBuddy(cbxTime);
   NameControls(*this);
 
   setTabOrder(btnConfirm, cbxTime);

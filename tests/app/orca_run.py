@@ -90,15 +90,16 @@ class Speech:
     def set_mark(self):
         self.mark = len(self.all())
 
-    def wait(self, what, predicate, timeout=5):
+    def wait(self, what, predicate, timeout=5, quiet=False):
         """Waits until what was spoken since the mark, one utterance a line,
-        satisfies predicate."""
+        satisfies predicate; unless quiet, a fault when it never does."""
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             if predicate("\n".join(self.since_mark())):
                 return True
             bus.pump(0.1)
-        fault("Orca never said %s; it said %r" % (what, self.since_mark()))
+        if not quiet:
+            fault("Orca never said %s; it said %r" % (what, self.since_mark()))
         return False
 
     def show(self, title):
@@ -148,6 +149,22 @@ class Keyboard:
     def main_row(self, text):
         for char in text:
             self.press(char)
+
+    def shift_until(self, found, timeout=30):
+        """Presses Shift, as a user may while a window comes up, until found()
+        gives something, and a few times more; gives it, or None."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            self.press("Shift_L")
+            try:
+                result = found()
+            except Exception:  # not on the bus yet
+                result = None
+            if result:
+                for _ in range(3):
+                    self.press("Shift_L")
+                return result
+        return None
 
 
 LAYOUTS = {"desktop": 1, "laptop": 2}
@@ -207,14 +224,32 @@ def main():
     print("PASS", flush=True)
 
 
+def read_line(spoken, announced):
+    """The line Orca read after it announced a box ("目标 2 read only text"),
+    without its closing point; None when the box was not announced."""
+    utterances = spoken.split("\n")
+    for at, utterance in enumerate(utterances):
+        if utterance.rstrip(".") == announced and at + 1 < len(utterances):
+            return utterances[at + 1].rstrip(".")
+    return None
+
+
 def start_practice(proc, speech, keys):
     """Starts a practice run; gives the program, its main window, the
     targets and the input boxes."""
     keys.set_numlock(True)
-    app = bus.wait_for("the program on the bus", lambda: bus.application(proc.pid))
-    decision = bus.wait_for("the start choice",
-                            lambda: bus.window_named(app, "Tallowpad", ("dialog",)))
-    speech.wait("the start choice and how to choose", lambda u: "练习" in u and "空格" in u)
+    # A user who presses keys as the program comes up still hears the start
+    # choice's line: Orca, finding the window active by the keys, no longer
+    # takes its activation for news.
+    app = keys.shift_until(lambda: bus.application(proc.pid))
+    if app is None:
+        app = bus.wait_for("the program on the bus", lambda: bus.application(proc.pid))
+    decision = keys.shift_until(lambda: bus.window_named(app, "Tallowpad", ("dialog",)))
+    if decision is None:
+        decision = bus.wait_for("the start choice",
+                                lambda: bus.window_named(app, "Tallowpad", ("dialog",)))
+    speech.wait("the start choice's line and how to choose",
+                lambda u: "Tallowpad dialog Tallowpad，请选择" in u and "空格" in u)
     # The focus starts on the first choice; the arrow keys move it from
     # choice to choice without choosing, the space bar chooses.
     keys.press("Down")
@@ -231,10 +266,7 @@ def start_practice(proc, speech, keys):
     bus.wait_for("the practice time dialog", lambda: bus.window_named(app, "时间设置"))
     speech.wait("the practice time dialog", lambda u: "时间设置" in u)
     # The dialog opens on its button; the box comes next.
-    keys.press("Tab")
-    speech.wait("the practice time box's name",
-                lambda u: "combo box" in u and "时间" in u.split("combo box")[-1])
-    keys.press("Control_L", "a")
+    hear_time_box(speech, keys)
     keys.main_row(str(RUN_SECONDS))
     keys.press("Return")
     speech.show("the practice time dialog")
@@ -271,16 +303,20 @@ def run_without_numlock(proc, speech, keys):
     speech.wait("the next target as 输入 2 took the focus", lambda u: "目标 %s，" % row[1] in u)
     speech.show("typing target 1 with NumLock on")
 
-    # Back from 输入 2 past 输入 3 to 5 onto 目标 2: its whole number is heard,
-    # and no selection.
+    # Back from 输入 2 past 输入 3 to 5 onto 目标 2, then 目标 3: each box's
+    # line is its whole number, read once, and no selection.
     speech.set_mark()
     for _ in range(4):
         keys.press("Shift_L", "Tab")
-    speech.wait("目标 2 with its number %s" % row[1],
-                lambda u: "目标 2 read only text" in u and "要输入的数字：%s" % row[1] in u)
-    if "selected" in "\n".join(speech.since_mark()):
-        fault("a target box was read as a selection: %r" % speech.since_mark())
-    speech.show("Shift+Tab onto 目标 2")
+    for n, presses in ((2, 0), (3, 1)):
+        for _ in range(presses):
+            speech.set_mark()
+            keys.press("Shift_L", "Tab")
+        speech.wait("目标 %d with its number %s as its line" % (n, row[n - 1]),
+                    lambda u, n=n: read_line(u, "目标 %d read only text" % n) == row[n - 1])
+        if "selected" in "\n".join(speech.since_mark()):
+            fault("a target box was read as a selection: %r" % speech.since_mark())
+        speech.show("Shift+Tab onto 目标 %d" % n)
 
 
 def run(proc, speech, keys):
@@ -330,16 +366,87 @@ def run(proc, speech, keys):
     keys.press("Alt_L", "F4")
     bus.wait_for("the result dialog to close", lambda: bus.window_named(app, "测试结果") is None)
 
-    main_window = bus.window_named(app, "Tallowpad", ("frame", "window"))
-    for button, title, heard in (("选项", "选项设置", "测试时间"), ("关于", "关于", "关于")):
+    # The practice time dialog again, from the main window's button, each
+    # time with its line and its box's name; a run long enough not to end
+    # while the options are tried.
+    for opening in (2, 3, 4):
+        tab_to(speech, keys, "练习 push button")
         speech.set_mark()
-        bus.act(bus.find(main_window, "push button", button))
-        bus.wait_for("the %s dialog" % title, lambda t=title: bus.window_named(app, t))
-        speech.wait("the %s dialog" % title, lambda u, h=heard: h in u)
-        speech.show("the %s dialog" % title)
-        keys.press("Alt_L", "F4")
-        bus.wait_for("the %s dialog to close" % title,
-                     lambda t=title: bus.window_named(app, t) is None)
+        keys.press("Return")
+        if keys.shift_until(lambda: bus.window_named(app, "时间设置")) is None:
+            fault("the practice time dialog did not open")
+            return
+        speech.wait("the practice time dialog's line at its opening %d" % opening,
+                    lambda u: "时间设置 dialog 时间，秒" in u)
+        hear_time_box(speech, keys)
+        keys.main_row("600")
+        keys.press("Return")
+        bus.wait_for("the practice time dialog to close",
+                     lambda: bus.window_named(app, "时间设置") is None)
+        speech.show("the practice time dialog, opening %d" % opening)
+
+    # The options: its groups read whole, and each number box its number
+    # once, with its name (the settings loaded again fill the boxes).
+    main_window = bus.window_named(app, "Tallowpad", ("frame", "window"))
+    speech.set_mark()
+    bus.act(bus.find(main_window, "push button", "选项"))
+    bus.wait_for("the 选项设置 dialog", lambda: bus.window_named(app, "选项设置"))
+    speech.wait("the 选项设置 dialog with each group whole",
+                lambda u: "输入数据，全部数字不带小数点，部分数字带有小数点，全部数字带有小数点，"
+                "部分数字只带.5小数点，全部数字只带.5小数点，测试速度，击键速度，单词速度，其它属性" in u)
+    speech.show("the 选项设置 dialog")
+    for box, number in (("显示出错信息的延迟时间", "100"), ("测试时间", "600")):
+        if not tab_to(speech, keys, box + " text"):
+            continue
+        speech.wait("%s with its number" % box,
+                    lambda u, b=box: read_line(u, b + " text") is not None)
+        spoken = speech.since_mark()
+        if read_line("\n".join(spoken), box + " text") != number + " selected":
+            fault("%s read as %r" % (box, spoken))
+        if sum(number in u for u in spoken) != 1:
+            fault("%s's number %s not read once: %r" % (box, number, spoken))
+        speech.show("Tab onto %s" % box)
+    close_dialog(app, keys, "选项设置")
+
+    speech.set_mark()
+    bus.act(bus.find(main_window, "push button", "关于"))
+    bus.wait_for("the 关于 dialog", lambda: bus.window_named(app, "关于"))
+    speech.wait("the 关于 dialog", lambda u: "关于" in u)
+    speech.show("the 关于 dialog")
+    close_dialog(app, keys, "关于")
+
+
+def close_dialog(app, keys, title):
+    keys.press("Alt_L", "F4")
+    bus.wait_for("the %s dialog to close" % title, lambda: bus.window_named(app, title) is None)
+
+
+def tab_to(speech, keys, announced, quiet=False):
+    """Tabs through the window until Orca announces a control as `announced`
+    ("练习 push button", "测试时间 text") or one that `announced` accepts;
+    what it said on the way to it is since the mark. Unless quiet, a fault
+    when it never does."""
+    control = re.compile(r"(push button|radio button|text|combo box)\.?$", re.M)
+    matches = announced if callable(announced) else lambda u: u.rstrip(".") == announced
+    for _ in range(16):
+        speech.set_mark()
+        keys.press("Tab")
+        speech.wait("a control", lambda u: control.search(u), quiet=True)
+        bus.pump(0.3)  # the rest of what is said of it
+        if any(matches(u) for u in speech.since_mark()):
+            return True
+    if not quiet:
+        fault("Tab never reached %s" % announced)
+    return False
+
+
+def hear_time_box(speech, keys):
+    """Tabs in the practice time dialog to its box, which is heard by its
+    name, and selects its text."""
+    if not tab_to(speech, keys, "时间 editable combo box"):
+        # Whatever it is called, the run goes on with the box.
+        tab_to(speech, keys, lambda u: u.endswith("editable combo box."), quiet=True)
+    keys.press("Control_L", "a")
 
 
 if __name__ == "__main__":

@@ -178,7 +178,7 @@ class AccessibilityTest : public QObject {
     row("banner time", "frmOtSet", "edtTimeDelay", QAccessible::EditableText,
         "显示出错信息的延迟时间", "毫秒");
     // The combo box's own name is its text; its edit box takes the focus.
-    row("practice time", "frmTime", "cbxTime", QAccessible::EditableText, "时间", "时间，单位秒");
+    row("practice time", "frmTime", "cbxTime", QAccessible::EditableText, "时间", "单位：秒");
   }
   void controls_are_named_by_position_and_purpose() {
     QFETCH(QString, window);
@@ -303,9 +303,58 @@ class AccessibilityTest : public QObject {
       QVERIFY(!target.isEmpty());
       QCOMPARE(Of(frmMain->edtNum[i])->text(QAccessible::Description),
                QStringLiteral("目标 %1，输入后按回车确认").arg(target));
+      // The target's number is its line, read once.
       QCOMPARE(Of(frmMain->edtRONum[i])->text(QAccessible::Description),
-               QStringLiteral("要输入的数字：%1").arg(target));
+               QStringLiteral("要输入的数字"));
     }
+  }
+
+  // A screen reader finds the text of a box's line from its runs of
+  // attributes: each run must reach the end of the text, or the line is read
+  // short ("86" as "8", "4" as nothing). Asked for the word or character at
+  // the end, a box answers at once.
+  void a_box_text_is_one_run_of_attributes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one digit") << QStringLiteral("4");
+    QTest::newRow("two digits") << QStringLiteral("86");
+    QTest::newRow("with a point") << QStringLiteral("37.5");
+    QTest::newRow("empty") << QString();
+  }
+  void a_box_text_is_one_run_of_attributes() {
+    QFETCH(QString, text);
+    const auto length = int(text.size());
+    for (QLineEdit* box : {frmMain->edtRONum[2], static_cast<QLineEdit*>(frmMain->edtNum[2]),
+                           frmOtSet->edtTimeTest}) {
+      box->setText(text);
+      QAccessibleTextInterface* iface = Of(box)->textInterface();
+      QVERIFY(iface != nullptr);
+      QCOMPARE(iface->characterCount(), length);
+      for (int offset = 0; offset < length; ++offset) {
+        int start = -1;
+        int end = -1;
+        iface->attributes(offset, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, length));
+      }
+      int start = -1;
+      int end = -1;
+      QCOMPARE(iface->textAtOffset(qMax(0, length - 1), QAccessible::LineBoundary, &start, &end),
+               text);
+      for (auto type : {QAccessible::WordBoundary, QAccessible::CharBoundary}) {
+        QCOMPARE(iface->textAtOffset(length, type, &start, &end), QString());
+        QCOMPARE(iface->textAfterOffset(length, type, &start, &end), QString());
+      }
+    }
+  }
+
+  // A dialog's panels are panels, which a screen reader does not take for
+  // windows; the main window's keep the role Qt gives them.
+  void a_dialog_panel_is_no_window() {
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{frmTime->Panel1, frmOtSet->Panel1, frmDecision->Panel1}) {
+      QCOMPARE(int(Of(panel)->role()), int(QAccessible::Pane));
+    }
+    QCOMPARE(int(Of(frmMain->findChild<QWidget*>(QStringLiteral("Panel1")))->role()),
+             int(QAccessible::Border));
   }
 
   void each_new_row_announces_its_first_target() {
