@@ -11,6 +11,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -35,6 +38,13 @@ constexpr const char* kGoalRate = journal::kGoalRateSetting;
 constexpr const char* kGoalAccuracy = journal::kGoalAccuracySetting;
 constexpr const char* kWindowWidth = "journal_window_width";
 constexpr const char* kWindowHeight = "journal_window_height";
+// The window is no smaller: its panels scroll within it.
+constexpr int kLeastWidth = 400;
+constexpr int kLeastHeight = 300;
+// Room left on the screen for a window manager's title bar and borders,
+// which are not known until the window is shown.
+constexpr int kFrameAllowanceWidth = 16;
+constexpr int kFrameAllowanceHeight = 48;
 
 // The journal's reasons are one English line; the window speaks Chinese.
 QString ReasonInWords(const std::string& why) {
@@ -68,13 +78,14 @@ TfrmJournal::TfrmJournal(std::string journalPath, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose, false);
   BuildLayout();
   Wire();
+  setMinimumSize(kLeastWidth, kLeastHeight);
   resize(1000, 700);
   Reload();
   if (journal_) {
     try {
       const std::optional<int64_t> w = journal_->Setting(kWindowWidth);
       const std::optional<int64_t> h = journal_->Setting(kWindowHeight);
-      if (w && h && *w >= 400 && *h >= 300) resize(static_cast<int>(*w), static_cast<int>(*h));
+      if (w && h && *w >= kLeastWidth && *h >= kLeastHeight) resize(static_cast<int>(*w), static_cast<int>(*h));
       keptSize_ = size();
     } catch (const journal::JournalError&) {
       // The designed size stands.
@@ -100,7 +111,17 @@ void TfrmJournal::BuildLayout() {
 }
 
 QWidget* TfrmJournal::BuildRunsPage() {
-  auto* page = new QWidget(this);
+  // On a screen too small for every panel at its least size the panels
+  // scroll; the actions below stay in view.
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("scrPanels"));
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  // Not a stop of its own: Tab goes to the panels' controls, and the area
+  // scrolls to the one that takes the focus.
+  scroller->setFocusPolicy(Qt::NoFocus);
+  auto* page = new QWidget(scroller);
+  scroller->setWidget(page);
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
   // Panels that speak of all the runs at once go above the others (top_),
@@ -133,7 +154,7 @@ QWidget* TfrmJournal::BuildRunsPage() {
        std::initializer_list<JournalPanel*>{runs_, keypad_, chart_, goalPanel_}) {
     AddPanel(panel);
   }
-  return page;
+  return scroller;
 }
 
 void TfrmJournal::AddPanel(JournalPanel* panel) {
@@ -386,10 +407,27 @@ void TfrmJournal::GoalChanged(const Goal& goal) {
   if (journal_ && state_ == State::Runs) ShowAnalyses();
 }
 
+void TfrmJournal::showEvent(QShowEvent* event) {
+  // A size kept on a larger screen is cut to this one's free area, so that
+  // no part of the window is out of reach.
+  if (QScreen* on = screen(); on != nullptr && !event->spontaneous()) {
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room =
+        on->availableGeometry().size() -
+        (frame.isEmpty() ? QSize(kFrameAllowanceWidth, kFrameAllowanceHeight) : frame);
+    const QSize fitted = size().boundedTo(room);
+    if (fitted != size()) {
+      resize(fitted);
+      fittedSize_ = size();
+    }
+  }
+  QWidget::showEvent(event);
+}
+
 void TfrmJournal::closeEvent(QCloseEvent* event) {
-  // Written only when changed: opening the journal to write checks every
-  // page of it.
-  if (journal_ && size() != keptSize_) {
+  // Written only when changed by the user: opening the journal to write
+  // checks every page of it.
+  if (journal_ && size() != keptSize_ && size() != fittedSize_) {
     keptSize_ = size();
     WriteLater(
         [w = width(), h = height()](journal::Journal& j) {

@@ -50,6 +50,7 @@ class TfrmJournal : public QWidget {
   static constexpr int kPollMs = 1000;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -90,6 +91,8 @@ class TfrmJournal : public QWidget {
   std::unique_ptr<journal::JournalWriter> writer_;
   RunsSeen shownRuns_;
   QSize keptSize_;  // as the journal keeps it
+  // The size the window took to fit the screen; not the user's to keep.
+  QSize fittedSize_;
   State state_ = State::NoJournal;
   Goal goal_;
   QDateTime seenModified_;

@@ -24,6 +24,7 @@
 #include "Fonts.h"
 #include "Forecast.h"
 #include "Journal.h"
+#include "JournalRuns.h"
 #include "KeypadMap.h"
 #include "RunsModel.h"
 #include "TrendChart.h"
@@ -37,29 +38,6 @@ class JournalWindowTest : public QObject {
 
   std::unique_ptr<QTemporaryDir> dir_;
   std::string path_;
-
-  static journal::RunRecord Run(int64_t startedMs, int32_t mode, int32_t speedKind, int32_t speed,
-                                int32_t accuracy, int64_t keystrokes,
-                                std::vector<journal::EntryRecord> entries = {}) {
-    journal::RunRecord run;
-    run.startedUtcMs = startedMs;
-    run.endedUtcMs = startedMs + 60000;
-    run.mode = mode;
-    run.numKind = 1;
-    run.speedKind = speedKind;
-    run.lengthSeconds = 60;
-    run.elapsedMs = 60000;
-    run.keystrokes = keystrokes;
-    // As many digits typed: the journal's keys.
-    for (int64_t k = 0; k < keystrokes; ++k) {
-      run.keys.push_back({static_cast<uint32_t>(k * 10), 1, '1', true});
-    }
-    run.entries = keystrokes / 3;
-    run.speed = speed;
-    run.accuracy = accuracy;
-    run.entryList = std::move(entries);
-    return run;
-  }
 
   // Four runs, a day apart: keystrokes 9, 100, 20, 300 (sorted as text they
   // would come 100, 20, 300, 9).
