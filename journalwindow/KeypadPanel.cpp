@@ -3,6 +3,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QApplication>
+#include <QEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -49,13 +51,25 @@ KeypadPanel::KeypadPanel(QWidget* parent) : JournalPanel(parent) {
   column->setContentsMargins(0, 0, 0, 0);
   auto* mapBox = new QGroupBox(QStringLiteral("键位错误率"), this);
   auto* mapColumn = new QVBoxLayout(mapBox);
-  keypad_ = new KeypadMap(mapBox);
+  mapFrame_ = new QFrame(mapBox);
+  mapFrame_->setFrameShape(QFrame::Box);
+  mapFrame_->setLineWidth(2);
+  auto* framed = new QVBoxLayout(mapFrame_);
+  framed->setContentsMargins(2, 2, 2, 2);
+  keypad_ = new KeypadMap(mapFrame_);
   keypad_->setAccessibleName(mapBox->title());
-  mapColumn->addWidget(keypad_, 1);
+  // A stop of its own, where a screen reader reads each key's words.
+  keypad_->setFocusPolicy(Qt::StrongFocus);
+  keypad_->installEventFilter(this);
+  framed->addWidget(keypad_);
+  mapColumn->addWidget(mapFrame_, 1);
   stKeypadShare_ = new QLabel(mapBox);
   stKeypadShare_->setObjectName(QStringLiteral("stKeypadShare"));
   mapColumn->addWidget(stKeypadShare_);
   column->addWidget(mapBox, 1);
+  // Shown unfocused until the map takes the focus.
+  QEvent unfocused(QEvent::FocusOut);
+  eventFilter(keypad_, &unfocused);
 
   auto* transitionsBox = new QGroupBox(QStringLiteral("最慢的数字衔接"), this);
   auto* transitionsColumn = new QVBoxLayout(transitionsBox);
@@ -69,6 +83,18 @@ KeypadPanel::KeypadPanel(QWidget* parent) : JournalPanel(parent) {
           .arg(journal::kMinTransitionSamples));
   transitionsColumn->addWidget(stTransitions_);
   column->addWidget(transitionsBox);
+}
+
+bool KeypadPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == keypad_ &&
+      (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    QPalette colours = mapFrame_->palette();
+    colours.setColor(QPalette::WindowText, event->type() == QEvent::FocusIn
+                                               ? palette().color(QPalette::Highlight)
+                                               : palette().color(QPalette::Window));
+    mapFrame_->setPalette(colours);
+  }
+  return JournalPanel::eventFilter(watched, event);
 }
 
 KeypadPanel::~KeypadPanel() {

@@ -60,6 +60,8 @@ RunsPanel::RunsPanel(QWidget* parent) : JournalPanel(parent) {
   tblRuns_->setSelectionBehavior(QAbstractItemView::SelectRows);
   tblRuns_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tblRuns_->verticalHeader()->hide();
+  // Tab goes on to the next control; the arrows move within the table.
+  tblRuns_->setTabKeyNavigation(false);
   tblRuns_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   // Sized from the first rows, not from tens of thousands.
   tblRuns_->horizontalHeader()->setResizeContentsPrecision(50);

@@ -705,6 +705,63 @@ class JournalWindowTest : public QObject {
     QCOMPARE(map->text(QAccessible::Name), QStringLiteral("键位错误率"));
   }
 
+  // Tab and Shift+Tab walk every control once, in the order they are read,
+  // and leave the table rather than walk its cells; the keypad map is a
+  // stop of its own that says each key.
+  void tab_walks_every_control_once_and_leaves_the_table() {
+    RecordFour();
+    TfrmJournal w(path_);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // A spin box's focus is in its line edit: named after the box.
+    const auto focused = [] {
+      QWidget* at = QApplication::focusWidget();
+      if (at != nullptr && at->focusProxy() == nullptr && at->parentWidget() != nullptr &&
+          at->parentWidget()->focusProxy() == at) {
+        at = at->parentWidget();
+      }
+      return at == nullptr ? QStringLiteral("(none)") : at->objectName();
+    };
+    const auto walk = [&](Qt::Key key) {
+      QStringList order{focused()};
+      for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        if (focused() == order.front()) return order;
+        order << focused();
+      }
+      return order;  // never back at the start: trapped somewhere
+    };
+    const QStringList expected{"cbxMode",    "cbxNumKind",   "cbxSpeedKind", "tblRuns",
+                               "chartTrend", "keypadMap",    "edtGoalRate",  "edtGoalAccuracy",
+                               "btnExport",  "chkRecording", "btnClear"};
+    w.findChild<QWidget*>(QStringLiteral("cbxMode"))->setFocus();
+    QCOMPARE(walk(Qt::Key_Tab).join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+    QStringList back = expected;
+    std::reverse(back.begin() + 1, back.end());
+    QCOMPARE(walk(Qt::Key_Backtab).join(QLatin1Char(' ')), back.join(QLatin1Char(' ')));
+
+    // The keypad map, focused, is framed in the highlight colour, and read
+    // by its name and each key's words.
+    KeypadMap& keypad = *w.findChild<KeypadMap*>();
+    const auto framed = [&] {
+      return keypad.parentWidget()->palette().color(QPalette::WindowText) ==
+             w.palette().color(QPalette::Highlight);
+    };
+    QVERIFY(!framed());
+    keypad.setFocus();
+    QVERIFY(framed());
+    QAccessibleInterface* map = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+    QCOMPARE(map->text(QAccessible::Name), QStringLiteral("键位错误率"));
+    const QStringList keys = map->text(QAccessible::Description).split(QLatin1Char('\n'));
+    QCOMPARE(keys.size(), 11);
+    for (const char* label : {"0", "1", "5", "9", "."}) {
+      QVERIFY2(keys.contains(QStringLiteral("%1：还没有练过").arg(label)), qPrintable(label));
+    }
+    w.findChild<QWidget*>(QStringLiteral("btnExport"))->setFocus();
+    QVERIFY(!framed());
+  }
+
   void the_window_keeps_its_size() {
     RecordFour();
     {
