@@ -65,6 +65,8 @@ KeypadPanel::KeypadPanel(QWidget* parent) : JournalPanel(parent) {
   mapColumn->addWidget(mapFrame_, 1);
   stKeypadShare_ = new QLabel(mapBox);
   stKeypadShare_->setObjectName(QStringLiteral("stKeypadShare"));
+  // Wrapped, so that the counts, when they come, do not widen the column.
+  stKeypadShare_->setWordWrap(true);
   mapColumn->addWidget(stKeypadShare_);
   column->addWidget(mapBox, 1);
   // Shown unfocused until the map takes the focus.
@@ -75,6 +77,7 @@ KeypadPanel::KeypadPanel(QWidget* parent) : JournalPanel(parent) {
   auto* transitionsColumn = new QVBoxLayout(transitionsBox);
   stTransitions_ = new QLabel(transitionsBox);
   stTransitions_->setObjectName(QStringLiteral("stTransitions"));
+  stTransitions_->setWordWrap(true);
   stTransitions_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   stTransitions_->setToolTip(
       QStringLiteral(
@@ -97,6 +100,23 @@ bool KeypadPanel::eventFilter(QObject* watched, QEvent* event) {
   return JournalPanel::eventFilter(watched, event);
 }
 
+void KeypadPanel::SetCounts(const QString& share, const QString& transitions) {
+  stKeypadShare_->setText(share);
+  stTransitions_->setText(transitions);
+  KeepRoom();
+}
+
+void KeypadPanel::resizeEvent(QResizeEvent* event) {
+  JournalPanel::resizeEvent(event);
+  KeepRoom();
+}
+
+void KeypadPanel::KeepRoom() {
+  for (QLabel* label : {stKeypadShare_, stTransitions_}) {
+    label->setMinimumHeight(label->heightForWidth(label->width()));
+  }
+}
+
 KeypadPanel::~KeypadPanel() {
   if (counter_ != nullptr) counter_->wait();
   delete counter_;
@@ -110,8 +130,7 @@ void KeypadPanel::Show(const JournalSelection& selection) {
 void KeypadPanel::Count(const std::string& path, const journal::RunFilter& filter) {
   if (counter_ != nullptr) counter_->wait();
   delete std::exchange(counter_, nullptr);
-  stKeypadShare_->setText(QStringLiteral("小键盘输入的数字：正在统计…"));
-  stTransitions_->setText(QStringLiteral("正在统计…"));
+  SetCounts(QStringLiteral("小键盘输入的数字：正在统计…"), QStringLiteral("正在统计…"));
   const int asked = ++asked_;
   QPointer<KeypadPanel> panel(this);
   counter_ = QThread::create([panel, asked, path, filter] {
@@ -132,8 +151,7 @@ void KeypadPanel::Count(const std::string& path, const journal::RunFilter& filte
     }
     QMetaObject::invokeMethod(qApp, [panel, asked, text, transitions] {
       if (panel && panel->asked_ == asked) {
-        panel->stKeypadShare_->setText(text);
-        panel->stTransitions_->setText(transitions);
+        panel->SetCounts(text, transitions);
       }
     });
   });

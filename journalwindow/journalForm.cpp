@@ -140,6 +140,7 @@ QWidget* TfrmJournal::BuildRunsPage() {
   horizontal->addWidget(vertical);
 
   auto* side = new QWidget(horizontal);
+  side->setObjectName(QStringLiteral("panSide"));
   side_ = new QVBoxLayout(side);
   keypad_ = new KeypadPanel(side);
   goalPanel_ = new GoalPanel(side);

@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -10,6 +12,7 @@
 #include "Journal.h"
 #include "JournalRuns.h"
 #include "KeypadMap.h"
+#include "RunsModel.h"
 #include "journalForm.h"
 
 // The journal window, full of runs, on the screen it is shown on: an X
@@ -154,6 +157,17 @@ class JournalScreensTest : public QObject {
       if (!Reachable(*control, why)) unreachable << why;
     }
     QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QStringLiteral("; "))));
+    if (!shrunk) {
+      // The figures a learner looks for first show without scrolling the
+      // table sideways.
+      auto& table = *w.findChild<QTableView*>(QStringLiteral("tblRuns"));
+      const QHeaderView& header = *table.horizontalHeader();
+      for (int column : {RunsModel::KeysPerHour, RunsModel::Accuracy, RunsModel::Speed}) {
+        const int left = header.sectionViewportPosition(column);
+        QVERIFY2(left >= 0 && left + header.sectionSize(column) <= table.viewport()->width(),
+                 qPrintable(table.model()->headerData(column, Qt::Horizontal).toString()));
+      }
+    }
 
     const QString folder = qEnvironmentVariable("TALLOWPAD_SCREENSHOT_DIR");
     if (!folder.isEmpty() && !kept.isValid() && !shrunk) {

@@ -424,7 +424,7 @@ class JournalWindowTest : public QObject {
     }
     QTRY_COMPARE_WITH_TIMEOUT(Table(w).model()->rowCount(), 5, 2000);
     QCOMPARE(Cell(w, 0, RunsModel::Keys), QStringLiteral("777"));
-    QCOMPARE(Cell(w, 0, RunsModel::Speed), QStringLiteral("200 ★"));
+    QCOMPARE(Cell(w, 0, RunsModel::Speed), QStringLiteral("200 击键/分 ★"));
 
     // Deleted meanwhile: no run is left, and no best of one.
     QLabel& bests = *w.findChild<QLabel*>(QStringLiteral("stBests"));
@@ -760,6 +760,54 @@ class JournalWindowTest : public QObject {
     }
     w.findChild<QWidget*>(QStringLiteral("btnExport"))->setFocus();
     QVERIFY(!framed());
+  }
+
+  // The drill's speed is keystrokes a minute under keystroke speed and
+  // entries (the drill's 单词) a minute under word speed: each cell says
+  // which.
+  void speed_says_its_unit_by_the_speed_kind() {
+    RecordFour();
+    TfrmJournal w(path_);
+    QCOMPARE(Column(w, RunsModel::Speed),
+             (QStringList{"140 击键/分", "30 单词/分 ★", "150 击键/分 ★", "120 击键/分"}));
+    QCOMPARE(Column(w, RunsModel::SpeedKind),
+             (QStringList{"击键速度", "单词速度", "击键速度", "击键速度"}));
+    Table(w).sortByColumn(RunsModel::Speed, Qt::AscendingOrder);  // on the figure
+    QCOMPARE(Column(w, RunsModel::Speed).first(), QStringLiteral("30 单词/分 ★"));
+  }
+
+  // The side column keeps its width when the keypad's share and the
+  // transitions, counted on a thread, come in.
+  void the_side_column_keeps_its_width_when_its_counts_arrive() {
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      journal::RunRecord run = Run(1000, journal::kTestRun, 1, 100, 90, 0);
+      for (uint32_t k = 0; k < 3000; ++k) {
+        run.keys.push_back(
+            {k * 150 + (k % 9) * 37, 1, static_cast<uint16_t>('0' + k % 10), k % 3 != 0});
+      }
+      run.keystrokes = 3000;
+      j.Record(run);
+    }
+    TfrmJournal w(path_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget& side = *w.findChild<QWidget*>(QStringLiteral("panSide"));
+    QLabel& share = *w.findChild<QLabel*>(QStringLiteral("stKeypadShare"));
+    const auto settled = [&] {
+      QTRY_VERIFY(!share.text().contains(QStringLiteral("正在统计")));
+      QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    settled();
+    const int counted = side.width();
+    // Counted again for another filter: the texts say so meanwhile.
+    Choose(w, "cbxMode", journal::kTestRun);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(share.text().contains(QStringLiteral("正在统计")));
+    QCOMPARE(side.width(), counted);
+    settled();
+    QCOMPARE(side.width(), counted);
+    QVERIFY2(share.text().contains(QStringLiteral("（2000 / 3000）")), qPrintable(share.text()));
   }
 
   void the_window_keeps_its_size() {
