@@ -7,6 +7,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "WrappedLabel.h"
+
 GoalPanel::GoalPanel(QWidget* parent) : JournalPanel(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -21,9 +23,8 @@ GoalPanel::GoalPanel(QWidget* parent) : JournalPanel(parent) {
   edtGoalAccuracy_->setObjectName(QStringLiteral("edtGoalAccuracy"));
   edtGoalAccuracy_->setRange(1, 100);
   edtGoalAccuracy_->setSuffix(QStringLiteral(" %"));
-  stForecast_ = new QLabel(goalBox);
+  stForecast_ = new WrappedLabel(goalBox);
   stForecast_->setObjectName(QStringLiteral("stForecast"));
-  stForecast_->setWordWrap(true);
   edtGoalRate_->setToolTip(
       QStringLiteral("每小时按键：输进条目的数字键、小数点键和确认条目的回车键，按一小时折算；"
                      "Shift、NumLock、退格和空框里的回车不算。它不同于练习窗口的击键数。"));

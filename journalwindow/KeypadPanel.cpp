@@ -13,6 +13,7 @@
 
 #include "KeypadMap.h"
 #include "RunFilterSql.h"
+#include "WrappedLabel.h"
 
 namespace {
 
@@ -63,10 +64,9 @@ KeypadPanel::KeypadPanel(QWidget* parent) : JournalPanel(parent) {
   keypad_->installEventFilter(this);
   framed->addWidget(keypad_);
   mapColumn->addWidget(mapFrame_, 1);
-  stKeypadShare_ = new QLabel(mapBox);
-  stKeypadShare_->setObjectName(QStringLiteral("stKeypadShare"));
   // Wrapped, so that the counts, when they come, do not widen the column.
-  stKeypadShare_->setWordWrap(true);
+  stKeypadShare_ = new WrappedLabel(mapBox);
+  stKeypadShare_->setObjectName(QStringLiteral("stKeypadShare"));
   mapColumn->addWidget(stKeypadShare_);
   column->addWidget(mapBox, 1);
   // Shown unfocused until the map takes the focus.
@@ -75,9 +75,8 @@ KeypadPanel::KeypadPanel(QWidget* parent) : JournalPanel(parent) {
 
   auto* transitionsBox = new QGroupBox(QStringLiteral("最慢的数字衔接"), this);
   auto* transitionsColumn = new QVBoxLayout(transitionsBox);
-  stTransitions_ = new QLabel(transitionsBox);
+  stTransitions_ = new WrappedLabel(transitionsBox);
   stTransitions_->setObjectName(QStringLiteral("stTransitions"));
-  stTransitions_->setWordWrap(true);
   stTransitions_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   stTransitions_->setToolTip(
       QStringLiteral(
@@ -103,18 +102,6 @@ bool KeypadPanel::eventFilter(QObject* watched, QEvent* event) {
 void KeypadPanel::SetCounts(const QString& share, const QString& transitions) {
   stKeypadShare_->setText(share);
   stTransitions_->setText(transitions);
-  KeepRoom();
-}
-
-void KeypadPanel::resizeEvent(QResizeEvent* event) {
-  JournalPanel::resizeEvent(event);
-  KeepRoom();
-}
-
-void KeypadPanel::KeepRoom() {
-  for (QLabel* label : {stKeypadShare_, stTransitions_}) {
-    label->setMinimumHeight(label->heightForWidth(label->width()));
-  }
 }
 
 KeypadPanel::~KeypadPanel() {

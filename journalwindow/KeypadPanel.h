@@ -18,17 +18,13 @@ class KeypadPanel : public JournalPanel {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // The keypad's share reads every key of the runs, the slowest transitions
   // every run's transitions: they are counted on a thread of its own, over
   // a connection of its own, and shown when they come.
   void Count(const std::string& path, const journal::RunFilter& filter);
-  // Shows the counts' texts, wrapped, and keeps room for all their lines:
-  // the layouts around know a wrapped text's height only at one width.
   void SetCounts(const QString& share, const QString& transitions);
-  void KeepRoom();
 
   KeypadMap* keypad_ = nullptr;
   // Around the map: drawn in the highlight colour while the map has the

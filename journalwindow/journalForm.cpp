@@ -85,7 +85,8 @@ TfrmJournal::TfrmJournal(std::string journalPath, QWidget* parent)
     try {
       const std::optional<int64_t> w = journal_->Setting(kWindowWidth);
       const std::optional<int64_t> h = journal_->Setting(kWindowHeight);
-      if (w && h && *w >= kLeastWidth && *h >= kLeastHeight) resize(static_cast<int>(*w), static_cast<int>(*h));
+      if (w && h && *w >= kLeastWidth && *h >= kLeastHeight)
+        resize(static_cast<int>(*w), static_cast<int>(*h));
       keptSize_ = size();
     } catch (const journal::JournalError&) {
       // The designed size stands.

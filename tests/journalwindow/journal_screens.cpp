@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -84,6 +85,13 @@ class JournalScreensTest : public QObject {
               .arg(seen.height())
               .arg(control.width())
               .arg(control.height());
+    // A wrapped text cut short shows only some of its lines.
+    if (auto* label = qobject_cast<QLabel*>(&control);
+        label != nullptr && label->wordWrap() &&
+        label->height() < label->heightForWidth(label->width())) {
+      why += QStringLiteral(", its text needs %1 px").arg(label->heightForWidth(label->width()));
+      return false;
+    }
     const int enough = 120;
     return control.isVisible() && seen.width() >= std::min(control.width(), enough) &&
            seen.height() >= std::min(control.height(), enough);
