@@ -43,6 +43,10 @@ QString KindName(NumKind kind) {
   return QString::fromUtf8(NumKindNameOf(kind));
 }
 
+QString KindName(SpeedKind kind) {
+  return QString::fromUtf8(SpeedKindOf(kind)->name);
+}
+
 QRadioButton* KindButton(const QString& caption, const char* name, const QRect& geometry,
                          QWidget* parent) {
   auto* button = new QRadioButton(caption, parent);
@@ -125,10 +129,8 @@ void TfrmOtSet::BuildKinds() {
   GroupBox2 = new QGroupBox(QStringLiteral("测试速度"), Panel1);
   GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
   GroupBox2->setGeometry(181, 1, 180, 151);
-  rbClickSpeed =
-      KindButton(QStringLiteral("击键速度"), "rbClickSpeed", QRect(12, 43, 81, 17), GroupBox2);
-  rbWordSpeed =
-      KindButton(QStringLiteral("单词速度"), "rbWordSpeed", QRect(12, 83, 81, 17), GroupBox2);
+  rbClickSpeed = KindButton(KindName(ClickSpeed), "rbClickSpeed", QRect(12, 43, 81, 17), GroupBox2);
+  rbWordSpeed = KindButton(KindName(WordSpeed), "rbWordSpeed", QRect(12, 83, 81, 17), GroupBox2);
   rbClickSpeed->setChecked(true);
 }
 

@@ -48,8 +48,8 @@ void Drill::UpdateStats(int32_t kind) {
     if (elapsedMs != 0) {
       const long double keys = keyCount;
       speed = TruncateToInt32(keys * 60000.0L / elapsedMs);
-      const char* label = kind == ClickSpeed ? "击键速度:" : "单词速度:";
-      w.stSpeed->SetText(label + std::to_string(speed) + "/分");
+      w.stSpeed->SetText(std::string(SpeedKindOf(kind)->name) + ":" + std::to_string(speed) +
+                         "/分");
     }
     if (kind == ClickSpeed) {
       w.stWordNum->SetText("击键数:" + FormatGeneral(keyCount, decimalSeparator));

@@ -40,6 +40,27 @@ enum SpeedKind : int32_t {
   WordSpeed = 2,
 };
 
+// The speed kinds' names and the unit of the drill's per-minute speed of
+// each, UTF-8, in the drill's words: the one table the options dialog, the
+// drill, the journal's window and its CSV name a speed kind from.
+struct SpeedKindEntry {
+  SpeedKind kind;
+  const char* name;
+  const char* unit;
+};
+inline constexpr SpeedKindEntry kSpeedKindNames[] = {
+    {ClickSpeed, "击键速度", "击键/分"},
+    {WordSpeed, "单词速度", "单词/分"},
+};
+
+// The entry of `kind`; nullptr for a value that names no kind.
+constexpr const SpeedKindEntry* SpeedKindOf(int32_t kind) {
+  for (const SpeedKindEntry& entry : kSpeedKindNames) {
+    if (entry.kind == kind) return &entry;
+  }
+  return nullptr;
+}
+
 // What the start choice asked for.
 enum StartChoice : int32_t {
   NoChoice = 0,

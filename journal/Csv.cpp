@@ -26,9 +26,8 @@ std::string NumKindText(int32_t kind) {
 }
 
 std::string SpeedKindName(int32_t kind) {
-  if (kind == 1) return "击键速度";
-  if (kind == 2) return "单词速度";
-  return std::to_string(kind);
+  const SpeedKindEntry* entry = SpeedKindOf(kind);
+  return entry != nullptr ? entry->name : std::to_string(kind);
 }
 
 template <typename... Fields>

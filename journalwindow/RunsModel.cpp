@@ -25,9 +25,8 @@ QString NumKindText(int32_t kind) {
 }
 
 QString SpeedKindText(int32_t kind) {
-  if (kind == 1) return QStringLiteral("击键速度");
-  if (kind == 2) return QStringLiteral("单词速度");
-  return QString::number(kind);
+  const SpeedKindEntry* entry = SpeedKindOf(kind);
+  return entry != nullptr ? QString::fromUtf8(entry->name) : QString::number(kind);
 }
 
 void RunsModel::SetRuns(std::vector<journal::RunRow> runs) {
@@ -81,7 +80,8 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
     return bold;
   }
   if (role == Qt::TextAlignmentRole) {
-    return column >= Length ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    const bool words = column == Date || column == Mode || column == NumKind || column == SpeedKind;
+    return words ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);
   }
   if (role == Qt::UserRole) {
     switch (column) {
@@ -132,6 +132,14 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
       text = run.drillCount && run.speedKind == ClickSpeed ? QString::number(*run.drillCount)
                                                            : QStringLiteral("—");
       break;
+    case Speed:
+      // In the unit of the run's speed kind: keystrokes or entries a minute.
+      if (const SpeedKindEntry* entry = SpeedKindOf(run.speedKind)) {
+        text = QStringLiteral("%1 %2").arg(run.speed).arg(QString::fromUtf8(entry->unit));
+      } else {
+        text = QString::number(run.speed);
+      }
+      break;
     case Accuracy:
       // A run whose time ran out before any entry has no accuracy to show.
       text = journal::HasFigures(run) ? QStringLiteral("%1%").arg(run.accuracy)
@@ -162,14 +170,23 @@ QVariant RunsModel::headerData(int section, Qt::Orientation orientation, int rol
             "包括回车和 Shift；空框里按的键不算。");
       case KeysPerHour:
         return QStringLiteral("每小时按键 = 按键 × 3,600,000 ÷ 用时（毫秒）。");
+      case Speed: {
+        QStringList kinds;
+        for (const SpeedKindEntry& entry : kSpeedKindNames) {
+          kinds << QStringLiteral("%1的练习以 %2 计")
+                       .arg(QString::fromUtf8(entry.name), QString::fromUtf8(entry.unit));
+        }
+        return QStringLiteral("练习窗口显示的每分钟速度：") + kinds.join(QStringLiteral("，")) +
+               QStringLiteral("。");
+      }
       default:
         return {};
     }
   }
   if (role != Qt::DisplayRole) return {};
-  static const char* const kTitles[ColumnCount] = {"日期",     "方式", "数字种类", "速度方式",
-                                                   "时长(秒)", "按键", "击键数",   "条目",
-                                                   "错误",     "速度", "正确率",   "每小时按键"};
+  static const char* const kTitles[ColumnCount] = {"日期", "方式",     "每小时按键", "正确率",
+                                                   "速度", "数字种类", "速度方式",   "时长(秒)",
+                                                   "按键", "击键数",   "条目",       "错误"};
   return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
 }
 

@@ -14,9 +14,14 @@
 class RunsModel : public QAbstractTableModel {
   Q_OBJECT
  public:
+  // The figures a learner looks for first come first, so that they show
+  // at the window's default width.
   enum Column {
     Date,
     Mode,
+    KeysPerHour,
+    Accuracy,
+    Speed,
     NumKind,
     SpeedKind,
     Length,
@@ -24,9 +29,6 @@ class RunsModel : public QAbstractTableModel {
     DrillCount,
     Entries,
     Errors,
-    Speed,
-    Accuracy,
-    KeysPerHour,
     ColumnCount
   };
   // Whether the cell's figure is a personal best of the runs shown.

@@ -3,25 +3,19 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QSpinBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTableView>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -29,21 +23,28 @@
 #include <cstdio>
 #include <fstream>
 
-#include "Analysis.h"
+#include "ActionsPanel.h"
+#include "ChartPanel.h"
 #include "Csv.h"
-#include "KeypadMap.h"
-#include "RunFilterSql.h"
-#include "RunsModel.h"
+#include "GoalPanel.h"
+#include "KeypadPanel.h"
+#include "RunsPanel.h"
 #include "Skill.h"
 #include "TrendChart.h"
 
 namespace {
 
-constexpr size_t kTransitionsShown = 5;
 constexpr const char* kGoalRate = journal::kGoalRateSetting;
 constexpr const char* kGoalAccuracy = journal::kGoalAccuracySetting;
 constexpr const char* kWindowWidth = "journal_window_width";
 constexpr const char* kWindowHeight = "journal_window_height";
+// The window is no smaller: its panels scroll within it.
+constexpr int kLeastWidth = 400;
+constexpr int kLeastHeight = 300;
+// Room left on the screen for a window manager's title bar and borders,
+// which are not known until the window is shown.
+constexpr int kFrameAllowanceWidth = 16;
+constexpr int kFrameAllowanceHeight = 48;
 
 // The journal's reasons are one English line; the window speaks Chinese.
 QString ReasonInWords(const std::string& why) {
@@ -68,17 +69,6 @@ QString ReasonInWords(const std::string& why) {
   return text;
 }
 
-QComboBox* Choice(QWidget* parent, const char* name, const QString& spoken,
-                  const QStringList& items) {
-  auto* box = new QComboBox(parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->setAccessibleName(spoken);
-  // The list that opens is what has the focus while choosing.
-  box->view()->setAccessibleName(spoken);
-  box->addItems(items);
-  return box;
-}
-
 }  // namespace
 
 TfrmJournal::TfrmJournal(std::string journalPath, QWidget* parent)
@@ -88,13 +78,15 @@ TfrmJournal::TfrmJournal(std::string journalPath, QWidget* parent)
   setAttribute(Qt::WA_DeleteOnClose, false);
   BuildLayout();
   Wire();
+  setMinimumSize(kLeastWidth, kLeastHeight);
   resize(1000, 700);
   Reload();
   if (journal_) {
     try {
       const std::optional<int64_t> w = journal_->Setting(kWindowWidth);
       const std::optional<int64_t> h = journal_->Setting(kWindowHeight);
-      if (w && h && *w >= 400 && *h >= 300) resize(static_cast<int>(*w), static_cast<int>(*h));
+      if (w && h && *w >= kLeastWidth && *h >= kLeastHeight)
+        resize(static_cast<int>(*w), static_cast<int>(*h));
       keptSize_ = size();
     } catch (const journal::JournalError&) {
       // The designed size stands.
@@ -104,8 +96,6 @@ TfrmJournal::TfrmJournal(std::string journalPath, QWidget* parent)
 }
 
 TfrmJournal::~TfrmJournal() {
-  if (shareCounter_ != nullptr) shareCounter_->wait();
-  delete shareCounter_;
   // The writer finishes what it was handed (the window's size) first.
   writer_.reset();
 }
@@ -116,120 +106,61 @@ void TfrmJournal::BuildLayout() {
   pages_->addWidget(BuildRunsPage());
   pages_->addWidget(BuildMessagePage());
   outer->addWidget(pages_, 1);
-
-  auto* bar = new QHBoxLayout();
-  btnExport_ = new QPushButton(QStringLiteral("导出 CSV…"), this);
-  btnExport_->setObjectName(QStringLiteral("btnExport"));
-  chkRecording_ = new QCheckBox(QStringLiteral("记录每次练习"), this);
-  chkRecording_->setObjectName(QStringLiteral("chkRecording"));
-  btnClear_ = new QPushButton(QStringLiteral("清空记录…"), this);
-  btnClear_->setObjectName(QStringLiteral("btnClear"));
-  bar->addWidget(btnExport_);
-  bar->addStretch(1);
-  bar->addWidget(chkRecording_);
-  bar->addWidget(btnClear_);
-  outer->addLayout(bar);
+  actions_ = new ActionsPanel(this);
+  outer->addWidget(actions_);
   poll_ = new QTimer(this);
 }
 
 QWidget* TfrmJournal::BuildRunsPage() {
-  auto* page = new QWidget(this);
+  // On a screen too small for every panel at its least size the panels
+  // scroll; the actions below stay in view.
+  auto* scroller = new QScrollArea(this);
+  scroller->setObjectName(QStringLiteral("scrPanels"));
+  scroller->setWidgetResizable(true);
+  scroller->setFrameShape(QFrame::NoFrame);
+  // Not a stop of its own: Tab goes to the panels' controls, and the area
+  // scrolls to the one that takes the focus.
+  scroller->setFocusPolicy(Qt::NoFocus);
+  auto* page = new QWidget(scroller);
+  scroller->setWidget(page);
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
+  // Panels that speak of all the runs at once go above the others (top_),
+  // those of one task beside the runs (side_); each is shown through
+  // AddPanel.
+  top_ = new QVBoxLayout();
+  column->addLayout(top_);
 
-  auto* filters = new QHBoxLayout();
-  cbxMode_ = Choice(page, "cbxMode", QStringLiteral("按方式筛选"),
-                    {QStringLiteral("全部方式"), ModeText(1), ModeText(2), ModeText(3)});
-  QStringList kinds{QStringLiteral("全部数字种类")};
-  for (int kind = 1; kind <= 5; ++kind) kinds << NumKindText(kind);
-  cbxNumKind_ = Choice(page, "cbxNumKind", QStringLiteral("按数字种类筛选"), kinds);
-  cbxSpeedKind_ = Choice(page, "cbxSpeedKind", QStringLiteral("按速度方式筛选"),
-                         {QStringLiteral("全部速度方式"), SpeedKindText(1), SpeedKindText(2)});
-  filters->addWidget(new QLabel(QStringLiteral("筛选："), page));
-  for (QComboBox* box : {cbxMode_, cbxNumKind_, cbxSpeedKind_}) filters->addWidget(box);
-  filters->addStretch(1);
-  column->addLayout(filters);
-  stBests_ = new QLabel(page);
-  stBests_->setObjectName(QStringLiteral("stBests"));
-  column->addWidget(stBests_);
-
-  auto* vertical = new QSplitter(Qt::Vertical, page);
-  chart_ = new TrendChart(vertical);
+  auto* horizontal = new QSplitter(Qt::Horizontal, page);
+  auto* vertical = new QSplitter(Qt::Vertical, horizontal);
+  runs_ = new RunsPanel(vertical);
+  chart_ = new ChartPanel(vertical);
+  vertical->addWidget(runs_);
   vertical->addWidget(chart_);
-
-  auto* horizontal = new QSplitter(Qt::Horizontal, vertical);
-  runs_ = new RunsModel(this);
-  filter_ = new RunsFilter(this);
-  filter_->setSourceModel(runs_);
-  filter_->setSortRole(Qt::UserRole);
-  tblRuns_ = new QTableView(horizontal);
-  tblRuns_->setObjectName(QStringLiteral("tblRuns"));
-  tblRuns_->setAccessibleName(QStringLiteral("各次练习"));
-  tblRuns_->setModel(filter_);
-  tblRuns_->setSortingEnabled(true);
-  tblRuns_->sortByColumn(RunsModel::Date, Qt::DescendingOrder);
-  tblRuns_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  tblRuns_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  tblRuns_->verticalHeader()->hide();
-  tblRuns_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  // Sized from the first rows, not from tens of thousands.
-  tblRuns_->horizontalHeader()->setResizeContentsPrecision(50);
-  horizontal->addWidget(tblRuns_);
+  vertical->setSizes({420, 320});
+  horizontal->addWidget(vertical);
 
   auto* side = new QWidget(horizontal);
-  auto* sideColumn = new QVBoxLayout(side);
-  auto* mapBox = new QGroupBox(QStringLiteral("键位错误率"), side);
-  auto* mapColumn = new QVBoxLayout(mapBox);
-  keypad_ = new KeypadMap(mapBox);
-  keypad_->setAccessibleName(mapBox->title());
-  mapColumn->addWidget(keypad_, 1);
-  stKeypadShare_ = new QLabel(mapBox);
-  stKeypadShare_->setObjectName(QStringLiteral("stKeypadShare"));
-  mapColumn->addWidget(stKeypadShare_);
-  sideColumn->addWidget(mapBox, 1);
-
-  auto* transitionsBox = new QGroupBox(QStringLiteral("最慢的数字衔接"), side);
-  auto* transitionsColumn = new QVBoxLayout(transitionsBox);
-  stTransitions_ = new QLabel(transitionsBox);
-  stTransitions_->setObjectName(QStringLiteral("stTransitions"));
-  stTransitions_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  stTransitions_->setToolTip(
-      QStringLiteral(
-          "同一格里一个数字键到下一个数字键的用时：取所选练习中这对数字全部用时的中位数。"
-          "出现不到 %1 次的衔接不排名。")
-          .arg(journal::kMinTransitionSamples));
-  transitionsColumn->addWidget(stTransitions_);
-  sideColumn->addWidget(transitionsBox);
-
-  auto* goalBox = new QGroupBox(QStringLiteral("目标"), side);
-  auto* goalForm = new QFormLayout(goalBox);
-  edtGoalRate_ = new QSpinBox(goalBox);
-  edtGoalRate_->setObjectName(QStringLiteral("edtGoalRate"));
-  edtGoalRate_->setRange(100, 100000);
-  edtGoalRate_->setSingleStep(500);
-  edtGoalRate_->setSuffix(QStringLiteral(" 键/小时"));
-  edtGoalAccuracy_ = new QSpinBox(goalBox);
-  edtGoalAccuracy_->setObjectName(QStringLiteral("edtGoalAccuracy"));
-  edtGoalAccuracy_->setRange(1, 100);
-  edtGoalAccuracy_->setSuffix(QStringLiteral(" %"));
-  stForecast_ = new QLabel(goalBox);
-  stForecast_->setObjectName(QStringLiteral("stForecast"));
-  stForecast_->setWordWrap(true);
-  edtGoalRate_->setToolTip(
-      QStringLiteral("每小时按键：输进条目的数字键、小数点键和确认条目的回车键，按一小时折算；"
-                     "Shift、NumLock、退格和空框里的回车不算。它不同于练习窗口的击键数。"));
-  goalForm->addRow(QStringLiteral("每小时按键"), edtGoalRate_);
-  goalForm->addRow(QStringLiteral("正确率"), edtGoalAccuracy_);
-  goalForm->addRow(stForecast_);
-  sideColumn->addWidget(goalBox);
+  side->setObjectName(QStringLiteral("panSide"));
+  side_ = new QVBoxLayout(side);
+  keypad_ = new KeypadPanel(side);
+  goalPanel_ = new GoalPanel(side);
+  side_->addWidget(keypad_, 1);
+  side_->addWidget(goalPanel_);
   horizontal->addWidget(side);
   horizontal->setStretchFactor(0, 3);
   horizontal->setStretchFactor(1, 1);
+  column->addWidget(horizontal, 1);
 
-  vertical->addWidget(horizontal);
-  vertical->setSizes({320, 420});
-  column->addWidget(vertical, 1);
-  return page;
+  for (JournalPanel* panel :
+       std::initializer_list<JournalPanel*>{runs_, keypad_, chart_, goalPanel_}) {
+    AddPanel(panel);
+  }
+  return scroller;
+}
+
+void TfrmJournal::AddPanel(JournalPanel* panel) {
+  panels_.push_back(panel);
 }
 
 QWidget* TfrmJournal::BuildMessagePage() {
@@ -250,14 +181,11 @@ QWidget* TfrmJournal::BuildMessagePage() {
 }
 
 void TfrmJournal::Wire() {
-  for (QComboBox* box : {cbxMode_, cbxNumKind_, cbxSpeedKind_}) {
-    connect(box, &QComboBox::currentIndexChanged, this, &TfrmJournal::Refilter);
-  }
-  connect(btnExport_, &QPushButton::clicked, this, &TfrmJournal::ExportClick);
-  connect(btnClear_, &QPushButton::clicked, this, &TfrmJournal::ClearClick);
-  connect(chkRecording_, &QCheckBox::toggled, this, &TfrmJournal::RecordingToggled);
-  connect(edtGoalRate_, &QSpinBox::valueChanged, this, &TfrmJournal::GoalChanged);
-  connect(edtGoalAccuracy_, &QSpinBox::valueChanged, this, &TfrmJournal::GoalChanged);
+  connect(runs_, &RunsPanel::FilterChanged, this, &TfrmJournal::Refilter);
+  connect(goalPanel_, &GoalPanel::GoalChanged, this, &TfrmJournal::GoalChanged);
+  connect(actions_, &ActionsPanel::ExportAsked, this, &TfrmJournal::ExportClick);
+  connect(actions_, &ActionsPanel::ClearAsked, this, &TfrmJournal::ClearClick);
+  connect(actions_, &ActionsPanel::RecordingToggled, this, &TfrmJournal::RecordingToggled);
   connect(btnOpenFolder_, &QPushButton::clicked, this, [this] {
     QDesktopServices::openUrl(
         QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path_)).absolutePath()));
@@ -265,29 +193,20 @@ void TfrmJournal::Wire() {
   connect(poll_, &QTimer::timeout, this, &TfrmJournal::Poll);
 }
 
-journal::RunFilter TfrmJournal::Filter() const {
-  journal::RunFilter filter;
-  filter.mode = cbxMode_->currentIndex();
-  filter.numKind = cbxNumKind_->currentIndex();
-  filter.speedKind = cbxSpeedKind_->currentIndex();
-  return filter;
-}
-
 void TfrmJournal::ShowState(State state, const QString& message) {
   state_ = state;
   if (state != State::Runs) {
     // The bests of runs no longer there (a journal deleted or cleared
     // meanwhile) go with them.
-    stBests_->clear();
-    runs_->SetBests({}, {});
+    for (JournalPanel* panel : panels_) panel->Clear();
   }
   stMessage_->setText(message);
   pages_->setCurrentIndex(state == State::Runs ? 0 : 1);
   btnOpenFolder_->setVisible(state == State::Unreadable);
-  btnExport_->setEnabled(state == State::Runs);
-  btnClear_->setEnabled(state == State::Runs && journal_ &&
-                        journal_->version() == journal::kJournalVersion);
-  chkRecording_->setEnabled(state != State::Unreadable && state != State::Upgrading);
+  actions_->Enable(
+      state == State::Runs,
+      state == State::Runs && journal_ && journal_->version() == journal::kJournalVersion,
+      state != State::Unreadable && state != State::Upgrading);
 }
 
 void TfrmJournal::Reload() {
@@ -298,7 +217,7 @@ void TfrmJournal::Reload() {
   loading_ = true;
   const auto done = qScopeGuard([this] { loading_ = false; });
   if (!file.exists() || file.size() == 0) {
-    chkRecording_->setChecked(true);
+    actions_->SetRecording(true);
     runs_->SetRuns({});
     ShowState(State::NoJournal,
               QStringLiteral("还没有练习记录。\n\n完成一次练习或测试后，它的成绩就会记在这里。"));
@@ -333,11 +252,11 @@ void TfrmJournal::Reload() {
                   .arg(ReasonInWords(e.what()), QString::fromStdString(path_)));
     return;
   }
-  chkRecording_->setChecked(recording);
-  edtGoalRate_->setValue(static_cast<int>(goal_.keysPerHour));
-  edtGoalAccuracy_->setValue(goal_.accuracy);
+  actions_->SetRecording(recording);
+  goalPanel_->SetGoal(goal_);
+  const bool none = runs.empty();
   runs_->SetRuns(std::move(runs));
-  if (runs_->rowCount() == 0) {
+  if (none) {
     ShowState(recording ? State::NoRuns : State::RecordingOff,
               recording ? QStringLiteral("练习记录是空的。\n\n完成一次练习或测试后，"
                                          "它的成绩就会记在这里。")
@@ -352,125 +271,23 @@ void TfrmJournal::Reload() {
 
 void TfrmJournal::Refilter() {
   if (loading_ || !journal_) return;
-  filter_->SetFilter(Filter());
   ShowAnalyses();
 }
 
 void TfrmJournal::ShowAnalyses() {
-  const journal::RunFilter filter = Filter();
-  // The runs were read once, when the journal was; the figures over them
-  // are taken from memory.
-  const auto runsOf = [](const journal::RunFilter& f, const std::vector<journal::RunRow>& from) {
-    std::vector<journal::RunRow> chosen;
-    for (const journal::RunRow& run : from) {
-      if (journal::Matches(f, run)) chosen.push_back(run);
-    }
-    return chosen;
-  };
-  const std::vector<journal::RunRow> shown = runsOf(filter, runs_->Runs());
+  // The runs were read once, when the journal was; every panel shows the
+  // same selection of them.
+  const journal::RunFilter filter = runs_->Filter();
   try {
-    journal::PersonalBests bests = journal::Bests(shown);
-    std::vector<journal::PersonalBests> speedBests;
-    if (filter.speedKind == 0) {
-      // Speeds of the two kinds do not compare: each kind has its own best.
-      for (int32_t kind : {1, 2}) {
-        journal::RunFilter one = filter;
-        one.speedKind = kind;
-        speedBests.push_back(journal::Bests(runsOf(one, shown)));
-      }
-    }
-    runs_->SetBests(bests, speedBests);
-    QStringList bestTexts;
-    if (bests.keysPerHour) {
-      bestTexts << QStringLiteral("最高每小时按键 %1").arg(bests.keysPerHour->keysPerHour);
-    }
-    if (bests.accuracy) bestTexts << QStringLiteral("最高正确率 %1%").arg(bests.accuracy->accuracy);
-    if (!bestTexts.isEmpty()) {
-      stBests_->setText(QStringLiteral("个人最佳（★）：") + bestTexts.join(QStringLiteral("，")));
-    } else {
-      stBests_->setText(shown.empty() ? QStringLiteral("所选条件下没有练习。")
-                                      : QStringLiteral("所选条件下的练习都没有确认过条目。"));
-    }
-
-    keypad_->SetRates(journal::KeypadMap(*journal_, filter));
-
-    CountKeypadShare();
-    const std::vector<journal::TrendPoint> points =
-        journal::Trend(shown, TrendChart::kMedianWindow);
-    chart_->SetTrend(points, shown, goal_);
-    ShowForecast(points);
+    std::vector<journal::RunRow> shown = RunsOf(filter, runs_->Runs());
+    std::vector<journal::TrendPoint> trend = journal::Trend(shown, TrendChart::kMedianWindow);
+    const JournalSelection selection{*journal_,        path_, filter, std::move(shown),
+                                     std::move(trend), goal_};
+    for (JournalPanel* panel : panels_) panel->Show(selection);
   } catch (const std::exception& e) {
     ShowState(State::Unreadable,
               QStringLiteral("无法读取练习记录：%1。").arg(ReasonInWords(e.what())));
   }
-}
-
-namespace {
-
-// Digits typed from the keypad and in all, over the runs of the filter.
-std::pair<int64_t, int64_t> KeypadDigits(journal::Journal& j, const journal::RunFilter& filter) {
-  SQLite::Statement q(
-      j.database(), std::string("SELECT COALESCE(SUM(k.keypad), 0), COUNT(*) FROM keys k "
-                                "JOIN runs r ON r.id = k.run WHERE k.key BETWEEN 48 AND 57 AND ") +
-                        journal::kRunFilterSql);
-  journal::BindRunFilter(q, filter);
-  q.executeStep();
-  return {q.getColumn(0).getInt64(), q.getColumn(1).getInt64()};
-}
-
-QString TransitionsText(journal::Journal& j, const journal::RunFilter& filter) {
-  QStringList lines;
-  for (const journal::TransitionTime& t :
-       journal::SlowestTransitions(j, filter, kTransitionsShown)) {
-    lines << QStringLiteral("%1 → %2：%3 毫秒（%4 次）")
-                 .arg(QChar::fromLatin1(t.from))
-                 .arg(QChar::fromLatin1(t.to))
-                 .arg(t.medianMs)
-                 .arg(t.count);
-  }
-  return lines.isEmpty() ? QStringLiteral("还没有哪个衔接练到 %1 次，再练几次再看。")
-                               .arg(journal::kMinTransitionSamples)
-                         : lines.join(QLatin1Char('\n'));
-}
-
-}  // namespace
-
-void TfrmJournal::CountKeypadShare() {
-  if (shareCounter_ != nullptr) shareCounter_->wait();
-  delete std::exchange(shareCounter_, nullptr);
-  stKeypadShare_->setText(QStringLiteral("小键盘输入的数字：正在统计…"));
-  stTransitions_->setText(QStringLiteral("正在统计…"));
-  const int asked = ++shareAsked_;
-  QPointer<TfrmJournal> window(this);
-  shareCounter_ = QThread::create([window, asked, path = path_, filter = Filter()] {
-    QString text, transitions;
-    try {
-      // A connection of the thread's own: the window's stays free.
-      journal::Journal j(path, journal::Journal::Mode::Browse);
-      transitions = TransitionsText(j, filter);
-      const auto [keypad, all] = KeypadDigits(j, filter);
-      text = all == 0 ? QStringLiteral("小键盘输入的数字：还没有数据")
-                      : QStringLiteral("小键盘输入的数字：%1%（%2 / %3）")
-                            .arg(100.0 * static_cast<double>(keypad) / static_cast<double>(all), 0,
-                                 'f', 1)
-                            .arg(keypad)
-                            .arg(all);
-    } catch (const std::exception&) {
-      text = QStringLiteral("小键盘输入的数字：无法统计");
-      if (transitions.isEmpty()) transitions = QStringLiteral("无法统计。");
-    }
-    QMetaObject::invokeMethod(qApp, [window, asked, text, transitions] {
-      if (window && window->shareAsked_ == asked) {
-        window->stKeypadShare_->setText(text);
-        window->stTransitions_->setText(transitions);
-      }
-    });
-  });
-  shareCounter_->start(QThread::LowPriority);
-}
-
-void TfrmJournal::ShowForecast(const std::vector<journal::TrendPoint>& points) {
-  stForecast_->setText(ForecastText(ForecastGoal(points, goal_), goal_));
 }
 
 TfrmJournal::RunsSeen::RunsSeen(journal::Journal& j) {
@@ -536,7 +353,7 @@ void TfrmJournal::WriteFailed(const std::string& why) {
 bool TfrmJournal::ExportTo(const QString& file) {
   if (!journal_) return false;
   try {
-    const std::vector<journal::RunRow> runs = journal_->Runs(Filter());
+    const std::vector<journal::RunRow> runs = journal_->Runs(runs_->Filter());
     std::ofstream out(file.toStdString(), std::ios::binary | std::ios::trunc);
     // Spreadsheet programs read the Chinese names only after this mark.
     out << "\xEF\xBB\xBF";
@@ -566,7 +383,7 @@ void TfrmJournal::ClearJournal() {
 void TfrmJournal::ClearClick() {
   const auto answer = QMessageBox::question(
       this, windowTitle(),
-      QStringLiteral("清空全部 %1 次练习的记录？\n清空后不能恢复。").arg(runs_->rowCount()),
+      QStringLiteral("清空全部 %1 次练习的记录？\n清空后不能恢复。").arg(runs_->Runs().size()),
       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   if (answer == QMessageBox::Yes) ClearJournal();
 }
@@ -578,9 +395,9 @@ void TfrmJournal::RecordingToggled(bool on) {
   WriteLater([on](journal::Journal& j) { j.SetRecording(on); }, "the switch is not changed");
 }
 
-void TfrmJournal::GoalChanged() {
+void TfrmJournal::GoalChanged(const Goal& goal) {
   if (loading_) return;
-  goal_ = Goal{edtGoalRate_->value(), edtGoalAccuracy_->value()};
+  goal_ = goal;
   // Written away from the window: opening the journal to write checks the
   // whole file, seconds over years of runs.
   WriteLater(
@@ -592,10 +409,27 @@ void TfrmJournal::GoalChanged() {
   if (journal_ && state_ == State::Runs) ShowAnalyses();
 }
 
+void TfrmJournal::showEvent(QShowEvent* event) {
+  // A size kept on a larger screen is cut to this one's free area, so that
+  // no part of the window is out of reach.
+  if (QScreen* on = screen(); on != nullptr && !event->spontaneous()) {
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room =
+        on->availableGeometry().size() -
+        (frame.isEmpty() ? QSize(kFrameAllowanceWidth, kFrameAllowanceHeight) : frame);
+    const QSize fitted = size().boundedTo(room);
+    if (fitted != size()) {
+      resize(fitted);
+      fittedSize_ = size();
+    }
+  }
+  QWidget::showEvent(event);
+}
+
 void TfrmJournal::closeEvent(QCloseEvent* event) {
-  // Written only when changed: opening the journal to write checks every
-  // page of it.
-  if (journal_ && size() != keptSize_) {
+  // Written only when changed by the user: opening the journal to write
+  // checks every page of it.
+  if (journal_ && size() != keptSize_ && size() != fittedSize_) {
     keptSize_ = size();
     WriteLater(
         [w = width(), h = height()](journal::Journal& j) {

@@ -10,22 +10,21 @@
 #include "Journal.h"
 #include "JournalWriter.h"
 
-class QCheckBox;
-class QComboBox;
+class ActionsPanel;
+class ChartPanel;
+class GoalPanel;
+class JournalPanel;
+class KeypadPanel;
 class QLabel;
 class QPushButton;
-class QSpinBox;
 class QStackedWidget;
-class QTableView;
-class QThread;
 class QTimer;
-class KeypadMap;
-class RunsFilter;
-class RunsModel;
-class TrendChart;
+class QVBoxLayout;
+class RunsPanel;
 
-// The practice journal's window: the runs, their trend, the keypad map, the
-// slowest transitions and the goal, over the runs of the chosen filter. It
+// The practice journal's window: the frame that reads the journal once and
+// hands the runs of the chosen filter to its panels (the runs, their trend,
+// the keypad, the goal), each owning one view, with the actions below. It
 // only reads the journal, except for what the user changes here (the
 // recording switch, clearing, the goal and the window's size), and never
 // writes a file it cannot read as a journal.
@@ -51,26 +50,24 @@ class TfrmJournal : public QWidget {
   static constexpr int kPollMs = 1000;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildLayout();
   QWidget* BuildRunsPage();
   QWidget* BuildMessagePage();
+  // Puts `panel` among those shown over the selection, in the order added.
+  void AddPanel(JournalPanel* panel);
   void Wire();
   void ShowState(State state, const QString& message);
   void Refilter();
   void ShowAnalyses();
-  void ShowForecast(const std::vector<journal::TrendPoint>& points);
   void Poll();
-  // The keypad's share of the digits typed reads every key of the runs, the
-  // slowest transitions every run's transitions: they are counted on a
-  // thread of its own and shown when they come.
-  void CountKeypadShare();
   void ExportClick();
   void ClearClick();
   void RecordingToggled(bool on);
-  void GoalChanged();
+  void GoalChanged(const Goal& goal);
   // Hands a change to the writer's thread, which keeps the journal open to
   // write: opening it checks every page, seconds over years of runs, which
   // the window never waits for. A failure is reported on standard error
@@ -88,13 +85,14 @@ class TfrmJournal : public QWidget {
     bool recording = true;
     bool operator==(const RunsSeen&) const = default;
   };
-  journal::RunFilter Filter() const;
 
   std::string path_;
   std::unique_ptr<journal::Journal> journal_;
   std::unique_ptr<journal::JournalWriter> writer_;
   RunsSeen shownRuns_;
   QSize keptSize_;  // as the journal keeps it
+  // The size the window took to fit the screen; not the user's to keep.
+  QSize fittedSize_;
   State state_ = State::NoJournal;
   Goal goal_;
   QDateTime seenModified_;
@@ -105,24 +103,14 @@ class TfrmJournal : public QWidget {
   QStackedWidget* pages_ = nullptr;
   QLabel* stMessage_ = nullptr;
   QPushButton* btnOpenFolder_ = nullptr;
-  QComboBox* cbxMode_ = nullptr;
-  QComboBox* cbxNumKind_ = nullptr;
-  QComboBox* cbxSpeedKind_ = nullptr;
-  QLabel* stBests_ = nullptr;
-  QTableView* tblRuns_ = nullptr;
-  RunsModel* runs_ = nullptr;
-  RunsFilter* filter_ = nullptr;
-  TrendChart* chart_ = nullptr;
-  KeypadMap* keypad_ = nullptr;
-  QLabel* stTransitions_ = nullptr;
-  QLabel* stKeypadShare_ = nullptr;
-  QThread* shareCounter_ = nullptr;
-  int shareAsked_ = 0;
-  QSpinBox* edtGoalRate_ = nullptr;
-  QSpinBox* edtGoalAccuracy_ = nullptr;
-  QLabel* stForecast_ = nullptr;
-  QPushButton* btnExport_ = nullptr;
-  QCheckBox* chkRecording_ = nullptr;
-  QPushButton* btnClear_ = nullptr;
+  // Where panels go: above the others, in the main area, beside it.
+  QVBoxLayout* top_ = nullptr;
+  QVBoxLayout* side_ = nullptr;
+  std::vector<JournalPanel*> panels_;
+  RunsPanel* runs_ = nullptr;
+  ChartPanel* chart_ = nullptr;
+  KeypadPanel* keypad_ = nullptr;
+  GoalPanel* goalPanel_ = nullptr;
+  ActionsPanel* actions_ = nullptr;
   QTimer* poll_ = nullptr;
 };

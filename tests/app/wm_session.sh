@@ -2,7 +2,7 @@
 # Runs a test program where a window manager stands between the program and
 # the screen: an X display of its own (Xvfb) with openbox managing it. Frames,
 # placement and minimising are the window manager's doing and show only here.
-# Usage: wm_session.sh [--no-wm] <program> [arguments...]
+# Usage: wm_session.sh [--no-wm] [--screen WIDTHxHEIGHT] <program> [arguments...]
 set -euo pipefail
 
 if [ -n "${TALLOWPAD_WM_SESSION:-}" ]; then
@@ -19,6 +19,8 @@ if [ -n "${TALLOWPAD_WM_SESSION:-}" ]; then
 fi
 
 wm=openbox
+screen=1024x768
 if [ "${1:-}" = "--no-wm" ]; then wm=none; shift; fi
-exec xvfb-run -a -s "-screen 0 1024x768x24" \
+if [ "${1:-}" = "--screen" ]; then screen=$2; shift 2; fi
+exec xvfb-run -a -s "-screen 0 ${screen}x24" \
   env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LANG=C.UTF-8 TALLOWPAD_WM_SESSION=$wm "$0" "$@"

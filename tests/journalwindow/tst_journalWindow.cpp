@@ -24,6 +24,7 @@
 #include "Fonts.h"
 #include "Forecast.h"
 #include "Journal.h"
+#include "JournalRuns.h"
 #include "KeypadMap.h"
 #include "RunsModel.h"
 #include "TrendChart.h"
@@ -37,29 +38,6 @@ class JournalWindowTest : public QObject {
 
   std::unique_ptr<QTemporaryDir> dir_;
   std::string path_;
-
-  static journal::RunRecord Run(int64_t startedMs, int32_t mode, int32_t speedKind, int32_t speed,
-                                int32_t accuracy, int64_t keystrokes,
-                                std::vector<journal::EntryRecord> entries = {}) {
-    journal::RunRecord run;
-    run.startedUtcMs = startedMs;
-    run.endedUtcMs = startedMs + 60000;
-    run.mode = mode;
-    run.numKind = 1;
-    run.speedKind = speedKind;
-    run.lengthSeconds = 60;
-    run.elapsedMs = 60000;
-    run.keystrokes = keystrokes;
-    // As many digits typed: the journal's keys.
-    for (int64_t k = 0; k < keystrokes; ++k) {
-      run.keys.push_back({static_cast<uint32_t>(k * 10), 1, '1', true});
-    }
-    run.entries = keystrokes / 3;
-    run.speed = speed;
-    run.accuracy = accuracy;
-    run.entryList = std::move(entries);
-    return run;
-  }
 
   // Four runs, a day apart: keystrokes 9, 100, 20, 300 (sorted as text they
   // would come 100, 20, 300, 9).
@@ -446,7 +424,7 @@ class JournalWindowTest : public QObject {
     }
     QTRY_COMPARE_WITH_TIMEOUT(Table(w).model()->rowCount(), 5, 2000);
     QCOMPARE(Cell(w, 0, RunsModel::Keys), QStringLiteral("777"));
-    QCOMPARE(Cell(w, 0, RunsModel::Speed), QStringLiteral("200 ★"));
+    QCOMPARE(Cell(w, 0, RunsModel::Speed), QStringLiteral("200 击键/分 ★"));
 
     // Deleted meanwhile: no run is left, and no best of one.
     QLabel& bests = *w.findChild<QLabel*>(QStringLiteral("stBests"));
@@ -725,6 +703,111 @@ class JournalWindowTest : public QObject {
     QVERIFY(chart->text(QAccessible::Description).startsWith(QStringLiteral("共 1 次练习。")));
     QAccessibleInterface* map = QAccessible::queryAccessibleInterface(w.findChild<KeypadMap*>());
     QCOMPARE(map->text(QAccessible::Name), QStringLiteral("键位错误率"));
+  }
+
+  // Tab and Shift+Tab walk every control once, in the order they are read,
+  // and leave the table rather than walk its cells; the keypad map is a
+  // stop of its own that says each key.
+  void tab_walks_every_control_once_and_leaves_the_table() {
+    RecordFour();
+    TfrmJournal w(path_);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // A spin box's focus is in its line edit: named after the box.
+    const auto focused = [] {
+      QWidget* at = QApplication::focusWidget();
+      if (at != nullptr && at->focusProxy() == nullptr && at->parentWidget() != nullptr &&
+          at->parentWidget()->focusProxy() == at) {
+        at = at->parentWidget();
+      }
+      return at == nullptr ? QStringLiteral("(none)") : at->objectName();
+    };
+    const auto walk = [&](Qt::Key key) {
+      QStringList order{focused()};
+      for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        if (focused() == order.front()) return order;
+        order << focused();
+      }
+      return order;  // never back at the start: trapped somewhere
+    };
+    const QStringList expected{"cbxMode",    "cbxNumKind",   "cbxSpeedKind", "tblRuns",
+                               "chartTrend", "keypadMap",    "edtGoalRate",  "edtGoalAccuracy",
+                               "btnExport",  "chkRecording", "btnClear"};
+    w.findChild<QWidget*>(QStringLiteral("cbxMode"))->setFocus();
+    QCOMPARE(walk(Qt::Key_Tab).join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+    QStringList back = expected;
+    std::reverse(back.begin() + 1, back.end());
+    QCOMPARE(walk(Qt::Key_Backtab).join(QLatin1Char(' ')), back.join(QLatin1Char(' ')));
+
+    // The keypad map, focused, is framed in the highlight colour, and read
+    // by its name and each key's words.
+    KeypadMap& keypad = *w.findChild<KeypadMap*>();
+    const auto framed = [&] {
+      return keypad.parentWidget()->palette().color(QPalette::WindowText) ==
+             w.palette().color(QPalette::Highlight);
+    };
+    QVERIFY(!framed());
+    keypad.setFocus();
+    QVERIFY(framed());
+    QAccessibleInterface* map = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+    QCOMPARE(map->text(QAccessible::Name), QStringLiteral("键位错误率"));
+    const QStringList keys = map->text(QAccessible::Description).split(QLatin1Char('\n'));
+    QCOMPARE(keys.size(), 11);
+    for (const char* label : {"0", "1", "5", "9", "."}) {
+      QVERIFY2(keys.contains(QStringLiteral("%1：还没有练过").arg(label)), qPrintable(label));
+    }
+    w.findChild<QWidget*>(QStringLiteral("btnExport"))->setFocus();
+    QVERIFY(!framed());
+  }
+
+  // The drill's speed is keystrokes a minute under keystroke speed and
+  // entries (the drill's 单词) a minute under word speed: each cell says
+  // which.
+  void speed_says_its_unit_by_the_speed_kind() {
+    RecordFour();
+    TfrmJournal w(path_);
+    QCOMPARE(Column(w, RunsModel::Speed),
+             (QStringList{"140 击键/分", "30 单词/分 ★", "150 击键/分 ★", "120 击键/分"}));
+    QCOMPARE(Column(w, RunsModel::SpeedKind),
+             (QStringList{"击键速度", "单词速度", "击键速度", "击键速度"}));
+    Table(w).sortByColumn(RunsModel::Speed, Qt::AscendingOrder);  // on the figure
+    QCOMPARE(Column(w, RunsModel::Speed).first(), QStringLiteral("30 单词/分 ★"));
+  }
+
+  // The side column keeps its width when the keypad's share and the
+  // transitions, counted on a thread, come in.
+  void the_side_column_keeps_its_width_when_its_counts_arrive() {
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      journal::RunRecord run = Run(1000, journal::kTestRun, 1, 100, 90, 0);
+      for (uint32_t k = 0; k < 3000; ++k) {
+        run.keys.push_back(
+            {k * 150 + (k % 9) * 37, 1, static_cast<uint16_t>('0' + k % 10), k % 3 != 0});
+      }
+      run.keystrokes = 3000;
+      j.Record(run);
+    }
+    TfrmJournal w(path_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QWidget& side = *w.findChild<QWidget*>(QStringLiteral("panSide"));
+    QLabel& share = *w.findChild<QLabel*>(QStringLiteral("stKeypadShare"));
+    const auto settled = [&] {
+      QTRY_VERIFY(!share.text().contains(QStringLiteral("正在统计")));
+      QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    };
+    settled();
+    const int counted = side.width();
+    // Counted again for another filter: the texts say so meanwhile.
+    Choose(w, "cbxMode", journal::kTestRun);
+    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(share.text().contains(QStringLiteral("正在统计")));
+    QCOMPARE(side.width(), counted);
+    settled();
+    QCOMPARE(side.width(), counted);
+    QVERIFY2(share.text().contains(QStringLiteral("（2000 / 3000）")), qPrintable(share.text()));
   }
 
   void the_window_keeps_its_size() {

@@ -1,0 +1,35 @@
+#include "ActionsPanel.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+ActionsPanel::ActionsPanel(QWidget* parent) : QWidget(parent) {
+  auto* bar = new QHBoxLayout(this);
+  bar->setContentsMargins(0, 0, 0, 0);
+  btnExport_ = new QPushButton(QStringLiteral("导出 CSV…"), this);
+  btnExport_->setObjectName(QStringLiteral("btnExport"));
+  chkRecording_ = new QCheckBox(QStringLiteral("记录每次练习"), this);
+  chkRecording_->setObjectName(QStringLiteral("chkRecording"));
+  btnClear_ = new QPushButton(QStringLiteral("清空记录…"), this);
+  btnClear_->setObjectName(QStringLiteral("btnClear"));
+  bar->addWidget(btnExport_);
+  bar->addStretch(1);
+  bar->addWidget(chkRecording_);
+  bar->addWidget(btnClear_);
+  connect(btnExport_, &QPushButton::clicked, this, &ActionsPanel::ExportAsked);
+  connect(btnClear_, &QPushButton::clicked, this, &ActionsPanel::ClearAsked);
+  connect(chkRecording_, &QCheckBox::toggled, this, &ActionsPanel::RecordingToggled);
+}
+
+void ActionsPanel::SetRecording(bool on) {
+  const QSignalBlocker quiet(chkRecording_);
+  chkRecording_->setChecked(on);
+}
+
+void ActionsPanel::Enable(bool exporting, bool clearing, bool switching) {
+  btnExport_->setEnabled(exporting);
+  btnClear_->setEnabled(clearing);
+  chkRecording_->setEnabled(switching);
+}

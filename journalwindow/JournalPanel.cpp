@@ -1,0 +1,10 @@
+#include "JournalPanel.h"
+
+std::vector<journal::RunRow> RunsOf(const journal::RunFilter& filter,
+                                    const std::vector<journal::RunRow>& from) {
+  std::vector<journal::RunRow> chosen;
+  for (const journal::RunRow& run : from) {
+    if (journal::Matches(filter, run)) chosen.push_back(run);
+  }
+  return chosen;
+}

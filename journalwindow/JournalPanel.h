@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+#include <string>
+#include <vector>
+
+#include "Analysis.h"
+#include "Forecast.h"
+#include "Journal.h"
+
+// One filtered read of the journal, shown by every panel of the window: the
+// runs of the filter, oldest first, their trend and the goal. A panel that
+// needs more than the runs (the keypad's keys) asks `journal` with `filter`.
+struct JournalSelection {
+  journal::Journal& journal;
+  // For a thread's own connection: the window's stays free.
+  std::string path;
+  journal::RunFilter filter;
+  std::vector<journal::RunRow> runs;
+  std::vector<journal::TrendPoint> trend;
+  Goal goal;
+};
+
+// The runs of `from` that `filter` keeps, in their order.
+std::vector<journal::RunRow> RunsOf(const journal::RunFilter& filter,
+                                    const std::vector<journal::RunRow>& from);
+
+// A part of the journal window that owns one view over the selection.
+class JournalPanel : public QWidget {
+  Q_OBJECT
+ public:
+  using QWidget::QWidget;
+  // Shows `selection`; may throw what reading the journal throws.
+  virtual void Show(const JournalSelection& selection) = 0;
+  // Forgets what it showed of runs that are no longer there.
+  virtual void Clear() {}
+};

@@ -1,0 +1,146 @@
+#include "KeypadPanel.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "KeypadMap.h"
+#include "RunFilterSql.h"
+#include "WrappedLabel.h"
+
+namespace {
+
+constexpr size_t kTransitionsShown = 5;
+
+// Digits typed from the keypad and in all, over the runs of the filter.
+std::pair<int64_t, int64_t> KeypadDigits(journal::Journal& j, const journal::RunFilter& filter) {
+  SQLite::Statement q(
+      j.database(), std::string("SELECT COALESCE(SUM(k.keypad), 0), COUNT(*) FROM keys k "
+                                "JOIN runs r ON r.id = k.run WHERE k.key BETWEEN 48 AND 57 AND ") +
+                        journal::kRunFilterSql);
+  journal::BindRunFilter(q, filter);
+  q.executeStep();
+  return {q.getColumn(0).getInt64(), q.getColumn(1).getInt64()};
+}
+
+QString TransitionsText(journal::Journal& j, const journal::RunFilter& filter) {
+  QStringList lines;
+  for (const journal::TransitionTime& t :
+       journal::SlowestTransitions(j, filter, kTransitionsShown)) {
+    lines << QStringLiteral("%1 → %2：%3 毫秒（%4 次）")
+                 .arg(QChar::fromLatin1(t.from))
+                 .arg(QChar::fromLatin1(t.to))
+                 .arg(t.medianMs)
+                 .arg(t.count);
+  }
+  return lines.isEmpty() ? QStringLiteral("还没有哪个衔接练到 %1 次，再练几次再看。")
+                               .arg(journal::kMinTransitionSamples)
+                         : lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
+
+KeypadPanel::KeypadPanel(QWidget* parent) : JournalPanel(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* mapBox = new QGroupBox(QStringLiteral("键位错误率"), this);
+  auto* mapColumn = new QVBoxLayout(mapBox);
+  mapFrame_ = new QFrame(mapBox);
+  mapFrame_->setFrameShape(QFrame::Box);
+  mapFrame_->setLineWidth(2);
+  auto* framed = new QVBoxLayout(mapFrame_);
+  framed->setContentsMargins(2, 2, 2, 2);
+  keypad_ = new KeypadMap(mapFrame_);
+  keypad_->setAccessibleName(mapBox->title());
+  // A stop of its own, where a screen reader reads each key's words.
+  keypad_->setFocusPolicy(Qt::StrongFocus);
+  keypad_->installEventFilter(this);
+  framed->addWidget(keypad_);
+  mapColumn->addWidget(mapFrame_, 1);
+  // Wrapped, so that the counts, when they come, do not widen the column.
+  stKeypadShare_ = new WrappedLabel(mapBox);
+  stKeypadShare_->setObjectName(QStringLiteral("stKeypadShare"));
+  mapColumn->addWidget(stKeypadShare_);
+  column->addWidget(mapBox, 1);
+  // Shown unfocused until the map takes the focus.
+  QEvent unfocused(QEvent::FocusOut);
+  eventFilter(keypad_, &unfocused);
+
+  auto* transitionsBox = new QGroupBox(QStringLiteral("最慢的数字衔接"), this);
+  auto* transitionsColumn = new QVBoxLayout(transitionsBox);
+  stTransitions_ = new WrappedLabel(transitionsBox);
+  stTransitions_->setObjectName(QStringLiteral("stTransitions"));
+  stTransitions_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  stTransitions_->setToolTip(
+      QStringLiteral(
+          "同一格里一个数字键到下一个数字键的用时：取所选练习中这对数字全部用时的中位数。"
+          "出现不到 %1 次的衔接不排名。")
+          .arg(journal::kMinTransitionSamples));
+  transitionsColumn->addWidget(stTransitions_);
+  column->addWidget(transitionsBox);
+}
+
+bool KeypadPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == keypad_ &&
+      (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    QPalette colours = mapFrame_->palette();
+    colours.setColor(QPalette::WindowText, event->type() == QEvent::FocusIn
+                                               ? palette().color(QPalette::Highlight)
+                                               : palette().color(QPalette::Window));
+    mapFrame_->setPalette(colours);
+  }
+  return JournalPanel::eventFilter(watched, event);
+}
+
+void KeypadPanel::SetCounts(const QString& share, const QString& transitions) {
+  stKeypadShare_->setText(share);
+  stTransitions_->setText(transitions);
+}
+
+KeypadPanel::~KeypadPanel() {
+  if (counter_ != nullptr) counter_->wait();
+  delete counter_;
+}
+
+void KeypadPanel::Show(const JournalSelection& selection) {
+  keypad_->SetRates(journal::KeypadMap(selection.journal, selection.filter));
+  Count(selection.path, selection.filter);
+}
+
+void KeypadPanel::Count(const std::string& path, const journal::RunFilter& filter) {
+  if (counter_ != nullptr) counter_->wait();
+  delete std::exchange(counter_, nullptr);
+  SetCounts(QStringLiteral("小键盘输入的数字：正在统计…"), QStringLiteral("正在统计…"));
+  const int asked = ++asked_;
+  QPointer<KeypadPanel> panel(this);
+  counter_ = QThread::create([panel, asked, path, filter] {
+    QString text, transitions;
+    try {
+      journal::Journal j(path, journal::Journal::Mode::Browse);
+      transitions = TransitionsText(j, filter);
+      const auto [keypad, all] = KeypadDigits(j, filter);
+      text = all == 0 ? QStringLiteral("小键盘输入的数字：还没有数据")
+                      : QStringLiteral("小键盘输入的数字：%1%（%2 / %3）")
+                            .arg(100.0 * static_cast<double>(keypad) / static_cast<double>(all), 0,
+                                 'f', 1)
+                            .arg(keypad)
+                            .arg(all);
+    } catch (const std::exception&) {
+      text = QStringLiteral("小键盘输入的数字：无法统计");
+      if (transitions.isEmpty()) transitions = QStringLiteral("无法统计。");
+    }
+    QMetaObject::invokeMethod(qApp, [panel, asked, text, transitions] {
+      if (panel && panel->asked_ == asked) {
+        panel->SetCounts(text, transitions);
+      }
+    });
+  });
+  counter_->start(QThread::LowPriority);
+}

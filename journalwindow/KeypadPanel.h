@@ -1,0 +1,37 @@
+#pragma once
+
+#include "JournalPanel.h"
+
+class KeypadMap;
+class QFrame;
+class QLabel;
+class QThread;
+
+// The keys of the selected runs: the keypad map of error rates, the share of
+// digits typed on the keypad and the slowest transitions between digits.
+class KeypadPanel : public JournalPanel {
+  Q_OBJECT
+ public:
+  explicit KeypadPanel(QWidget* parent = nullptr);
+  ~KeypadPanel() override;
+  void Show(const JournalSelection& selection) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The keypad's share reads every key of the runs, the slowest transitions
+  // every run's transitions: they are counted on a thread of its own, over
+  // a connection of its own, and shown when they come.
+  void Count(const std::string& path, const journal::RunFilter& filter);
+  void SetCounts(const QString& share, const QString& transitions);
+
+  KeypadMap* keypad_ = nullptr;
+  // Around the map: drawn in the highlight colour while the map has the
+  // focus.
+  QFrame* mapFrame_ = nullptr;
+  QLabel* stKeypadShare_ = nullptr;
+  QLabel* stTransitions_ = nullptr;
+  QThread* counter_ = nullptr;
+  int asked_ = 0;
+};

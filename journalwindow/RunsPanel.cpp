@@ -1,0 +1,117 @@
+#include "RunsPanel.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "RunsModel.h"
+
+namespace {
+
+QComboBox* Choice(QWidget* parent, const char* name, const QString& spoken,
+                  const QStringList& items) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(QString::fromLatin1(name));
+  box->setAccessibleName(spoken);
+  // The list that opens is what has the focus while choosing.
+  box->view()->setAccessibleName(spoken);
+  box->addItems(items);
+  return box;
+}
+
+}  // namespace
+
+RunsPanel::RunsPanel(QWidget* parent) : JournalPanel(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+
+  auto* filters = new QHBoxLayout();
+  cbxMode_ = Choice(this, "cbxMode", QStringLiteral("按方式筛选"),
+                    {QStringLiteral("全部方式"), ModeText(1), ModeText(2), ModeText(3)});
+  QStringList kinds{QStringLiteral("全部数字种类")};
+  for (int kind = 1; kind <= 5; ++kind) kinds << NumKindText(kind);
+  cbxNumKind_ = Choice(this, "cbxNumKind", QStringLiteral("按数字种类筛选"), kinds);
+  cbxSpeedKind_ = Choice(this, "cbxSpeedKind", QStringLiteral("按速度方式筛选"),
+                         {QStringLiteral("全部速度方式"), SpeedKindText(1), SpeedKindText(2)});
+  filters->addWidget(new QLabel(QStringLiteral("筛选："), this));
+  for (QComboBox* box : {cbxMode_, cbxNumKind_, cbxSpeedKind_}) {
+    filters->addWidget(box);
+    connect(box, &QComboBox::currentIndexChanged, this, &RunsPanel::FilterChanged);
+  }
+  filters->addStretch(1);
+  column->addLayout(filters);
+  stBests_ = new QLabel(this);
+  stBests_->setObjectName(QStringLiteral("stBests"));
+  column->addWidget(stBests_);
+
+  runs_ = new RunsModel(this);
+  filter_ = new RunsFilter(this);
+  filter_->setSourceModel(runs_);
+  filter_->setSortRole(Qt::UserRole);
+  tblRuns_ = new QTableView(this);
+  tblRuns_->setObjectName(QStringLiteral("tblRuns"));
+  tblRuns_->setAccessibleName(QStringLiteral("各次练习"));
+  tblRuns_->setModel(filter_);
+  tblRuns_->setSortingEnabled(true);
+  tblRuns_->sortByColumn(RunsModel::Date, Qt::DescendingOrder);
+  tblRuns_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tblRuns_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tblRuns_->verticalHeader()->hide();
+  // Tab goes on to the next control; the arrows move within the table.
+  tblRuns_->setTabKeyNavigation(false);
+  tblRuns_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  // Sized from the first rows, not from tens of thousands.
+  tblRuns_->horizontalHeader()->setResizeContentsPrecision(50);
+  column->addWidget(tblRuns_, 1);
+}
+
+void RunsPanel::SetRuns(std::vector<journal::RunRow> runs) {
+  runs_->SetRuns(std::move(runs));
+}
+
+const std::vector<journal::RunRow>& RunsPanel::Runs() const {
+  return runs_->Runs();
+}
+
+journal::RunFilter RunsPanel::Filter() const {
+  journal::RunFilter filter;
+  filter.mode = cbxMode_->currentIndex();
+  filter.numKind = cbxNumKind_->currentIndex();
+  filter.speedKind = cbxSpeedKind_->currentIndex();
+  return filter;
+}
+
+void RunsPanel::Show(const JournalSelection& selection) {
+  filter_->SetFilter(selection.filter);
+  journal::PersonalBests bests = journal::Bests(selection.runs);
+  std::vector<journal::PersonalBests> speedBests;
+  if (selection.filter.speedKind == 0) {
+    // Speeds of the two kinds do not compare: each kind has its own best.
+    for (int32_t kind : {1, 2}) {
+      journal::RunFilter one = selection.filter;
+      one.speedKind = kind;
+      speedBests.push_back(journal::Bests(RunsOf(one, selection.runs)));
+    }
+  }
+  runs_->SetBests(bests, speedBests);
+  QStringList bestTexts;
+  if (bests.keysPerHour) {
+    bestTexts << QStringLiteral("最高每小时按键 %1").arg(bests.keysPerHour->keysPerHour);
+  }
+  if (bests.accuracy) bestTexts << QStringLiteral("最高正确率 %1%").arg(bests.accuracy->accuracy);
+  if (!bestTexts.isEmpty()) {
+    stBests_->setText(QStringLiteral("个人最佳（★）：") + bestTexts.join(QStringLiteral("，")));
+  } else {
+    stBests_->setText(selection.runs.empty()
+                          ? QStringLiteral("所选条件下没有练习。")
+                          : QStringLiteral("所选条件下的练习都没有确认过条目。"));
+  }
+}
+
+void RunsPanel::Clear() {
+  stBests_->clear();
+  runs_->SetBests({}, {});
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "JournalPanel.h"
+
+class QComboBox;
+class QLabel;
+class QTableView;
+class RunsFilter;
+class RunsModel;
+
+// The runs as a table, the filter that chooses them for every panel and the
+// personal bests among them.
+class RunsPanel : public JournalPanel {
+  Q_OBJECT
+ public:
+  explicit RunsPanel(QWidget* parent = nullptr);
+
+  // Every run of the journal, oldest first.
+  void SetRuns(std::vector<journal::RunRow> runs);
+  const std::vector<journal::RunRow>& Runs() const;
+  // What the filter's choices keep.
+  journal::RunFilter Filter() const;
+
+  void Show(const JournalSelection& selection) override;
+  void Clear() override;
+
+ signals:
+  void FilterChanged();
+
+ private:
+  QComboBox* cbxMode_ = nullptr;
+  QComboBox* cbxNumKind_ = nullptr;
+  QComboBox* cbxSpeedKind_ = nullptr;
+  QLabel* stBests_ = nullptr;
+  QTableView* tblRuns_ = nullptr;
+  RunsModel* runs_ = nullptr;
+  RunsFilter* filter_ = nullptr;
+};
