@@ -395,10 +395,9 @@ void TfrmJournal::ShowAnalyses() {
     keypad_->SetRates(journal::KeypadMap(*journal_, filter));
 
     CountKeypadShare();
-    const std::vector<journal::TrendPoint> points =
-        journal::Trend(shown, TrendChart::kMedianWindow);
-    chart_->SetTrend(points, shown, goal_);
-    ShowForecast(points);
+    trend_ = journal::Trend(shown, TrendChart::kMedianWindow);
+    trendRuns_ = shown;
+    ShowGoal();
   } catch (const std::exception& e) {
     ShowState(State::Unreadable,
               QStringLiteral("无法读取练习记录：%1。").arg(ReasonInWords(e.what())));
@@ -469,8 +468,9 @@ void TfrmJournal::CountKeypadShare() {
   shareCounter_->start(QThread::LowPriority);
 }
 
-void TfrmJournal::ShowForecast(const std::vector<journal::TrendPoint>& points) {
-  stForecast_->setText(ForecastText(ForecastGoal(points, goal_), goal_));
+void TfrmJournal::ShowGoal() {
+  chart_->SetTrend(trend_, trendRuns_, goal_);
+  stForecast_->setText(ForecastText(ForecastGoal(trend_, goal_), goal_));
 }
 
 TfrmJournal::RunsSeen::RunsSeen(journal::Journal& j) {
@@ -589,7 +589,7 @@ void TfrmJournal::GoalChanged() {
         j.SetSetting(kGoalAccuracy, goal.accuracy);
       },
       "the goal is not kept");
-  if (journal_ && state_ == State::Runs) ShowAnalyses();
+  if (journal_ && state_ == State::Runs) ShowGoal();
 }
 
 void TfrmJournal::closeEvent(QCloseEvent* event) {

@@ -61,7 +61,9 @@ class TfrmJournal : public QWidget {
   void ShowState(State state, const QString& message);
   void Refilter();
   void ShowAnalyses();
-  void ShowForecast(const std::vector<journal::TrendPoint>& points);
+  // The goal's lines in the chart and the forecast, from the trend in
+  // memory: a goal being typed never waits for the journal.
+  void ShowGoal();
   void Poll();
   // The keypad's share of the digits typed reads every key of the runs, the
   // slowest transitions every run's transitions: they are counted on a
@@ -97,6 +99,9 @@ class TfrmJournal : public QWidget {
   QSize keptSize_;  // as the journal keeps it
   State state_ = State::NoJournal;
   Goal goal_;
+  // The trend of the runs shown, and those runs.
+  std::vector<journal::TrendPoint> trend_;
+  std::vector<journal::RunRow> trendRuns_;
   QDateTime seenModified_;
   qint64 seenSize_ = -1;
   bool loading_ = false;

@@ -3,6 +3,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include "Journal.h"
 #include "KeypadMap.h"
 #include "RunsModel.h"
+#include "Skill.h"
 #include "TrendChart.h"
 #include "journalForm.h"
 
@@ -70,6 +72,17 @@ class JournalWindowTest : public QObject {
     j.Record(Run(start + day, journal::kExerciseRun, 1, 150, 90, 100));
     j.Record(Run(start + 2 * day, journal::kTestRun, 2, 30, 99, 20));
     j.Record(Run(start + 3 * day, journal::kTestRun, 1, 140, 97, 300));
+  }
+
+  // Three runs of an hour at 99 %: keystrokes per hour 1000, 2000, 3000,
+  // 1000 more each run.
+  void RecordRising() {
+    journal::Journal j(path_, journal::Journal::Mode::Write);
+    for (int i = 1; i <= 3; ++i) {
+      journal::RunRecord run = Run(1000 * i, journal::kTestRun, 1, 10, 99, 1000 * i);
+      run.elapsedMs = 3600000;
+      j.Record(run);
+    }
   }
 
   static QTableView& Table(TfrmJournal& w) {
@@ -480,6 +493,49 @@ class JournalWindowTest : public QObject {
                              3000);
   }
 
+  // Typing a goal never waits for the journal: with the file locked by
+  // another program each digit shows as it is typed, the runs stay shown,
+  // the forecast follows the goal, and the goal is written once the lock
+  // is gone.
+  void a_goal_typed_while_the_journal_is_locked_shows_every_digit() {
+    RecordRising();
+    TfrmJournal w(path_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSpinBox& rate = *w.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"));
+    QLabel& forecast = *w.findChild<QLabel*>(QStringLiteral("stForecast"));
+    const QString forecastBefore = forecast.text();
+    rate.setFocus();
+    rate.selectAll();
+    {
+      SQLite::Database other(path_, SQLite::OPEN_READWRITE);
+      other.exec("BEGIN EXCLUSIVE");
+      const QString typed = QStringLiteral("8500");
+      QElapsedTimer clock;
+      for (qsizetype i = 0; i < typed.size(); ++i) {
+        clock.start();
+        QTest::keyClick(&rate, typed[i].toLatin1());
+        const qint64 ms = clock.elapsed();
+        QCOMPARE(rate.cleanText(), typed.left(i + 1));
+        qInfo("key %c handled in %lld ms", typed[i].toLatin1(), ms);
+        // A read that waits for the lock takes a second or more.
+        QVERIFY2(ms < 500, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+      }
+      QCOMPARE(rate.value(), 8500);
+      QCOMPARE(w.state(), TfrmJournal::State::Runs);
+      QVERIFY(forecast.text() != forecastBefore);
+      other.exec("COMMIT");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(
+        journal::Journal(path_, journal::Journal::Mode::Browse).Setting(journal::kGoalRateSetting),
+        std::optional<int64_t>(8500), 10000);
+    // What the window worked out from memory is what a fresh read gives.
+    TfrmJournal again(path_);
+    QCOMPARE(again.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->value(), 8500);
+    QCOMPARE(again.findChild<QLabel*>(QStringLiteral("stForecast"))->text(), forecast.text());
+    QCOMPARE(w.state(), TfrmJournal::State::Runs);
+  }
+
   void export_writes_the_filtered_runs_as_the_command_line_does() {
     RecordFour();
     TfrmJournal w(path_);
@@ -509,15 +565,7 @@ class JournalWindowTest : public QObject {
   }
 
   void the_goal_is_kept_in_the_journal_and_forecast() {
-    {
-      journal::Journal j(path_, journal::Journal::Mode::Write);
-      // Keystrokes per hour 1000, 2000, 3000: 1000 more each run.
-      for (int i = 1; i <= 3; ++i) {
-        journal::RunRecord run = Run(1000 * i, journal::kTestRun, 1, 10, 99, 1000 * i);
-        run.elapsedMs = 3600000;
-        j.Record(run);
-      }
-    }
+    RecordRising();
     {
       TfrmJournal w(path_);
       QSpinBox& rate = *w.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"));
