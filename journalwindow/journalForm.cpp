@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -68,6 +69,25 @@ QString ReasonInWords(const std::string& why) {
   return text;
 }
 
+// Says, above everything else, that finished runs are not being recorded.
+QLabel* RecordingOffBanner(QWidget* parent) {
+  auto* banner = new QLabel(QStringLiteral("● 记录已关闭：完成的练习不会记入练习记录。"
+                                           "勾选下方的“记录每次练习”即可重新开始记录。"),
+                            parent);
+  banner->setObjectName(QStringLiteral("stRecordingOff"));
+  banner->setWordWrap(true);
+  banner->setStyleSheet(
+      QStringLiteral("QLabel { background: #fff3cd; color: #664d03; border: 1px solid #e0c36a;"
+                     " padding: 4px; }"));
+  banner->hide();
+  return banner;
+}
+
+// What an export wrote, and where.
+QString ExportedText(size_t runs, const QString& file) {
+  return QStringLiteral("已把 %1 次练习导出到 %2。").arg(runs).arg(QDir::toNativeSeparators(file));
+}
+
 QComboBox* Choice(QWidget* parent, const char* name, const QString& spoken,
                   const QStringList& items) {
   auto* box = new QComboBox(parent);
@@ -112,6 +132,8 @@ TfrmJournal::~TfrmJournal() {
 
 void TfrmJournal::BuildLayout() {
   auto* outer = new QVBoxLayout(this);
+  stRecordingOff_ = RecordingOffBanner(this);
+  outer->addWidget(stRecordingOff_);
   pages_ = new QStackedWidget(this);
   pages_->addWidget(BuildRunsPage());
   pages_->addWidget(BuildMessagePage());
@@ -124,8 +146,12 @@ void TfrmJournal::BuildLayout() {
   chkRecording_->setObjectName(QStringLiteral("chkRecording"));
   btnClear_ = new QPushButton(QStringLiteral("清空记录…"), this);
   btnClear_->setObjectName(QStringLiteral("btnClear"));
+  stExported_ = new QLabel(this);
+  stExported_->setObjectName(QStringLiteral("stExported"));
+  stExported_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  stExported_->hide();  // until there is an export to tell of
   bar->addWidget(btnExport_);
-  bar->addStretch(1);
+  bar->addWidget(stExported_, 1);
   bar->addWidget(chkRecording_);
   bar->addWidget(btnClear_);
   outer->addLayout(bar);
@@ -297,6 +323,7 @@ void TfrmJournal::Reload() {
   journal_.reset();
   loading_ = true;
   const auto done = qScopeGuard([this] { loading_ = false; });
+  stRecordingOff_->hide();
   if (!file.exists() || file.size() == 0) {
     chkRecording_->setChecked(true);
     runs_->SetRuns({});
@@ -334,6 +361,7 @@ void TfrmJournal::Reload() {
     return;
   }
   chkRecording_->setChecked(recording);
+  stRecordingOff_->setVisible(!recording);
   edtGoalRate_->setValue(static_cast<int>(goal_.keysPerHour));
   edtGoalAccuracy_->setValue(goal_.accuracy);
   runs_->SetRuns(std::move(runs));
@@ -542,7 +570,11 @@ bool TfrmJournal::ExportTo(const QString& file) {
     out << "\xEF\xBB\xBF";
     journal::WriteRunsCsv(runs, out);
     out.close();
-    if (out) return true;
+    if (out) {
+      stExported_->setText(ExportedText(runs.size(), file));
+      stExported_->show();
+      return true;
+    }
   } catch (const journal::JournalError&) {
   }
   QMessageBox::warning(this, windowTitle(), QStringLiteral("无法写入文件 %1。").arg(file));

@@ -107,6 +107,8 @@ class TfrmJournal : public QWidget {
   bool loading_ = false;
   bool upgradeAsked_ = false;
 
+  QLabel* stRecordingOff_ = nullptr;  // shown while recording is off
+  QLabel* stExported_ = nullptr;      // what the last export wrote
   QStackedWidget* pages_ = nullptr;
   QLabel* stMessage_ = nullptr;
   QPushButton* btnOpenFolder_ = nullptr;

@@ -3,12 +3,15 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScatterSeries>
 #include <QSpinBox>
 #include <QTableView>
@@ -25,6 +28,7 @@
 #include "Fonts.h"
 #include "Forecast.h"
 #include "Journal.h"
+#include "JournalApplication.h"
 #include "KeypadMap.h"
 #include "RunsModel.h"
 #include "Skill.h"
@@ -382,6 +386,96 @@ class JournalWindowTest : public QObject {
     QVERIFY(j.RecordingOn());
   }
 
+  // Recording off shows above everything, with runs or without, and goes
+  // once another program turns it on.
+  void recording_off_is_shown_above_everything_data() {
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("runs, recording") << true << true;
+    QTest::newRow("runs, recording off") << true << false;
+    QTest::newRow("no runs, recording off") << false << false;
+  }
+  void recording_off_is_shown_above_everything() {
+    QFETCH(bool, runs);
+    QFETCH(bool, recording);
+    if (runs) RecordFour();
+    journal::Journal(path_, journal::Journal::Mode::Write).SetRecording(recording);
+    TfrmJournal w(path_);
+    w.show();
+    QLabel& banner = *w.findChild<QLabel*>(QStringLiteral("stRecordingOff"));
+    QCOMPARE(banner.isVisible(), !recording);
+    QVERIFY(banner.text().contains(QStringLiteral("记录已关闭")));
+    QCOMPARE(w.state(), runs ? TfrmJournal::State::Runs : TfrmJournal::State::RecordingOff);
+    journal::Journal(path_, journal::Journal::Mode::Write).SetRecording(!recording);
+    QTRY_COMPARE_WITH_TIMEOUT(banner.isVisible(), recording, 3000);
+  }
+
+  // Qt's own texts in this window are Chinese: the standard buttons of the
+  // question before clearing, and the export's file dialog.
+  void qts_own_buttons_and_file_dialog_are_chinese_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("clear's question") << "btnClear" << QStringList{"是", "否"};
+    QTest::newRow("export's file dialog") << "btnExport" << QStringList{"保存", "取消", "文件名"};
+  }
+  void qts_own_buttons_and_file_dialog_are_chinese() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, words);
+    RecordFour();
+    TfrmJournal w(path_);
+    w.show();
+    QStringList texts;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      poll.stop();
+      for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        if (b->isVisible() && !b->text().isEmpty()) texts << b->text();
+      }
+      for (const QLabel* l : dialog->findChildren<QLabel*>()) {
+        if (l->isVisible() && !l->text().isEmpty()) texts << l->text();
+      }
+      dialog->reject();
+    });
+    poll.start(20);
+    w.findChild<QPushButton*>(button)->click();
+    QVERIFY(!texts.isEmpty());
+    const QString all = texts.join(QLatin1Char('|'));
+    for (const QString& word : words) QVERIFY2(all.contains(word), qPrintable(all));
+    // No English word is left; a mnemonic's letter "(&S)" is no word.
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]{2,}"));
+    QVERIFY2(!all.contains(english), qPrintable(all));
+    journal::Journal j(path_, journal::Journal::Mode::Browse);
+    QCOMPARE(j.Runs().size(), size_t{4});  // not cleared
+  }
+
+  // The table and the chart's hover text give the time where the user is.
+  void times_are_shown_in_local_time_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("shown");
+    // The newest run started 2025-12-19T10:13:20Z.
+    QTest::newRow("UTC") << QByteArray("UTC") << "2025-12-19 10:13";
+    QTest::newRow("Shanghai") << QByteArray("Asia/Shanghai") << "2025-12-19 18:13";
+    QTest::newRow("St. John's") << QByteArray("America/St_Johns") << "2025-12-19 06:43";
+  }
+  void times_are_shown_in_local_time() {
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, shown);
+    const QByteArray was = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto back = qScopeGuard([was] {
+      qputenv("TZ", was);
+      tzset();
+    });
+    RecordFour();
+    TfrmJournal w(path_);
+    QCOMPARE(Cell(w, 0, RunsModel::Date), shown);
+    QVERIFY2(w.findChild<TrendChart*>()->PointText(3).startsWith(shown),
+             qPrintable(w.findChild<TrendChart*>()->PointText(3)));
+  }
+
   // A journal written by a later version is read, never written: turning
   // the switch says why it cannot, and the switch shows the journal's.
   void a_change_the_journal_cannot_take_is_said_and_undone() {
@@ -541,6 +635,9 @@ class JournalWindowTest : public QObject {
     TfrmJournal w(path_);
     const QString mine = dir_->path() + QStringLiteral("/window.csv");
     QVERIFY(w.ExportTo(mine));
+    QLabel& exported = *w.findChild<QLabel*>(QStringLiteral("stExported"));
+    QCOMPARE(exported.text(), QStringLiteral("已把 4 次练习导出到 %1。").arg(mine));
+    QVERIFY(exported.isVisibleTo(&w));
     const std::string theirs = (dir_->path() + QStringLiteral("/cli.csv")).toStdString();
     std::ostringstream unused;
     journal::ExportCsv(path_, theirs, false, unused);
@@ -553,6 +650,11 @@ class JournalWindowTest : public QObject {
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), 3);  // header, the exercise, and the end of the last line
     QVERIFY(lines[1].contains(",练习,"));
+    QCOMPARE(exported.text(), QStringLiteral("已把 1 次练习导出到 %1。").arg(mine));
+    // A file that cannot be written says so in its box, not here.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    QVERIFY(!w.ExportTo(dir_->path() + QStringLiteral("/no/such/folder/x.csv")));
+    QCOMPARE(exported.text(), QStringLiteral("已把 1 次练习导出到 %1。").arg(mine));
   }
 
   void clear_empties_the_journal() {
@@ -790,7 +892,7 @@ class JournalWindowTest : public QObject {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  SetUpFonts();
+  SetUpJournalApplication();
   JournalWindowTest test;
   return QTest::qExec(&test, argc, argv);
 }
