@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QInputDevice>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
   clock.start();
   std::atomic<qint64> lastKeyAt{-1};
   std::atomic<bool> allTyped{false};
+  // Made here, not by the first key event the typist makes.
+  QInputDevice::primaryKeyboard();
   QThread* typist = QThread::create([&] {
     for (QChar digit : typed) {
       QThread::msleep(static_cast<unsigned long>(gap));

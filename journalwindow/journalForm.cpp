@@ -156,6 +156,9 @@ void TfrmJournal::BuildLayout() {
   bar->addWidget(btnClear_);
   outer->addLayout(bar);
   poll_ = new QTimer(this);
+  goalShown_ = new QTimer(this);
+  goalShown_->setSingleShot(true);
+  goalShown_->setInterval(kGoalShownMs);
 }
 
 QWidget* TfrmJournal::BuildRunsPage() {
@@ -289,6 +292,9 @@ void TfrmJournal::Wire() {
         QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path_)).absolutePath()));
   });
   connect(poll_, &QTimer::timeout, this, &TfrmJournal::Poll);
+  connect(goalShown_, &QTimer::timeout, this, [this] {
+    if (journal_ && state_ == State::Runs) ShowGoal();
+  });
 }
 
 journal::RunFilter TfrmJournal::Filter() const {
@@ -621,7 +627,9 @@ void TfrmJournal::GoalChanged() {
         j.SetSetting(kGoalAccuracy, goal.accuracy);
       },
       "the goal is not kept");
-  if (journal_ && state_ == State::Runs) ShowGoal();
+  // After the digits typed in a row, once: the field shows each digit
+  // first.
+  goalShown_->start();
 }
 
 void TfrmJournal::closeEvent(QCloseEvent* event) {

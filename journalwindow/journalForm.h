@@ -49,6 +49,8 @@ class TfrmJournal : public QWidget {
   void ClearJournal();
 
   static constexpr int kPollMs = 1000;
+  // A goal typed is drawn and forecast this long after its last key.
+  static constexpr int kGoalShownMs = 150;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -132,4 +134,5 @@ class TfrmJournal : public QWidget {
   QCheckBox* chkRecording_ = nullptr;
   QPushButton* btnClear_ = nullptr;
   QTimer* poll_ = nullptr;
+  QTimer* goalShown_ = nullptr;
 };

@@ -617,7 +617,7 @@ class JournalWindowTest : public QObject {
       }
       QCOMPARE(rate.value(), 8500);
       QCOMPARE(w.state(), TfrmJournal::State::Runs);
-      QVERIFY(forecast.text() != forecastBefore);
+      QTRY_VERIFY(forecast.text() != forecastBefore);
       other.exec("COMMIT");
     }
     QTRY_COMPARE_WITH_TIMEOUT(
@@ -676,8 +676,8 @@ class JournalWindowTest : public QObject {
       QCOMPARE(w.findChild<QLabel*>(QStringLiteral("stForecast"))->text(),
                QStringLiteral("按目前进度，约再练 5 次可达目标。"));
       rate.setValue(10000);
-      QCOMPARE(w.findChild<QLabel*>(QStringLiteral("stForecast"))->text(),
-               QStringLiteral("按目前进度，约再练 7 次可达目标。"));
+      QTRY_COMPARE(w.findChild<QLabel*>(QStringLiteral("stForecast"))->text(),
+                   QStringLiteral("按目前进度，约再练 7 次可达目标。"));
     }
     TfrmJournal again(path_);
     QCOMPARE(again.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->value(), 10000);
