@@ -3,6 +3,8 @@
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <ctime>
+#include <optional>
+#include <utility>
 
 #include "JournalCommands.h"
 #include "JournalWindowLauncher.h"
@@ -91,6 +93,18 @@ QStringList UnknownOptionArguments(const QStringList& arguments, const QStringLi
   return unknown;
 }
 
+// An option's value that starts with "--" is taken to be the next option,
+// whose own value was forgotten (--export-csv --journal-off), never a file
+// named like an option: the first such option and value, if any.
+std::optional<std::pair<QString, QString>> ValueLikeAnOption(const QCommandLineParser& parser) {
+  for (const QString& name : parser.optionNames()) {
+    for (const QString& value : parser.values(name)) {
+      if (value.startsWith(QStringLiteral("--"))) return std::pair{name, value};
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void SetApplicationIdentity() {
@@ -131,7 +145,8 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
   const QString program = arguments.isEmpty() ? QStringLiteral("tallowpad") : arguments.first();
   // The program takes no files and no options of its own beyond these, but a
   // launcher or a file manager may hand it some: they are ignored. Only an
-  // option it knows that lacks its value stops it.
+  // option it knows that lacks its value stops it, whether nothing follows it
+  // or the next option does.
   QStringList ignored;
   bool parsed = parser.parse(arguments);
   if (!parsed && !parser.unknownOptionNames().isEmpty()) {
@@ -142,6 +157,15 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
   }
   if (!parsed) {
     err << program << ": " << parser.errorText() << '\n'
+        << "Try '" << program << " --help' for more information.\n";
+    err.flush();
+    return {false, kUsageError};
+  }
+  if (const auto mistaken = ValueLikeAnOption(parser)) {
+    const auto& [name, value] = *mistaken;
+    err << program << ": '" << value << "' is not a value for '" << (name.size() > 1 ? "--" : "-")
+        << name << "': a value starting with '--' is taken for an option (for a file of that name, "
+        << "write ./" << value << ")\n"
         << "Try '" << program << " --help' for more information.\n";
     err.flush();
     return {false, kUsageError};

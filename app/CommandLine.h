@@ -17,10 +17,10 @@ struct CommandLineOutcome {
 // which sets a damaged or foreign settings store aside (exit code 0; 1 when
 // the store is refused for another cause, which it names on `err`). Arguments and options the
 // program does not know are named on `err` and otherwise ignored: the program
-// starts. A known option without its value is refused (explained on `err`,
-// exit code 2). Qt's own options, such as -platform or -style, are let through
-// for the application object. --targeted asks for targeted practice
-// (RequestTargetedPractice) and starts the program. Needs no application
-// object and no display.
+// starts. A known option without its value, or with a value that starts with
+// "--" (an option, not a value), is refused (explained on `err`, exit code 2). Qt's own options,
+// such as -platform or -style, are let through for the application object. --targeted asks for
+// targeted practice (RequestTargetedPractice) and starts the program. Needs no application object
+// and no display.
 CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& out,
                                      QTextStream& err);

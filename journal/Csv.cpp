@@ -49,16 +49,28 @@ std::string CsvField(const std::string& text) {
   return quoted + "\"";
 }
 
-std::string IsoUtc(int64_t ms) {
+std::string IsoLocal(int64_t ms) {
   int64_t seconds = ms / 1000;
   if (ms % 1000 < 0) --seconds;  // whole seconds toward the past
   const auto time = static_cast<std::time_t>(seconds);
-  std::tm utc{};
-  if (gmtime_r(&time, &utc) == nullptr) return "";
+  std::tm at{};
+  if (localtime_r(&time, &at) == nullptr) return "";
+  const long offset = at.tm_gmtoff;
+  // ISO 8601 writes an offset in minutes; a zone's old local mean time
+  // (Shanghai's +08:05:43 before 1901) has seconds, so such a time is
+  // written in UTC instead.
+  char zone[40] = "Z";
+  if (offset % 60 == 0) {
+    const long minutes = (offset < 0 ? -offset : offset) / 60;
+    std::snprintf(zone, sizeof zone, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60,
+                  minutes % 60);
+  } else if (gmtime_r(&time, &at) == nullptr) {
+    return "";
+  }
   char text[96];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900,
-                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec,
-                static_cast<int>(ms - seconds * 1000));
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%s", at.tm_year + 1900,
+                at.tm_mon + 1, at.tm_mday, at.tm_hour, at.tm_min, at.tm_sec,
+                static_cast<int>(ms - seconds * 1000), zone);
   return text;
 }
 
@@ -70,12 +82,12 @@ void WriteRunsCsv(const std::vector<RunRow>& runs, std::ostream& out) {
       std::string("errors"), std::string("speed"), std::string("accuracy_percent"),
       std::string("keys_per_hour"));
   for (const RunRow& r : runs) {
-    Row(out, std::to_string(r.id), IsoUtc(r.startedUtcMs), IsoUtc(r.endedUtcMs), ModeName(r.mode),
-        NumKindText(r.numKind), SpeedKindName(r.speedKind), std::to_string(r.lengthSeconds),
-        std::to_string(r.elapsedMs), std::to_string(r.keystrokes), std::to_string(r.typedKeys),
-        r.drillCount ? std::to_string(*r.drillCount) : std::string(), std::to_string(r.entries),
-        std::to_string(r.errors), std::to_string(r.speed), std::to_string(r.accuracy),
-        std::to_string(r.keysPerHour));
+    Row(out, std::to_string(r.id), IsoLocal(r.startedUtcMs), IsoLocal(r.endedUtcMs),
+        ModeName(r.mode), NumKindText(r.numKind), SpeedKindName(r.speedKind),
+        std::to_string(r.lengthSeconds), std::to_string(r.elapsedMs), std::to_string(r.keystrokes),
+        std::to_string(r.typedKeys), r.drillCount ? std::to_string(*r.drillCount) : std::string(),
+        std::to_string(r.entries), std::to_string(r.errors), std::to_string(r.speed),
+        std::to_string(r.accuracy), std::to_string(r.keysPerHour));
   }
 }
 
@@ -84,7 +96,7 @@ void WriteEntriesCsv(const std::vector<EntryRow>& entries, std::ostream& out) {
       std::string("position"), std::string("target"), std::string("typed"), std::string("right"),
       std::string("first_key_ms"), std::string("enter_ms"));
   for (const EntryRow& e : entries) {
-    Row(out, std::to_string(e.run), IsoUtc(e.runStartedUtcMs), std::to_string(e.seq),
+    Row(out, std::to_string(e.run), IsoLocal(e.runStartedUtcMs), std::to_string(e.seq),
         std::to_string(e.entry.position), e.entry.target, e.entry.typed,
         std::string(e.entry.right ? "1" : "0"), std::to_string(e.entry.firstKeyMs),
         std::to_string(e.entry.enterMs));

@@ -10,8 +10,11 @@
 // The journal as CSV (RFC 4180: a header row, CRLF line ends, fields quoted
 // when they hold a comma, a quote or a line end).
 //
-// The runs' columns: run, started_utc, ended_utc, mode, number_kind and
-// speed_kind (by name), length_s, elapsed_ms;
+// The runs' columns: run, started_utc, ended_utc (the instants the run
+// started and ended, in local time with the offset from UTC, IsoLocal;
+// the names are kept from when they were written in UTC, and the offset
+// makes each the same instant still), mode, number_kind and speed_kind (by
+// name), length_s, elapsed_ms;
 //   key_downs      every key-down in an input box, Shift and NumLock too;
 //   keys           the journal's keys (按键): the digits and points typed
 //                  into an entry and the Enter that confirmed it; modifier
@@ -23,13 +26,17 @@
 //   entries, errors, speed, accuracy_percent as the result window shows
 //                  them;
 //   keys_per_hour  keys × 3,600,000 ÷ elapsed_ms (每小时按键).
+// The entries' run_started_utc is written as started_utc is.
 
 namespace journal {
 
 // A field, quoted when it must be.
 std::string CsvField(const std::string& text);
-// Milliseconds since the epoch as ISO 8601 UTC: 2026-12-16T10:47:41.123Z.
-std::string IsoUtc(int64_t ms);
+// Milliseconds since the epoch as ISO 8601 local time with its offset from
+// UTC, by the zone the process runs in (TZ): 2026-12-16T18:47:41.123+08:00.
+// A time whose zone then had an offset of whole seconds (local mean time
+// before standard zones) is written in UTC: 1900-01-01T00:00:00.000Z.
+std::string IsoLocal(int64_t ms);
 
 void WriteRunsCsv(const std::vector<RunRow>& runs, std::ostream& out);
 void WriteEntriesCsv(const std::vector<EntryRow>& entries, std::ostream& out);

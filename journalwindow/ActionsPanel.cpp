@@ -1,7 +1,9 @@
 #include "ActionsPanel.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -14,8 +16,13 @@ ActionsPanel::ActionsPanel(QWidget* parent) : QWidget(parent) {
   chkRecording_->setObjectName(QStringLiteral("chkRecording"));
   btnClear_ = new QPushButton(QStringLiteral("清空记录…"), this);
   btnClear_->setObjectName(QStringLiteral("btnClear"));
+  stExported_ = new QLabel(this);
+  stExported_->setObjectName(QStringLiteral("stExported"));
+  stExported_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  stExported_->setWordWrap(true);
+  stExported_->hide();  // until there is an export to tell of
   bar->addWidget(btnExport_);
-  bar->addStretch(1);
+  bar->addWidget(stExported_, 1);
   bar->addWidget(chkRecording_);
   bar->addWidget(btnClear_);
   connect(btnExport_, &QPushButton::clicked, this, &ActionsPanel::ExportAsked);
@@ -32,4 +39,10 @@ void ActionsPanel::Enable(bool exporting, bool clearing, bool switching) {
   btnExport_->setEnabled(exporting);
   btnClear_->setEnabled(clearing);
   chkRecording_->setEnabled(switching);
+}
+
+void ActionsPanel::ShowExported(size_t runs, const QString& file) {
+  stExported_->setText(
+      QStringLiteral("已把 %1 次练习导出到 %2。").arg(runs).arg(QDir::toNativeSeparators(file)));
+  stExported_->show();
 }

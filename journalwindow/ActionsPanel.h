@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 // What the user does to the journal as a whole: export the selected runs,
@@ -14,6 +15,8 @@ class ActionsPanel : public QWidget {
   // Shows the journal's switch; no RecordingToggled.
   void SetRecording(bool on);
   void Enable(bool exporting, bool clearing, bool switching);
+  // Says what the last export wrote, and where.
+  void ShowExported(size_t runs, const QString& file);
 
  signals:
   void ExportAsked();
@@ -25,4 +28,5 @@ class ActionsPanel : public QWidget {
   QPushButton* btnExport_ = nullptr;
   QCheckBox* chkRecording_ = nullptr;
   QPushButton* btnClear_ = nullptr;
+  QLabel* stExported_ = nullptr;
 };

@@ -69,6 +69,20 @@ QString ReasonInWords(const std::string& why) {
   return text;
 }
 
+// Says, above everything else, that finished runs are not being recorded.
+QLabel* RecordingOffBanner(QWidget* parent) {
+  auto* banner = new QLabel(QStringLiteral("● 记录已关闭：完成的练习不会记入练习记录。"
+                                           "勾选下方的“记录每次练习”即可重新开始记录。"),
+                            parent);
+  banner->setObjectName(QStringLiteral("stRecordingOff"));
+  banner->setWordWrap(true);
+  banner->setStyleSheet(
+      QStringLiteral("QLabel { background: #fff3cd; color: #664d03; border: 1px solid #e0c36a;"
+                     " padding: 4px; }"));
+  banner->hide();
+  return banner;
+}
+
 }  // namespace
 
 TfrmJournal::TfrmJournal(std::string journalPath, QWidget* parent)
@@ -102,6 +116,8 @@ TfrmJournal::~TfrmJournal() {
 
 void TfrmJournal::BuildLayout() {
   auto* outer = new QVBoxLayout(this);
+  stRecordingOff_ = RecordingOffBanner(this);
+  outer->addWidget(stRecordingOff_);
   pages_ = new QStackedWidget(this);
   pages_->addWidget(BuildRunsPage());
   pages_->addWidget(BuildMessagePage());
@@ -109,6 +125,9 @@ void TfrmJournal::BuildLayout() {
   actions_ = new ActionsPanel(this);
   outer->addWidget(actions_);
   poll_ = new QTimer(this);
+  goalShown_ = new QTimer(this);
+  goalShown_->setSingleShot(true);
+  goalShown_->setInterval(kGoalShownMs);
 }
 
 QWidget* TfrmJournal::BuildRunsPage() {
@@ -191,6 +210,7 @@ void TfrmJournal::Wire() {
         QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path_)).absolutePath()));
   });
   connect(poll_, &QTimer::timeout, this, &TfrmJournal::Poll);
+  connect(goalShown_, &QTimer::timeout, this, &TfrmJournal::ShowGoal);
 }
 
 void TfrmJournal::ShowState(State state, const QString& message) {
@@ -216,6 +236,7 @@ void TfrmJournal::Reload() {
   journal_.reset();
   loading_ = true;
   const auto done = qScopeGuard([this] { loading_ = false; });
+  stRecordingOff_->hide();
   if (!file.exists() || file.size() == 0) {
     actions_->SetRecording(true);
     runs_->SetRuns({});
@@ -253,6 +274,7 @@ void TfrmJournal::Reload() {
     return;
   }
   actions_->SetRecording(recording);
+  stRecordingOff_->setVisible(!recording);
   goalPanel_->SetGoal(goal_);
   const bool none = runs.empty();
   runs_->SetRuns(std::move(runs));
@@ -359,7 +381,10 @@ bool TfrmJournal::ExportTo(const QString& file) {
     out << "\xEF\xBB\xBF";
     journal::WriteRunsCsv(runs, out);
     out.close();
-    if (out) return true;
+    if (out) {
+      actions_->ShowExported(runs.size(), file);
+      return true;
+    }
   } catch (const journal::JournalError&) {
   }
   QMessageBox::warning(this, windowTitle(), QStringLiteral("无法写入文件 %1。").arg(file));
@@ -406,7 +431,22 @@ void TfrmJournal::GoalChanged(const Goal& goal) {
         j.SetSetting(kGoalAccuracy, goal.accuracy);
       },
       "the goal is not kept");
-  if (journal_ && state_ == State::Runs) ShowAnalyses();
+  // After the digits typed in a row, once: the field shows each digit
+  // first.
+  goalShown_->start();
+}
+
+void TfrmJournal::ShowGoal() {
+  if (!journal_ || state_ != State::Runs) return;
+  // From the runs in memory: the panels that draw the goal never read the
+  // journal, so a goal typed never waits for it.
+  const journal::RunFilter filter = runs_->Filter();
+  std::vector<journal::RunRow> shown = RunsOf(filter, runs_->Runs());
+  std::vector<journal::TrendPoint> trend = journal::Trend(shown, TrendChart::kMedianWindow);
+  const JournalSelection selection{*journal_,        path_, filter, std::move(shown),
+                                   std::move(trend), goal_};
+  chart_->Show(selection);
+  goalPanel_->Show(selection);
 }
 
 void TfrmJournal::showEvent(QShowEvent* event) {

@@ -48,6 +48,8 @@ class TfrmJournal : public QWidget {
   void ClearJournal();
 
   static constexpr int kPollMs = 1000;
+  // A goal typed is drawn and forecast this long after its last key.
+  static constexpr int kGoalShownMs = 150;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -63,6 +65,9 @@ class TfrmJournal : public QWidget {
   void ShowState(State state, const QString& message);
   void Refilter();
   void ShowAnalyses();
+  // The goal's lines in the chart and the forecast, from the runs in
+  // memory: a goal being typed never waits for the journal.
+  void ShowGoal();
   void Poll();
   void ExportClick();
   void ClearClick();
@@ -113,4 +118,6 @@ class TfrmJournal : public QWidget {
   GoalPanel* goalPanel_ = nullptr;
   ActionsPanel* actions_ = nullptr;
   QTimer* poll_ = nullptr;
+  QTimer* goalShown_ = nullptr;
+  QLabel* stRecordingOff_ = nullptr;
 };

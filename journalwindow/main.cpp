@@ -1,9 +1,8 @@
 #include <QApplication>
 
 #include "CommandLine.h"
-#include "Fonts.h"
 #include "Journal.h"
-#include "ProgramIcon.h"
+#include "JournalApplication.h"
 #include "journalForm.h"
 
 // The practice journal's window as a program of its own, so that the drill
@@ -12,8 +11,7 @@
 int main(int argc, char* argv[]) {
   SetApplicationIdentity();
   QApplication app(argc, argv);
-  SetUpFonts();
-  QApplication::setWindowIcon(ProgramIcon());
+  SetUpJournalApplication();
   TfrmJournal window(journal::JournalPath());
   window.show();
   return QApplication::exec();

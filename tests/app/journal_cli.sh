@@ -37,6 +37,19 @@ check "entries to a file" 'run --export-csv-entries "$data/entries.csv" && grep 
 
 err=$(run --export-csv "$data/no/such/folder/x.csv" 2>&1); code=$?
 check "unwritable file: non-zero exit and a message" '[ "$code" -ne 0 ] && [[ "$err" == *"cannot write"* ]]'
+# An option after one that needs a value is not that value: refused, and
+# no file is written under the option's name.
+while IFS='|' read -r arguments written; do
+  read -ra words <<<"$arguments"
+  err=$(cd "$data" && run "${words[@]}" 2>&1 >/dev/null); code=$?
+  check "$arguments: usage error naming the value" '[ "$code" -eq 2 ] && [[ "$err" == *"is not a value for"* ]]'
+  check "$arguments: no file $written" '[ ! -e "$data/$written" ]'
+done <<'TABLE'
+--export-csv --journal-off|--journal-off
+--export-csv-entries --journal-clear|--journal-clear
+--export-csv=--runs.csv|--runs.csv
+TABLE
+
 err=$(run --journal-on --journal-off 2>&1); code=$?
 check "two journal options: usage error" '[ "$code" -eq 2 ]'
 

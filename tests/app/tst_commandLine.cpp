@@ -69,6 +69,25 @@ class CommandLineTest : public QObject {
     QTest::newRow("unknown option, then a Qt option without its value")
         << QStringList{p, "--bogus", "-style"} << false << 2 << ""
         << "Missing value after";
+    // The option after one that needs a value is not that value: writing a
+    // file named "--journal-off" would lose the user's intent silently.
+    const QString notAValue = QStringLiteral("is not a value for");
+    QTest::newRow("export followed by a switch")
+        << QStringList{p, "--export-csv", "--journal-off"} << false << 2 << ""
+        << "'--journal-off' is not a value for '--export-csv'";
+    QTest::newRow("entries export followed by --help")
+        << QStringList{p, "--export-csv-entries", "--help"} << false << 2 << "" << notAValue;
+    QTest::newRow("export given its value with =")
+        << QStringList{p, "--export-csv=--x.csv"} << false << 2 << "" << notAValue;
+    QTest::newRow("export followed by an unknown double-dash word")
+        << QStringList{p, "--export-csv", "--runs.csv"} << false << 2 << ""
+        << "./--runs.csv";
+    QTest::newRow("export followed by a lone --")
+        << QStringList{p, "--export-csv", "--"} << false << 2 << "" << notAValue;
+    QTest::newRow("Qt option followed by an option")
+        << QStringList{p, "-platform", "--targeted"} << false << 2 << "" << notAValue;
+    QTest::newRow("Qt option with a double-dash value after an unknown option")
+        << QStringList{p, "--bogus", "-style", "--reverse"} << false << 2 << "" << notAValue;
   }
 
   void outcome() {

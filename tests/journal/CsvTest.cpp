@@ -1,7 +1,10 @@
-// The CSV export: RFC 4180 quoting, ISO 8601 UTC times, the byte-order mark
+// The CSV export: RFC 4180 quoting, ISO 8601 local times with their offset, the byte-order mark
 // in a file and not on standard output, and the errors the command line
 // reports.
 
+#include <cstdlib>
+#include <ctime>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -22,24 +25,70 @@ TEST(CsvFieldTest, quotes_only_what_must_be_quoted) {
   for (const auto& [text, field] : cases) EXPECT_EQ(journal::CsvField(text), field) << text;
 }
 
-TEST(IsoUtcTest, writes_milliseconds_since_the_epoch_as_utc) {
-  EXPECT_EQ(journal::IsoUtc(0), "1970-01-01T00:00:00.000Z");
-  EXPECT_EQ(journal::IsoUtc(1765880000123), "2025-12-16T10:13:20.123Z");
-  EXPECT_EQ(journal::IsoUtc(-1), "1969-12-31T23:59:59.999Z");
+// Sets the process's time zone for a scope.
+class ZoneForScope {
+ public:
+  explicit ZoneForScope(const char* zone) {
+    if (const char* was = std::getenv("TZ")) was_ = was;
+    setenv("TZ", zone, 1);
+    tzset();
+  }
+  ~ZoneForScope() {
+    if (was_) {
+      setenv("TZ", was_->c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+  ZoneForScope(const ZoneForScope&) = delete;
+  ZoneForScope& operator=(const ZoneForScope&) = delete;
+
+ private:
+  std::optional<std::string> was_;
+};
+
+TEST(IsoLocalTest, writes_local_time_with_its_offset_from_utc) {
+  struct Case {
+    const char* zone;
+    int64_t ms;
+    const char* iso;
+  };
+  const Case cases[] = {
+      {"UTC", 0, "1970-01-01T00:00:00.000+00:00"},
+      {"Asia/Shanghai", 1765880000123, "2025-12-16T18:13:20.123+08:00"},
+      // Milliseconds before the epoch count toward the past.
+      {"Asia/Shanghai", -1, "1970-01-01T07:59:59.999+08:00"},
+      // 16:00 UTC is the next day here.
+      {"Asia/Shanghai", 1765900800000, "2025-12-17T00:00:00.000+08:00"},
+      {"Asia/Kolkata", 1765880000123, "2025-12-16T15:43:20.123+05:30"},
+      {"America/St_Johns", 1765880000123, "2025-12-16T06:43:20.123-03:30"},
+      // Summer time: the offset of the day, not of the zone's winter.
+      {"America/New_York", 1782907200000, "2026-07-01T08:00:00.000-04:00"},
+      // Local mean time, +08:05:43, has no offset ISO 8601 can write.
+      {"Asia/Shanghai", -2208988800000, "1900-01-01T00:00:00.000Z"},
+  };
+  for (const Case& c : cases) {
+    ZoneForScope zone(c.zone);
+    EXPECT_EQ(journal::IsoLocal(c.ms), c.iso) << c.zone << ' ' << c.ms;
+  }
 }
 
-using CsvExportTest = JournalTest;
+// The exports in a zone that is not UTC, whatever the machine's zone.
+class CsvExportTest : public JournalTest {
+  ZoneForScope zone_{"Asia/Shanghai"};
+};
 
 TEST_F(CsvExportTest, runs_go_to_standard_output_without_a_mark) {
   { Journal(Path(), Journal::Mode::Write).Record(SampleRun()); }
   std::ostringstream out;
   journal::ExportCsv(Path(), "-", false, out);
-  EXPECT_EQ(
-      out.str(),
-      "run,started_utc,ended_utc,mode,number_kind,speed_kind,length_s,elapsed_ms,"
-      "key_downs,keys,drill_count,entries,errors,speed,accuracy_percent,keys_per_hour\r\n"
-      "1,2025-12-16T10:13:20.000Z,2025-12-16T10:14:20.000Z,测试,全部数字不带小数点,击键速度,60,"
-      "60004,9,8,6,3,1,6,66,479\r\n");
+  EXPECT_EQ(out.str(),
+            "run,started_utc,ended_utc,mode,number_kind,speed_kind,length_s,elapsed_ms,"
+            "key_downs,keys,drill_count,entries,errors,speed,accuracy_percent,keys_per_hour\r\n"
+            "1,2025-12-16T18:13:20.000+08:00,2025-12-16T18:14:20.000+08:00,测试,全部数字不带小数点,"
+            "击键速度,60,"
+            "60004,9,8,6,3,1,6,66,479\r\n");
 }
 
 // Each kind by the name the options dialog gives it; a value that names no
@@ -92,9 +141,9 @@ TEST_F(CsvExportTest, entries_go_to_a_file_after_a_byte_order_mark) {
   EXPECT_EQ(ReadFile(file),
             "\xEF\xBB\xBF"
             "run,run_started_utc,entry,position,target,typed,right,first_key_ms,enter_ms\r\n"
-            "1,2025-12-16T10:13:20.000Z,1,1,49,49,1,100,400\r\n"
-            "1,2025-12-16T10:13:20.000Z,2,2,4,\"4,\"\"\",0,700,900\r\n"
-            "1,2025-12-16T10:13:20.000Z,3,3,86,86,1,1200,1600\r\n");
+            "1,2025-12-16T18:13:20.000+08:00,1,1,49,49,1,100,400\r\n"
+            "1,2025-12-16T18:13:20.000+08:00,2,2,4,\"4,\"\"\",0,700,900\r\n"
+            "1,2025-12-16T18:13:20.000+08:00,3,3,86,86,1,1200,1600\r\n");
   EXPECT_TRUE(unused.str().empty());
 }
 

@@ -3,11 +3,15 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScatterSeries>
 #include <QSpinBox>
 #include <QTableView>
@@ -24,9 +28,11 @@
 #include "Fonts.h"
 #include "Forecast.h"
 #include "Journal.h"
+#include "JournalApplication.h"
 #include "JournalRuns.h"
 #include "KeypadMap.h"
 #include "RunsModel.h"
+#include "Skill.h"
 #include "TrendChart.h"
 #include "journalForm.h"
 
@@ -48,6 +54,17 @@ class JournalWindowTest : public QObject {
     j.Record(Run(start + day, journal::kExerciseRun, 1, 150, 90, 100));
     j.Record(Run(start + 2 * day, journal::kTestRun, 2, 30, 99, 20));
     j.Record(Run(start + 3 * day, journal::kTestRun, 1, 140, 97, 300));
+  }
+
+  // Three runs of an hour at 99 %: keystrokes per hour 1000, 2000, 3000,
+  // 1000 more each run.
+  void RecordRising() {
+    journal::Journal j(path_, journal::Journal::Mode::Write);
+    for (int i = 1; i <= 3; ++i) {
+      journal::RunRecord run = Run(1000 * i, journal::kTestRun, 1, 10, 99, 1000 * i);
+      run.elapsedMs = 3600000;
+      j.Record(run);
+    }
   }
 
   static QTableView& Table(TfrmJournal& w) {
@@ -347,6 +364,96 @@ class JournalWindowTest : public QObject {
     QVERIFY(j.RecordingOn());
   }
 
+  // Recording off shows above everything, with runs or without, and goes
+  // once another program turns it on.
+  void recording_off_is_shown_above_everything_data() {
+    QTest::addColumn<bool>("runs");
+    QTest::addColumn<bool>("recording");
+    QTest::newRow("runs, recording") << true << true;
+    QTest::newRow("runs, recording off") << true << false;
+    QTest::newRow("no runs, recording off") << false << false;
+  }
+  void recording_off_is_shown_above_everything() {
+    QFETCH(bool, runs);
+    QFETCH(bool, recording);
+    if (runs) RecordFour();
+    journal::Journal(path_, journal::Journal::Mode::Write).SetRecording(recording);
+    TfrmJournal w(path_);
+    w.show();
+    QLabel& banner = *w.findChild<QLabel*>(QStringLiteral("stRecordingOff"));
+    QCOMPARE(banner.isVisible(), !recording);
+    QVERIFY(banner.text().contains(QStringLiteral("记录已关闭")));
+    QCOMPARE(w.state(), runs ? TfrmJournal::State::Runs : TfrmJournal::State::RecordingOff);
+    journal::Journal(path_, journal::Journal::Mode::Write).SetRecording(!recording);
+    QTRY_COMPARE_WITH_TIMEOUT(banner.isVisible(), recording, 3000);
+  }
+
+  // Qt's own texts in this window are Chinese: the standard buttons of the
+  // question before clearing, and the export's file dialog.
+  void qts_own_buttons_and_file_dialog_are_chinese_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("clear's question") << "btnClear" << QStringList{"是", "否"};
+    QTest::newRow("export's file dialog") << "btnExport" << QStringList{"保存", "取消", "文件名"};
+  }
+  void qts_own_buttons_and_file_dialog_are_chinese() {
+    QFETCH(QString, button);
+    QFETCH(QStringList, words);
+    RecordFour();
+    TfrmJournal w(path_);
+    w.show();
+    QStringList texts;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      poll.stop();
+      for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>()) {
+        if (b->isVisible() && !b->text().isEmpty()) texts << b->text();
+      }
+      for (const QLabel* l : dialog->findChildren<QLabel*>()) {
+        if (l->isVisible() && !l->text().isEmpty()) texts << l->text();
+      }
+      dialog->reject();
+    });
+    poll.start(20);
+    w.findChild<QPushButton*>(button)->click();
+    QVERIFY(!texts.isEmpty());
+    const QString all = texts.join(QLatin1Char('|'));
+    for (const QString& word : words) QVERIFY2(all.contains(word), qPrintable(all));
+    // No English word is left; a mnemonic's letter "(&S)" is no word.
+    static const QRegularExpression english(QStringLiteral("[A-Za-z]{2,}"));
+    QVERIFY2(!all.contains(english), qPrintable(all));
+    journal::Journal j(path_, journal::Journal::Mode::Browse);
+    QCOMPARE(j.Runs().size(), size_t{4});  // not cleared
+  }
+
+  // The table and the chart's hover text give the time where the user is.
+  void times_are_shown_in_local_time_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("shown");
+    // The newest run started 2025-12-19T10:13:20Z.
+    QTest::newRow("UTC") << QByteArray("UTC") << "2025-12-19 10:13";
+    QTest::newRow("Shanghai") << QByteArray("Asia/Shanghai") << "2025-12-19 18:13";
+    QTest::newRow("St. John's") << QByteArray("America/St_Johns") << "2025-12-19 06:43";
+  }
+  void times_are_shown_in_local_time() {
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, shown);
+    const QByteArray was = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto back = qScopeGuard([was] {
+      qputenv("TZ", was);
+      tzset();
+    });
+    RecordFour();
+    TfrmJournal w(path_);
+    QCOMPARE(Cell(w, 0, RunsModel::Date), shown);
+    QVERIFY2(w.findChild<TrendChart*>()->PointText(3).startsWith(shown),
+             qPrintable(w.findChild<TrendChart*>()->PointText(3)));
+  }
+
   // A journal written by a later version is read, never written: turning
   // the switch says why it cannot, and the switch shows the journal's.
   void a_change_the_journal_cannot_take_is_said_and_undone() {
@@ -458,11 +565,57 @@ class JournalWindowTest : public QObject {
                              3000);
   }
 
+  // Typing a goal never waits for the journal: with the file locked by
+  // another program each digit shows as it is typed, the runs stay shown,
+  // the forecast follows the goal, and the goal is written once the lock
+  // is gone.
+  void a_goal_typed_while_the_journal_is_locked_shows_every_digit() {
+    RecordRising();
+    TfrmJournal w(path_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QSpinBox& rate = *w.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"));
+    QLabel& forecast = *w.findChild<QLabel*>(QStringLiteral("stForecast"));
+    const QString forecastBefore = forecast.text();
+    rate.setFocus();
+    rate.selectAll();
+    {
+      SQLite::Database other(path_, SQLite::OPEN_READWRITE);
+      other.exec("BEGIN EXCLUSIVE");
+      const QString typed = QStringLiteral("8500");
+      QElapsedTimer clock;
+      for (qsizetype i = 0; i < typed.size(); ++i) {
+        clock.start();
+        QTest::keyClick(&rate, typed[i].toLatin1());
+        const qint64 ms = clock.elapsed();
+        QCOMPARE(rate.cleanText(), typed.left(i + 1));
+        qInfo("key %c handled in %lld ms", typed[i].toLatin1(), ms);
+        // A read that waits for the lock takes a second or more.
+        QVERIFY2(ms < 500, qPrintable(QStringLiteral("%1 ms").arg(ms)));
+      }
+      QCOMPARE(rate.value(), 8500);
+      QCOMPARE(w.state(), TfrmJournal::State::Runs);
+      QTRY_VERIFY(forecast.text() != forecastBefore);
+      other.exec("COMMIT");
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(
+        journal::Journal(path_, journal::Journal::Mode::Browse).Setting(journal::kGoalRateSetting),
+        std::optional<int64_t>(8500), 10000);
+    // What the window worked out from memory is what a fresh read gives.
+    TfrmJournal again(path_);
+    QCOMPARE(again.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->value(), 8500);
+    QCOMPARE(again.findChild<QLabel*>(QStringLiteral("stForecast"))->text(), forecast.text());
+    QCOMPARE(w.state(), TfrmJournal::State::Runs);
+  }
+
   void export_writes_the_filtered_runs_as_the_command_line_does() {
     RecordFour();
     TfrmJournal w(path_);
     const QString mine = dir_->path() + QStringLiteral("/window.csv");
     QVERIFY(w.ExportTo(mine));
+    QLabel& exported = *w.findChild<QLabel*>(QStringLiteral("stExported"));
+    QCOMPARE(exported.text(), QStringLiteral("已把 4 次练习导出到 %1。").arg(mine));
+    QVERIFY(exported.isVisibleTo(&w));
     const std::string theirs = (dir_->path() + QStringLiteral("/cli.csv")).toStdString();
     std::ostringstream unused;
     journal::ExportCsv(path_, theirs, false, unused);
@@ -475,6 +628,11 @@ class JournalWindowTest : public QObject {
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), 3);  // header, the exercise, and the end of the last line
     QVERIFY(lines[1].contains(",练习,"));
+    QCOMPARE(exported.text(), QStringLiteral("已把 1 次练习导出到 %1。").arg(mine));
+    // A file that cannot be written says so in its box, not here.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    QVERIFY(!w.ExportTo(dir_->path() + QStringLiteral("/no/such/folder/x.csv")));
+    QCOMPARE(exported.text(), QStringLiteral("已把 1 次练习导出到 %1。").arg(mine));
   }
 
   void clear_empties_the_journal() {
@@ -487,15 +645,7 @@ class JournalWindowTest : public QObject {
   }
 
   void the_goal_is_kept_in_the_journal_and_forecast() {
-    {
-      journal::Journal j(path_, journal::Journal::Mode::Write);
-      // Keystrokes per hour 1000, 2000, 3000: 1000 more each run.
-      for (int i = 1; i <= 3; ++i) {
-        journal::RunRecord run = Run(1000 * i, journal::kTestRun, 1, 10, 99, 1000 * i);
-        run.elapsedMs = 3600000;
-        j.Record(run);
-      }
-    }
+    RecordRising();
     {
       TfrmJournal w(path_);
       QSpinBox& rate = *w.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"));
@@ -504,8 +654,8 @@ class JournalWindowTest : public QObject {
       QCOMPARE(w.findChild<QLabel*>(QStringLiteral("stForecast"))->text(),
                QStringLiteral("按目前进度，约再练 5 次可达目标。"));
       rate.setValue(10000);
-      QCOMPARE(w.findChild<QLabel*>(QStringLiteral("stForecast"))->text(),
-               QStringLiteral("按目前进度，约再练 7 次可达目标。"));
+      QTRY_COMPARE(w.findChild<QLabel*>(QStringLiteral("stForecast"))->text(),
+                   QStringLiteral("按目前进度，约再练 7 次可达目标。"));
     }
     TfrmJournal again(path_);
     QCOMPARE(again.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->value(), 10000);
@@ -825,7 +975,7 @@ class JournalWindowTest : public QObject {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  SetUpFonts();
+  SetUpJournalApplication();
   JournalWindowTest test;
   return QTest::qExec(&test, argc, argv);
 }
