@@ -46,7 +46,8 @@ bool Matches(const RunFilter& filter, const RunRow& run) {
          (filter.numKind == 0 || run.numKind == filter.numKind) &&
          (filter.speedKind == 0 || run.speedKind == filter.speedKind) &&
          (!filter.fromUtcMs || run.startedUtcMs >= *filter.fromUtcMs) &&
-         (!filter.toUtcMs || run.startedUtcMs < *filter.toUtcMs);
+         (!filter.toUtcMs || run.startedUtcMs < *filter.toUtcMs) &&
+         (!filter.focusKey || run.focusKey == *filter.focusKey);
 }
 
 bool HasFigures(const RunRow& run) {
@@ -176,7 +177,11 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
     for (const int bound :
          {sqlite3_bind_int(raw, 1, filter.mode), sqlite3_bind_int(raw, 2, filter.numKind),
           sqlite3_bind_int(raw, 3, filter.speedKind), bind(4, filter.fromUtcMs),
-          bind(5, filter.toUtcMs)}) {
+          bind(5, filter.toUtcMs),
+          filter.focusKey
+              ? sqlite3_bind_text(raw, 6, filter.focusKey->c_str(),
+                                  static_cast<int>(filter.focusKey->size()), SQLITE_TRANSIENT)
+              : sqlite3_bind_null(raw, 6)}) {
       if (bound != SQLITE_OK) throw SQLite::Exception(handle, bound);
     }
     const auto digit = [&](int column) {

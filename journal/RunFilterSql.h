@@ -7,10 +7,11 @@
 namespace journal {
 
 // The condition a RunFilter puts on the runs table `r`, as parameters ?1 to
-// ?5 of the statement it is part of.
+// ?6 of the statement it is part of.
 inline constexpr const char* kRunFilterSql =
     "(?1 = 0 OR r.mode = ?1) AND (?2 = 0 OR r.num_kind = ?2) AND (?3 = 0 OR r.speed_kind = ?3) "
-    "AND (?4 IS NULL OR r.started_ms >= ?4) AND (?5 IS NULL OR r.started_ms < ?5)";
+    "AND (?4 IS NULL OR r.started_ms >= ?4) AND (?5 IS NULL OR r.started_ms < ?5) "
+    "AND (?6 IS NULL OR COALESCE(r.focus_key, '') = ?6)";
 
 inline void BindRunFilter(SQLite::Statement& statement, const RunFilter& filter) {
   statement.bind(1, filter.mode);
@@ -25,6 +26,11 @@ inline void BindRunFilter(SQLite::Statement& statement, const RunFilter& filter)
     statement.bind(5, *filter.toUtcMs);
   } else {
     statement.bind(5);
+  }
+  if (filter.focusKey) {
+    statement.bind(6, *filter.focusKey);
+  } else {
+    statement.bind(6);
   }
 }
 

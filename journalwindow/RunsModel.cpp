@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <iterator>
 
 #include "Kinds.h"
 
@@ -30,6 +31,31 @@ QString SpeedKindText(int32_t kind) {
   if (kind == 1) return QStringLiteral("击键速度");
   if (kind == 2) return QStringLiteral("单词速度");
   return QString::number(kind);
+}
+
+QString FocusKeyText(const std::string& key) {
+  if (key.empty()) return QStringLiteral("—");
+  if (key == ".") return QStringLiteral("小数点");
+  return QString::fromStdString(key);
+}
+
+namespace {
+
+// The keys in the order of the filter's choices after the first two.
+constexpr const char* kFocusKeys[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "."};
+
+}  // namespace
+
+QStringList FocusKeyChoices() {
+  QStringList choices{QStringLiteral("全部重点键"), QStringLiteral("无重点键")};
+  for (const char* key : kFocusKeys) choices << QStringLiteral("重点键 ") + FocusKeyText(key);
+  return choices;
+}
+
+std::optional<std::string> FocusKeyChosen(int index) {
+  if (index <= 0 || index - 2 >= static_cast<int>(std::size(kFocusKeys))) return std::nullopt;
+  if (index == 1) return std::string();
+  return std::string(kFocusKeys[index - 2]);
 }
 
 void RunsModel::SetRuns(std::vector<journal::RunRow> runs) {
@@ -83,7 +109,8 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
     return bold;
   }
   if (role == Qt::TextAlignmentRole) {
-    return column >= Length ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    return column >= Length && column != Focus ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
+                                               : QVariant();
   }
   if (role == Qt::UserRole) {
     switch (column) {
@@ -111,6 +138,8 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
         return run.accuracy;
       case KeysPerHour:
         return QVariant::fromValue<qlonglong>(run.keysPerHour);
+      case Focus:
+        return QString::fromStdString(run.focusKey);
     }
     return {};
   }
@@ -133,6 +162,9 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
       // The drill shows its 击键数 under keystroke speed only.
       text = run.drillCount && run.speedKind == ClickSpeed ? QString::number(*run.drillCount)
                                                            : QStringLiteral("—");
+      break;
+    case Focus:
+      text = FocusKeyText(run.focusKey);
       break;
     case Accuracy:
       // A run whose time ran out before any entry has no accuracy to show.
@@ -164,14 +196,16 @@ QVariant RunsModel::headerData(int section, Qt::Orientation orientation, int rol
             "包括回车和 Shift；空框里按的键不算。");
       case KeysPerHour:
         return QStringLiteral("每小时按键 = 按键 × 3,600,000 ÷ 用时（毫秒）。");
+      case Focus:
+        return QStringLiteral("针对练习这一次着重练的键；其他练习没有重点键。");
       default:
         return {};
     }
   }
   if (role != Qt::DisplayRole) return {};
-  static const char* const kTitles[ColumnCount] = {"日期",     "方式", "数字种类", "速度方式",
-                                                   "时长(秒)", "按键", "击键数",   "条目",
-                                                   "错误",     "速度", "正确率",   "每小时按键"};
+  static const char* const kTitles[ColumnCount] = {
+      "日期", "方式", "数字种类", "速度方式", "时长(秒)",   "按键",  "击键数",
+      "条目", "错误", "速度",     "正确率",   "每小时按键", "重点键"};
   return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
 }
 

@@ -30,6 +30,7 @@
 #include <fstream>
 
 #include "Analysis.h"
+#include "CoursePanel.h"
 #include "Csv.h"
 #include "KeypadMap.h"
 #include "RunFilterSql.h"
@@ -145,8 +146,9 @@ QWidget* TfrmJournal::BuildRunsPage() {
   cbxNumKind_ = Choice(page, "cbxNumKind", QStringLiteral("按数字种类筛选"), kinds);
   cbxSpeedKind_ = Choice(page, "cbxSpeedKind", QStringLiteral("按速度方式筛选"),
                          {QStringLiteral("全部速度方式"), SpeedKindText(1), SpeedKindText(2)});
+  cbxFocus_ = Choice(page, "cbxFocus", QStringLiteral("按重点键筛选"), FocusKeyChoices());
   filters->addWidget(new QLabel(QStringLiteral("筛选："), page));
-  for (QComboBox* box : {cbxMode_, cbxNumKind_, cbxSpeedKind_}) filters->addWidget(box);
+  for (QComboBox* box : {cbxMode_, cbxNumKind_, cbxSpeedKind_, cbxFocus_}) filters->addWidget(box);
   filters->addStretch(1);
   column->addLayout(filters);
   stBests_ = new QLabel(page);
@@ -223,6 +225,8 @@ QWidget* TfrmJournal::BuildRunsPage() {
   goalForm->addRow(stForecast_);
   sideColumn->addWidget(goalBox);
   horizontal->addWidget(side);
+  course_ = new CoursePanel(horizontal);
+  horizontal->addWidget(course_);
   horizontal->setStretchFactor(0, 3);
   horizontal->setStretchFactor(1, 1);
 
@@ -250,7 +254,7 @@ QWidget* TfrmJournal::BuildMessagePage() {
 }
 
 void TfrmJournal::Wire() {
-  for (QComboBox* box : {cbxMode_, cbxNumKind_, cbxSpeedKind_}) {
+  for (QComboBox* box : {cbxMode_, cbxNumKind_, cbxSpeedKind_, cbxFocus_}) {
     connect(box, &QComboBox::currentIndexChanged, this, &TfrmJournal::Refilter);
   }
   connect(btnExport_, &QPushButton::clicked, this, &TfrmJournal::ExportClick);
@@ -270,6 +274,7 @@ journal::RunFilter TfrmJournal::Filter() const {
   filter.mode = cbxMode_->currentIndex();
   filter.numKind = cbxNumKind_->currentIndex();
   filter.speedKind = cbxSpeedKind_->currentIndex();
+  filter.focusKey = FocusKeyChosen(cbxFocus_->currentIndex());
   return filter;
 }
 
@@ -399,6 +404,7 @@ void TfrmJournal::ShowAnalyses() {
         journal::Trend(shown, TrendChart::kMedianWindow);
     chart_->SetTrend(points, shown, goal_);
     ShowForecast(points);
+    course_->Show(*journal_, {goal_.keysPerHour, goal_.accuracy});
   } catch (const std::exception& e) {
     ShowState(State::Unreadable,
               QStringLiteral("无法读取练习记录：%1。").arg(ReasonInWords(e.what())));

@@ -19,6 +19,7 @@ class QStackedWidget;
 class QTableView;
 class QThread;
 class QTimer;
+class CoursePanel;
 class KeypadMap;
 class RunsFilter;
 class RunsModel;
@@ -108,6 +109,7 @@ class TfrmJournal : public QWidget {
   QComboBox* cbxMode_ = nullptr;
   QComboBox* cbxNumKind_ = nullptr;
   QComboBox* cbxSpeedKind_ = nullptr;
+  QComboBox* cbxFocus_ = nullptr;
   QLabel* stBests_ = nullptr;
   QTableView* tblRuns_ = nullptr;
   RunsModel* runs_ = nullptr;
@@ -121,6 +123,7 @@ class TfrmJournal : public QWidget {
   QSpinBox* edtGoalRate_ = nullptr;
   QSpinBox* edtGoalAccuracy_ = nullptr;
   QLabel* stForecast_ = nullptr;
+  CoursePanel* course_ = nullptr;
   QPushButton* btnExport_ = nullptr;
   QCheckBox* chkRecording_ = nullptr;
   QPushButton* btnClear_ = nullptr;

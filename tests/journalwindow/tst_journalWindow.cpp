@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScatterSeries>
 #include <QSpinBox>
 #include <QTableView>
@@ -20,6 +21,7 @@
 #include <sstream>
 
 #include "../AccessibleTree.h"
+#include "CoursePanel.h"
 #include "Csv.h"
 #include "Fonts.h"
 #include "Forecast.h"
@@ -136,18 +138,118 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Table(w).model()->rowCount(), 0);
   }
 
-  void targeted_runs_are_named_and_filtered_as_their_own_mode() {
+  // Targeted runs show their focus key in the last column, the point by
+  // name, and the filter by focus key keeps the runs of one key or of none.
+  void targeted_runs_are_named_and_filtered_as_their_own_mode_and_by_focus() {
     RecordFour();
     {
       journal::Journal j(path_, journal::Journal::Mode::Write);
-      j.Record(Run(1765880000000 + 10 * 86400000LL, journal::kTargetedRun, 1, 120, 96, 55));
+      const int64_t later = 1765880000000 + 10 * 86400000LL;
+      journal::RunRecord eight = Run(later, journal::kTargetedRun, 1, 120, 96, 55);
+      eight.focusKey = "8";
+      j.Record(eight);
+      journal::RunRecord point = Run(later + 1000, journal::kTargetedRun, 1, 120, 96, 66);
+      point.focusKey = ".";
+      j.Record(point);
     }
     TfrmJournal w(path_);
+    QCOMPARE(RunsModel::Focus, RunsModel::ColumnCount - 1);
+    QCOMPARE(Table(w).model()->headerData(RunsModel::Focus, Qt::Horizontal).toString(),
+             QStringLiteral("重点键"));
+    QCOMPARE(Column(w, RunsModel::Focus),
+             (QStringList{QStringLiteral("小数点"), "8", "—", "—", "—", "—"}));
     Choose(w, "cbxMode", journal::kTargetedRun);
-    QCOMPARE(Column(w, RunsModel::Keys), QStringList{"55"});
-    QCOMPARE(Column(w, RunsModel::Mode), QStringList{QStringLiteral("针对练习")});
+    QCOMPARE(Column(w, RunsModel::Keys), (QStringList{"66", "55"}));
+    QCOMPARE(Column(w, RunsModel::Mode),
+             (QStringList{QStringLiteral("针对练习"), QStringLiteral("针对练习")}));
     Choose(w, "cbxMode", journal::kExerciseRun);
     QCOMPARE(Column(w, RunsModel::Keys), QStringList{"100"});
+    Choose(w, "cbxMode", 0);
+
+    auto& focus = *w.findChild<QComboBox*>(QStringLiteral("cbxFocus"));
+    const std::pair<QString, QStringList> choices[] = {
+        {QStringLiteral("全部重点键"), {"66", "55", "300", "20", "100", "9"}},
+        {QStringLiteral("无重点键"), {"300", "20", "100", "9"}},
+        {QStringLiteral("重点键 8"), {"55"}},
+        {QStringLiteral("重点键 小数点"), {"66"}},
+        {QStringLiteral("重点键 4"), {}},
+    };
+    for (const auto& [choice, keys] : choices) {
+      const int at = focus.findText(choice);
+      QVERIFY2(at >= 0, qPrintable(choice));
+      focus.setCurrentIndex(at);
+      QVERIFY2(Column(w, RunsModel::Keys) == keys, qPrintable(choice));
+    }
+    // The export writes the runs of the chosen key.
+    focus.setCurrentIndex(focus.findText(QStringLiteral("重点键 8")));
+    const QString csv = dir_->path() + QStringLiteral("/focus.csv");
+    QVERIFY(w.ExportTo(csv));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[1].endsWith(QStringLiteral(",8")), qPrintable(lines[1]));
+  }
+
+  // The course over five runs a day apart: 4 and 6 at 300 ms a key, 5 at
+  // 800, 750, 700, 650, 600 ms (its weighted median 700: 450 / 700 is 64 %
+  // of the goal; 4 and 6 at 150 %). The first group alone is open, 5 in
+  // focus; 5's line, at 600 and falling 50 a run, meets 450 in 3 runs: at a
+  // run a day, on the 23rd.
+  void the_course_shows_open_keys_scores_focus_and_when_the_next_group_opens() {
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      for (int day = 0; day < 5; ++day) {
+        journal::RunRecord run =
+            Run(1765880000000 + day * 86400000LL, journal::kTargetedRun, 1, 100, 100, 0);
+        uint32_t ms = 0;
+        for (const auto& [digit, gap] :
+             {std::pair{'4', 300u}, {'5', static_cast<uint32_t>(800 - 50 * day)}, {'6', 300u}}) {
+          for (int entry = 0; entry < 5; ++entry) {
+            const std::string target(2, digit);
+            run.keys.push_back({ms, 1, static_cast<uint16_t>(digit), true});
+            run.keys.push_back({ms + gap, 1, static_cast<uint16_t>(digit), true});
+            run.keys.push_back({ms + gap + 100, 1, 13, true});
+            run.entryList.push_back({1, target, target, true, ms, ms + gap + 100});
+            ms += 2000;
+          }
+        }
+        run.entries = 15;
+        run.focusKey = "5";
+        j.Record(run);
+      }
+    }
+    TfrmJournal w(path_);
+    QCOMPARE(w.state(), TfrmJournal::State::Runs);
+    const auto text = [&w](const char* name) {
+      return w.findChild<QLabel*>(QString::fromLatin1(name))->text();
+    };
+    QCOMPARE(text("stCourseKeys"), QStringLiteral("4 150%，5 64%（重点），6 150%\n"
+                                                  "未开放：7 8 9，1 2 3，0，小数点"));
+    QCOMPARE(text("stCourseForecast"),
+             QStringLiteral("下一组（7 8 9）预计再练 3 次开放，最后达标的是键 5；"
+                            "按最近每天 1.0 次的频率，约在 2025-12-23。"));
+    // A lower goal (720 ms a key) puts 5 at it: the next group opens, its
+    // keys never typed, the first of them in focus, too new for a forecast.
+    w.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->setValue(5000);
+    QCOMPARE(text("stCourseKeys"), QStringLiteral("4 240%，5 102%，6 240%\n"
+                                                  "7 样本不足（重点），8 样本不足，9 样本不足\n"
+                                                  "未开放：1 2 3，0，小数点"));
+    QCOMPARE(text("stCourseForecast"),
+             QStringLiteral("键 7 练过的次数还太少，暂时预测不了下一组（1 2 3）何时开放。"));
+
+    // Its button starts targeted practice; one that cannot says so.
+    auto& panel = *w.findChild<CoursePanel*>(QStringLiteral("grpCourse"));
+    int started = 0;
+    panel.startTargeted = [&] {
+      ++started;
+      return true;
+    };
+    auto& button = *w.findChild<QPushButton*>(QStringLiteral("btnTargeted"));
+    QCOMPARE(button.text(), QStringLiteral("针对练习"));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(started, 1);
   }
 
   // A run of kind 4 is one of numbers that all end in .5, as the options
@@ -201,7 +303,8 @@ class JournalWindowTest : public QObject {
       SQLite::Database db(path_, SQLite::OPEN_READWRITE);
       db.exec(
           "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
-          "ALTER TABLE transitions DROP COLUMN times; PRAGMA user_version = 1");
+          "ALTER TABLE transitions DROP COLUMN times; ALTER TABLE runs DROP COLUMN focus_key; "
+          "PRAGMA user_version = 1");
     }
     TfrmJournal w(path_);
     QCOMPARE(w.state(), TfrmJournal::State::Upgrading);
@@ -217,7 +320,8 @@ class JournalWindowTest : public QObject {
       SQLite::Database db(path_, SQLite::OPEN_READWRITE);
       db.exec(
           "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
-          "ALTER TABLE transitions DROP COLUMN times; PRAGMA user_version = 1");
+          "ALTER TABLE transitions DROP COLUMN times; ALTER TABLE runs DROP COLUMN focus_key; "
+          "PRAGMA user_version = 1");
     }
     QFile::setPermissions(QString::fromStdString(path_), QFileDevice::ReadOwner);
     if (QFile(QString::fromStdString(path_)).open(QIODevice::ReadWrite)) {
@@ -373,7 +477,8 @@ class JournalWindowTest : public QObject {
   // the switch says why it cannot, and the switch shows the journal's.
   void a_change_the_journal_cannot_take_is_said_and_undone() {
     RecordFour();
-    SQLite::Database(path_, SQLite::OPEN_READWRITE).exec("PRAGMA user_version = 3");
+    SQLite::Database(path_, SQLite::OPEN_READWRITE)
+        .exec("PRAGMA user_version = " + std::to_string(journal::kJournalVersion + 1));
     const QString before = FileBytes(path_);
     TfrmJournal w(path_);
     w.show();
