@@ -91,7 +91,7 @@ class DrillObserver {
     bool targeted = false;
     // The key its numbers aim at, as the number source says; the empty text
     // for none.
-    std::string focusKey;
+    std::string focusKey{};
   };
   // The run's figures at its time-up, as the result dialog shows them.
   struct RunEnd {
