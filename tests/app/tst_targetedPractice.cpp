@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "../DoubledDigits.h"
 #include "Accessibility.h"
 #include "AppTestKit.h"
 #include "CommandLine.h"
@@ -232,29 +233,8 @@ class TargetedPracticeTest : public QObject {
   void a_whole_targeted_run_is_recorded_with_its_focus_key() {
     {
       journal::Journal journal(journal::JournalPath(), journal::Journal::Mode::Write);
-      journal::RunRecord run;
-      run.startedUtcMs = 1765880000000;
-      run.endedUtcMs = run.startedUtcMs + 60000;
-      run.mode = journal::kExerciseRun;
-      run.numKind = 1;
-      run.speedKind = 1;
-      run.lengthSeconds = 60;
-      run.elapsedMs = 60000;
-      // Each key typed twice in an entry, the second time after 300 ms (5:
-      // 800 ms); 25 entries each, enough to be measured.
-      uint32_t ms = 0;
-      for (int round = 0; round < 25; ++round) {
-        for (const auto& [digit, step] : {std::pair{'4', 300u}, {'5', 800u}, {'6', 300u}}) {
-          const std::string target(2, digit);
-          run.keys.push_back({ms, 1, static_cast<uint16_t>(digit), true});
-          run.keys.push_back({ms + step, 1, static_cast<uint16_t>(digit), true});
-          run.keys.push_back({ms + step + 100, 1, 13, true});
-          run.entryList.push_back({1, target, target, true, ms, ms + step + 100});
-          ms += 2000;
-        }
-      }
-      run.entries = static_cast<int64_t>(run.entryList.size());
-      journal.Record(run);
+      // 25 entries of each key, enough to be measured.
+      journal.Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 800}, {'6', 300}}, 25));
     }
     SetTargetedPractice(*frmMain, true);
     AttachJournal(*frmMain);

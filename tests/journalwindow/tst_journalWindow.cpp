@@ -21,6 +21,7 @@
 #include <sstream>
 
 #include "../AccessibleTree.h"
+#include "../DoubledDigits.h"
 #include "CoursePanel.h"
 #include "Csv.h"
 #include "Fonts.h"
@@ -201,21 +202,10 @@ class JournalWindowTest : public QObject {
     {
       journal::Journal j(path_, journal::Journal::Mode::Write);
       for (int day = 0; day < 5; ++day) {
-        journal::RunRecord run =
-            Run(1765880000000 + day * 86400000LL, journal::kTargetedRun, 1, 100, 100, 0);
-        uint32_t ms = 0;
-        for (const auto& [digit, gap] :
-             {std::pair{'4', 300u}, {'5', static_cast<uint32_t>(800 - 50 * day)}, {'6', 300u}}) {
-          for (int entry = 0; entry < 5; ++entry) {
-            const std::string target(2, digit);
-            run.keys.push_back({ms, 1, static_cast<uint16_t>(digit), true});
-            run.keys.push_back({ms + gap, 1, static_cast<uint16_t>(digit), true});
-            run.keys.push_back({ms + gap + 100, 1, 13, true});
-            run.entryList.push_back({1, target, target, true, ms, ms + gap + 100});
-            ms += 2000;
-          }
-        }
-        run.entries = 15;
+        journal::RunRecord run = DoubledDigitsRun(
+            1765880000000 + day * 86400000LL,
+            {{'4', 300}, {'5', static_cast<uint32_t>(800 - 50 * day)}, {'6', 300}}, 5);
+        run.mode = journal::kTargetedRun;
         run.focusKey = "5";
         j.Record(run);
       }
