@@ -285,22 +285,30 @@ class JournalWindowTest : public QObject {
 
   // The journal's keys and the drill's 击键数 side by side, each under its
   // own name; the drill has a 击键数 under keystroke speed only.
-  // A journal of the first version is brought up to date by the window
-  // itself (by its writer's thread) and then shown with its keys counted.
-  void a_first_version_journal_is_brought_up_to_date_and_shown() {
+  // A journal of an older version is brought up to date by the window
+  // itself (by its writer's thread) and then shown: the first version's
+  // runs with their keys counted, every older run with no focus key.
+  void an_older_journal_is_brought_up_to_date_and_shown_data() {
+    QTest::addColumn<QString>("older");
+    QTest::newRow("first version") << QStringLiteral(
+        "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+        "ALTER TABLE transitions DROP COLUMN times; ALTER TABLE runs DROP COLUMN focus_key; "
+        "PRAGMA user_version = 1");
+    QTest::newRow("second version")
+        << QStringLiteral("ALTER TABLE runs DROP COLUMN focus_key; PRAGMA user_version = 2");
+  }
+  void an_older_journal_is_brought_up_to_date_and_shown() {
+    QFETCH(QString, older);
     RecordFour();
-    {
-      SQLite::Database db(path_, SQLite::OPEN_READWRITE);
-      db.exec(
-          "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
-          "ALTER TABLE transitions DROP COLUMN times; ALTER TABLE runs DROP COLUMN focus_key; "
-          "PRAGMA user_version = 1");
-    }
+    SQLite::Database(path_, SQLite::OPEN_READWRITE).exec(older.toStdString());
     TfrmJournal w(path_);
     QCOMPARE(w.state(), TfrmJournal::State::Upgrading);
     QTRY_COMPARE_WITH_TIMEOUT(w.state(), TfrmJournal::State::Runs, 5000);
     QCOMPARE(Column(w, RunsModel::Keys), (QStringList{"300", "20", "100", "9"}));
     QCOMPARE(Column(w, RunsModel::DrillCount), (QStringList{"—", "—", "—", "—"}));
+    QCOMPARE(Column(w, RunsModel::Focus), (QStringList{"—", "—", "—", "—"}));
+    QCOMPARE(journal::Journal(path_, journal::Journal::Mode::Read).version(),
+             journal::kJournalVersion);
   }
 
   // One that cannot be written is left as it is and named.
