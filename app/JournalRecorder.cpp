@@ -60,6 +60,7 @@ void JournalRecorder::OnRunStart(const RunStart& run) {
   run_.numKind = run.numKind;
   run_.speedKind = run.speedKind;
   run_.lengthSeconds = run.timeLimit;
+  run_.focusKey = run.focusKey;
   run_.keys.reserve(KeysToReserve(run.timeLimit));
   firstKey_ = {};
   banners_ = {};

@@ -18,17 +18,21 @@ QString ThisProgramFolder() {
   return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath();
 }
 
-}  // namespace
-
-QString JournalWindowProgram() {
-  const QString folder = ThisProgramFolder();
-  for (const QString& candidate :
-       {folder + QLatin1Char('/') + kProgramName,
-        folder + QStringLiteral("/" TALLOWPAD_LIBEXEC_FROM_BIN "/") + kProgramName}) {
+// The first of `candidates` that is a program.
+QString FirstProgram(const QStringList& candidates) {
+  for (const QString& candidate : candidates) {
     const QFileInfo file(candidate);
     if (file.isFile() && file.isExecutable()) return file.canonicalFilePath();
   }
   return {};
+}
+
+}  // namespace
+
+QString JournalWindowProgram() {
+  const QString folder = ThisProgramFolder();
+  return FirstProgram({folder + QLatin1Char('/') + kProgramName,
+                       folder + QStringLiteral("/" TALLOWPAD_LIBEXEC_FROM_BIN "/") + kProgramName});
 }
 
 int ExecJournalWindow(const QStringList& arguments, QTextStream& err) {
@@ -58,4 +62,15 @@ int ExecJournalWindow(const QStringList& arguments, QTextStream& err) {
 bool StartJournalWindow() {
   const QString program = JournalWindowProgram();
   return !program.isEmpty() && QProcess::startDetached(program, {});
+}
+
+QString DrillProgram(const QString& folder) {
+  const QString from = folder.isEmpty() ? ThisProgramFolder() : folder;
+  const QString name = QStringLiteral("tallowpad");
+  return FirstProgram({from + QLatin1Char('/') + name,
+                       from + QStringLiteral("/" TALLOWPAD_BIN_FROM_LIBEXEC "/") + name});
+}
+
+bool StartTargetedPractice(const QString& program) {
+  return !program.isEmpty() && QProcess::startDetached(program, {QStringLiteral("--targeted")});
 }

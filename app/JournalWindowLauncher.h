@@ -17,3 +17,13 @@ int ExecJournalWindow(const QStringList& arguments, QTextStream& err);
 // Opens the window beside the drill as a separate process, started directly
 // (never through a shell); false when it could not be started.
 bool StartJournalWindow();
+
+// The drill's program (tallowpad) as the journal window's program finds it
+// from `folder` (its own by default): beside it (a build folder) or, from
+// the package's private folder, in the programs' folder; the empty text when
+// in neither.
+QString DrillProgram(const QString& folder = {});
+// Starts `program --targeted` as a separate process, directly (never
+// through a shell): the drill, its practice runs aimed at the weak keys.
+// False when it could not be started.
+bool StartTargetedPractice(const QString& program = DrillProgram());

@@ -84,6 +84,12 @@ std::string TargetedSource::NextNumber() {
   return numbers_ ? numbers_->Draw(random_) : std::string();
 }
 
+std::string TargetedSource::FocusKey() const {
+  if (!aim_ || aim_->aim.focus == kNoFocus) return {};
+  return aim_->aim.focus == kPointKey ? std::string(".")
+                                      : std::string(1, static_cast<char>('0' + aim_->aim.focus));
+}
+
 void SetTargetedPractice(TfrmMain& window, bool on) {
   std::unique_ptr<Targeting>& targeting = TargetingOf();
   if (!on) {

@@ -44,6 +44,7 @@ class TargetedSource : public NumberSource {
 
   void StartRun(int32_t numKind, const std::string& decimalSeparator) override;
   std::string NextNumber() override;
+  std::string FocusKey() const override;
 
   // The aim of the run going (or the last one).
   const std::optional<TargetedAim>& aim() const { return aim_; }

@@ -25,8 +25,10 @@ int32_t TruncateToInt32(long double value) {
 // The steps both run starts share once the length is known.
 void BeginRun(Drill& drill, int32_t choice) {
   if (DrillObserver* observer = drill.wiring().observer) {
-    observer->OnRunStart(
-        {choice, drill.numKind, drill.speedKind, drill.timeLimit, drill.DrawsFromPracticeSource()});
+    DrillObserver::RunStart start{choice, drill.numKind, drill.speedKind, drill.timeLimit,
+                                  drill.DrawsFromPracticeSource()};
+    if (const NumberSource* source = drill.runNumbers()) start.focusKey = source->FocusKey();
+    observer->OnRunStart(start);
   }
   drill.wiring().timer1->SetEnabled(true);
   drill.ClearInputs();

@@ -69,6 +69,8 @@ class Drill {
   NumberSource* practiceNumbers() const { return practiceNumbers_; }
   // Whether the run going draws from the practice source.
   bool DrawsFromPracticeSource() const { return runNumbers_ != nullptr; }
+  // The source the run going draws from; none for the drill's own numbers.
+  const NumberSource* runNumbers() const { return runNumbers_; }
 
   // Entry checking. `position` is 1..5; `key` a virtual-key code.
   void CheckInput(TextControl& target, TextControl& input, uint32_t position, uint16_t key);

@@ -72,6 +72,9 @@ class NumberSource {
   // written with `decimalSeparator`. Called before the run's first number.
   virtual void StartRun(int32_t numKind, const std::string& decimalSeparator) = 0;
   virtual std::string NextNumber() = 0;
+  // The key the numbers since the last start aim at ("0".."9", "."); the
+  // empty text when they aim at none.
+  virtual std::string FocusKey() const { return {}; }
 };
 
 // Hears a run as it goes, for a record of the user's practice. It only
@@ -86,6 +89,9 @@ class DrillObserver {
     uint32_t timeLimit;
     // A practice run drawing from a number source of its own.
     bool targeted = false;
+    // The key its numbers aim at, as the number source says; the empty text
+    // for none.
+    std::string focusKey{};
   };
   // The run's figures at its time-up, as the result dialog shows them.
   struct RunEnd {

@@ -47,7 +47,8 @@ bool Matches(const RunFilter& filter, const RunRow& run) {
          (filter.speedKind == 0 || run.speedKind == filter.speedKind) &&
          (!filter.fromUtcMs || run.startedUtcMs >= *filter.fromUtcMs) &&
          (!filter.toUtcMs || run.startedUtcMs < *filter.toUtcMs) &&
-         (!filter.run || run.id == *filter.run);
+         (!filter.run || run.id == *filter.run) &&
+         (!filter.focusKey || run.focusKey == *filter.focusKey);
 }
 
 bool HasFigures(const RunRow& run) {
@@ -177,7 +178,11 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
     for (const int bound :
          {sqlite3_bind_int(raw, 1, filter.mode), sqlite3_bind_int(raw, 2, filter.numKind),
           sqlite3_bind_int(raw, 3, filter.speedKind), bind(4, filter.fromUtcMs),
-          bind(5, filter.toUtcMs), bind(6, filter.run)}) {
+          bind(5, filter.toUtcMs), bind(6, filter.run),
+          filter.focusKey
+              ? sqlite3_bind_text(raw, 7, filter.focusKey->c_str(),
+                                  static_cast<int>(filter.focusKey->size()), SQLITE_TRANSIENT)
+              : sqlite3_bind_null(raw, 7)}) {
       if (bound != SQLITE_OK) throw SQLite::Exception(handle, bound);
     }
     const auto digit = [&](int column) {

@@ -25,7 +25,9 @@
 //                  for runs recorded before it was kept;
 //   entries, errors, speed, accuracy_percent as the result window shows
 //                  them;
-//   keys_per_hour  keys × 3,600,000 ÷ elapsed_ms (每小时按键).
+//   keys_per_hour  keys × 3,600,000 ÷ elapsed_ms (每小时按键);
+//   focus_key      the key a targeted run aimed at (0-9 or the point);
+//                  empty for every other run.
 // The entries' run_started_utc is written as started_utc is.
 
 namespace journal {

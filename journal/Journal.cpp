@@ -107,6 +107,11 @@ UPDATE runs SET typed_keys =
      (k.key BETWEEN 48 AND 57 OR k.key IN (44, 46, 110))) +
   (SELECT count(*) FROM entries e WHERE e.run = runs.id);
 )sql",
+    // The key a targeted run aimed at ("0".."9", "."); none for other runs
+    // and for runs recorded before it was kept.
+    R"sql(
+ALTER TABLE runs ADD COLUMN focus_key TEXT;
+)sql",
 };
 static_assert(std::size(kMigrations) == kJournalVersion);
 
@@ -346,6 +351,7 @@ RunRow ReadRun(SQLite::Statement& q) {
   row.accuracy = q.getColumn(12).getInt();
   row.typedKeys = q.getColumn(13).getInt64();
   if (!q.getColumn(14).isNull()) row.drillCount = q.getColumn(14).getInt64();
+  if (!q.getColumn(15).isNull()) row.focusKey = q.getColumn(15).getString();
   row.keysPerHour = KeysPerHour(row.typedKeys, row.elapsedMs);
   return row;
 }
@@ -547,8 +553,8 @@ int64_t Journal::Record(const RunRecord& run) {
     SQLite::Statement insertRun(
         db,
         "INSERT INTO runs (started_ms, ended_ms, mode, num_kind, speed_kind, length_s, "
-        "elapsed_ms, keystrokes, entries, errors, speed, accuracy, typed_keys, drill_count) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "elapsed_ms, keystrokes, entries, errors, speed, accuracy, typed_keys, drill_count, "
+        "focus_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insertRun.bind(1, run.startedUtcMs);
     insertRun.bind(2, run.endedUtcMs);
     insertRun.bind(3, run.mode);
@@ -566,6 +572,11 @@ int64_t Journal::Record(const RunRecord& run) {
       insertRun.bind(14, run.drillCount);
     } else {
       insertRun.bind(14);
+    }
+    if (!run.focusKey.empty()) {
+      insertRun.bind(15, run.focusKey);
+    } else {
+      insertRun.bind(15);
     }
     insertRun.exec();
     id = db.getLastInsertRowid();
@@ -646,7 +657,8 @@ std::vector<RunRow> Journal::Runs(const RunFilter& filter) {
     SQLite::Statement q(db,
                         std::string("SELECT id, started_ms, ended_ms, mode, num_kind, speed_kind, "
                                     "length_s, elapsed_ms, keystrokes, entries, errors, speed, "
-                                    "accuracy, typed_keys, drill_count FROM runs r WHERE ") +
+                                    "accuracy, typed_keys, drill_count, focus_key FROM runs r "
+                                    "WHERE ") +
                             kRunFilterSql + " ORDER BY started_ms, id");
     BindRunFilter(q, filter);
     while (q.executeStep()) rows.push_back(ReadRun(q));

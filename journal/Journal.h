@@ -41,7 +41,7 @@ class JournalMoved : public JournalError {
 std::string JournalPath();
 
 // The schema version this program writes.
-inline constexpr int32_t kJournalVersion = 2;
+inline constexpr int32_t kJournalVersion = 3;
 
 // Which runs a question is about. Zero (and no time) means any.
 struct RunFilter {
@@ -51,6 +51,9 @@ struct RunFilter {
   std::optional<int64_t> fromUtcMs;  // started at or after
   std::optional<int64_t> toUtcMs;    // started before
   std::optional<int64_t> run;        // this run only
+  // The key a targeted run aimed at ("0".."9", "."); none means any run,
+  // the empty text the runs that aimed at no key.
+  std::optional<std::string> focusKey;
 };
 
 // A run as the journal gives it back, without its entries and keys.
@@ -71,6 +74,7 @@ struct RunRow {
   int32_t speed = 0;
   int32_t accuracy = 0;
   int64_t keysPerHour = 0;
+  std::string focusKey;  // the empty text for a run that aimed at no key
 };
 
 struct EntryRow {

@@ -67,6 +67,9 @@ struct RunRecord {
   int64_t errors = 0;
   int32_t speed = 0;     // as the result dialog shows it
   int32_t accuracy = 0;  // percent, as the result dialog shows it
+  // The key a targeted run aimed at ("0".."9", "."); the empty text for
+  // every other run.
+  std::string focusKey;
   std::vector<EntryRecord> entryList;
   std::vector<KeyRecord> keys;
 };

@@ -27,12 +27,6 @@ std::optional<size_t> KeyIndex(uint16_t code) {
   return std::nullopt;
 }
 
-std::optional<size_t> SummaryIndex(const std::string& key) {
-  if (key == ".") return 10;
-  if (key.size() != 1 || key[0] < '0' || key[0] > '9') return std::nullopt;
-  return static_cast<size_t>(key[0] - '0');
-}
-
 struct Sample {
   uint32_t ms;
   double weight;
@@ -61,6 +55,20 @@ double WeightedMedian(std::vector<Sample> samples) {
 }
 
 }  // namespace
+
+std::optional<size_t> SummaryKeyIndex(const std::string& key) {
+  if (key == ".") return 10;
+  if (key.size() != 1 || key[0] < '0' || key[0] > '9') return std::nullopt;
+  return static_cast<size_t>(key[0] - '0');
+}
+
+std::optional<TimedKey> TimeOf(const KeyRecord& before, const KeyRecord& key) {
+  const std::optional<size_t> index = KeyIndex(key.key);
+  if (!index || before.position != key.position || before.key == kEnter || key.ms < before.ms) {
+    return std::nullopt;
+  }
+  return TimedKey{*index, key.ms - before.ms};
+}
 
 double SkillGoal::MsPerKey() const {
   return keystrokesPerHour > 0 ? 3'600'000.0 / static_cast<double>(keystrokesPerHour)
@@ -109,15 +117,12 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
     // the run's latest times.
     const std::vector<KeyRecord> keys = journal.Keys(runs[age]);
     for (size_t i = keys.size(); i-- > 1;) {
-      const KeyRecord& key = keys[i];
-      const KeyRecord& before = keys[i - 1];
-      const std::optional<size_t> index = KeyIndex(key.key);
-      if (!index || !open[*index] || samples[*index].size() >= options.maxSamples) continue;
-      if (before.position != key.position || before.key == kEnter || key.ms < before.ms) continue;
-      samples[*index].push_back({key.ms - before.ms, weight});
-      if (const std::optional<size_t> from = KeyIndex(before.key)) {
-        std::vector<Sample>& step = stepSamples[*from][*index];
-        if (step.size() < options.maxSamples) step.push_back({key.ms - before.ms, weight});
+      const std::optional<TimedKey> timed = TimeOf(keys[i - 1], keys[i]);
+      if (!timed || !open[timed->key] || samples[timed->key].size() >= options.maxSamples) continue;
+      samples[timed->key].push_back({timed->ms, weight});
+      if (const std::optional<size_t> from = KeyIndex(keys[i - 1].key)) {
+        std::vector<Sample>& step = stepSamples[*from][timed->key];
+        if (step.size() < options.maxSamples) step.push_back({timed->ms, weight});
       }
     }
 
@@ -125,7 +130,7 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
       SQLite::Statement q(db, "SELECT key, expected, missed FROM key_stats WHERE run = ?");
       q.bind(1, runs[age]);
       while (q.executeStep()) {
-        const std::optional<size_t> index = SummaryIndex(q.getColumn(0).getString());
+        const std::optional<size_t> index = SummaryKeyIndex(q.getColumn(0).getString());
         if (!index || !open[*index]) continue;
         const int64_t e = q.getColumn(1).getInt64();
         const int64_t m = q.getColumn(2).getInt64();

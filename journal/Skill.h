@@ -79,6 +79,17 @@ struct Skills {
   std::optional<size_t> weakest;
 };
 
+// The time of `key` as the skill model counts it: from the keystroke
+// `before` it when that one is in the same box and no Enter, and `key` is one
+// of the eleven keys; none otherwise.
+struct TimedKey {
+  size_t key = 0;
+  uint32_t ms = 0;
+};
+std::optional<TimedKey> TimeOf(const KeyRecord& before, const KeyRecord& key);
+// The key index of a per-key summary's key text; none for any other text.
+std::optional<size_t> SummaryKeyIndex(const std::string& key);
+
 // A key's time is that from the keystroke before it in the same entry (same
 // box, no Enter between); an entry's first key has none. Each run weighs
 // 0.5^(age / halfLifeRuns), age 0 being the newest run of `filter`. The

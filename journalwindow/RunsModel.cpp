@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <iterator>
 
 #include "Kinds.h"
 
@@ -27,6 +28,31 @@ QString NumKindText(int32_t kind) {
 QString SpeedKindText(int32_t kind) {
   const SpeedKindEntry* entry = SpeedKindOf(kind);
   return entry != nullptr ? QString::fromUtf8(entry->name) : QString::number(kind);
+}
+
+QString FocusKeyText(const std::string& key) {
+  if (key.empty()) return QStringLiteral("—");
+  if (key == ".") return QStringLiteral("小数点");
+  return QString::fromStdString(key);
+}
+
+namespace {
+
+// The keys in the order of the filter's choices after the first two.
+constexpr const char* kFocusKeys[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "."};
+
+}  // namespace
+
+QStringList FocusKeyChoices() {
+  QStringList choices{QStringLiteral("全部重点键"), QStringLiteral("无重点键")};
+  for (const char* key : kFocusKeys) choices << QStringLiteral("重点键 ") + FocusKeyText(key);
+  return choices;
+}
+
+std::optional<std::string> FocusKeyChosen(int index) {
+  if (index <= 0 || index - 2 >= static_cast<int>(std::size(kFocusKeys))) return std::nullopt;
+  if (index == 1) return std::string();
+  return std::string(kFocusKeys[index - 2]);
 }
 
 void RunsModel::SetRuns(std::vector<journal::RunRow> runs) {
@@ -80,7 +106,8 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
     return bold;
   }
   if (role == Qt::TextAlignmentRole) {
-    const bool words = column == Date || column == Mode || column == NumKind || column == SpeedKind;
+    const bool words = column == Date || column == Mode || column == NumKind ||
+                       column == SpeedKind || column == Focus;
     return words ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);
   }
   if (role == Qt::UserRole) {
@@ -109,6 +136,8 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
         return run.accuracy;
       case KeysPerHour:
         return QVariant::fromValue<qlonglong>(run.keysPerHour);
+      case Focus:
+        return QString::fromStdString(run.focusKey);
     }
     return {};
   }
@@ -139,6 +168,9 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
       } else {
         text = QString::number(run.speed);
       }
+      break;
+    case Focus:
+      text = FocusKeyText(run.focusKey);
       break;
     case Accuracy:
       // A run whose time ran out before any entry has no accuracy to show.
@@ -179,14 +211,16 @@ QVariant RunsModel::headerData(int section, Qt::Orientation orientation, int rol
         return QStringLiteral("练习窗口显示的每分钟速度：") + kinds.join(QStringLiteral("，")) +
                QStringLiteral("。");
       }
+      case Focus:
+        return QStringLiteral("针对练习这一次着重练的键；其他练习没有重点键。");
       default:
         return {};
     }
   }
   if (role != Qt::DisplayRole) return {};
-  static const char* const kTitles[ColumnCount] = {"日期", "方式",     "每小时按键", "正确率",
-                                                   "速度", "数字种类", "速度方式",   "时长(秒)",
-                                                   "按键", "击键数",   "条目",       "错误"};
+  static const char* const kTitles[ColumnCount] = {
+      "日期",     "方式", "每小时按键", "正确率", "速度", "数字种类", "速度方式",
+      "时长(秒)", "按键", "击键数",     "条目",   "错误", "重点键"};
   return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
 }
 

@@ -3,6 +3,9 @@
 #include <QAbstractTableModel>
 #include <QSet>
 #include <QSortFilterProxyModel>
+#include <QStringList>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "Analysis.h"
@@ -29,6 +32,7 @@ class RunsModel : public QAbstractTableModel {
     DrillCount,
     Entries,
     Errors,
+    Focus,  // the key a targeted run aimed at
     ColumnCount
   };
   // Whether the cell's figure is a personal best of the runs shown.
@@ -63,6 +67,13 @@ class RunsModel : public QAbstractTableModel {
 QString ModeText(int32_t mode);
 QString NumKindText(int32_t kind);
 QString SpeedKindText(int32_t kind);
+// A focus key as the window names it: the digit, 小数点 for the point, a
+// dash for none.
+QString FocusKeyText(const std::string& key);
+// The choices of the filter by focus key: any run, runs with none, then each
+// key; and the filter's focus key for the choice at `index`.
+QStringList FocusKeyChoices();
+std::optional<std::string> FocusKeyChosen(int index);
 
 // Keeps the runs of one mode, number kind and speed kind (0: any); sorts on
 // the figures rather than their texts.

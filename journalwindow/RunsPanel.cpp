@@ -36,8 +36,9 @@ RunsPanel::RunsPanel(QWidget* parent) : JournalPanel(parent) {
   cbxNumKind_ = Choice(this, "cbxNumKind", QStringLiteral("按数字种类筛选"), kinds);
   cbxSpeedKind_ = Choice(this, "cbxSpeedKind", QStringLiteral("按速度方式筛选"),
                          {QStringLiteral("全部速度方式"), SpeedKindText(1), SpeedKindText(2)});
+  cbxFocus_ = Choice(this, "cbxFocus", QStringLiteral("按重点键筛选"), FocusKeyChoices());
   filters->addWidget(new QLabel(QStringLiteral("筛选："), this));
-  for (QComboBox* box : {cbxMode_, cbxNumKind_, cbxSpeedKind_}) {
+  for (QComboBox* box : {cbxMode_, cbxNumKind_, cbxSpeedKind_, cbxFocus_}) {
     filters->addWidget(box);
     connect(box, &QComboBox::currentIndexChanged, this, &RunsPanel::FilterChanged);
   }
@@ -81,6 +82,7 @@ journal::RunFilter RunsPanel::Filter() const {
   filter.mode = cbxMode_->currentIndex();
   filter.numKind = cbxNumKind_->currentIndex();
   filter.speedKind = cbxSpeedKind_->currentIndex();
+  filter.focusKey = FocusKeyChosen(cbxFocus_->currentIndex());
   return filter;
 }
 

@@ -31,6 +31,7 @@ class RunsPanel : public JournalPanel {
   QComboBox* cbxMode_ = nullptr;
   QComboBox* cbxNumKind_ = nullptr;
   QComboBox* cbxSpeedKind_ = nullptr;
+  QComboBox* cbxFocus_ = nullptr;
   QLabel* stBests_ = nullptr;
   QTableView* tblRuns_ = nullptr;
   RunsModel* runs_ = nullptr;

@@ -25,6 +25,7 @@
 
 #include "ActionsPanel.h"
 #include "ChartPanel.h"
+#include "CoursePanel.h"
 #include "Csv.h"
 #include "GoalPanel.h"
 #include "KeypadPanel.h"
@@ -170,6 +171,9 @@ QWidget* TfrmJournal::BuildRunsPage() {
   horizontal->setStretchFactor(0, 3);
   horizontal->setStretchFactor(1, 1);
   column->addWidget(horizontal, 1);
+  // The keypad course under everything, the width of the window.
+  course_ = new CoursePanel(page);
+  column->addWidget(course_);
 
   for (JournalPanel* panel :
        std::initializer_list<JournalPanel*>{runs_, keypad_, chart_, goalPanel_}) {
@@ -306,6 +310,7 @@ void TfrmJournal::ShowAnalyses() {
     const JournalSelection selection{*journal_,        path_, filter, std::move(shown),
                                      std::move(trend), goal_};
     for (JournalPanel* panel : panels_) panel->Show(selection);
+    course_->Show(*journal_, {goal_.keysPerHour, goal_.accuracy});
   } catch (const std::exception& e) {
     ShowState(State::Unreadable,
               QStringLiteral("无法读取练习记录：%1。").arg(ReasonInWords(e.what())));
@@ -447,6 +452,13 @@ void TfrmJournal::ShowGoal() {
                                    std::move(trend), goal_};
   chart_->Show(selection);
   goalPanel_->Show(selection);
+  // The course's scores are against the goal. It reads the keys' times
+  // from the journal, once the goal's keys pause.
+  try {
+    course_->Show(*journal_, {goal_.keysPerHour, goal_.accuracy});
+  } catch (const std::exception&) {
+    // Shown again with the next reading of the journal.
+  }
 }
 
 void TfrmJournal::showEvent(QShowEvent* event) {

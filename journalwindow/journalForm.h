@@ -19,6 +19,7 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 class QTimer;
+class CoursePanel;
 class QVBoxLayout;
 class RunsPanel;
 
@@ -117,6 +118,7 @@ class TfrmJournal : public QWidget {
   KeypadPanel* keypad_ = nullptr;
   GoalPanel* goalPanel_ = nullptr;
   ActionsPanel* actions_ = nullptr;
+  CoursePanel* course_ = nullptr;
   QTimer* poll_ = nullptr;
   QTimer* goalShown_ = nullptr;
   QLabel* stRecordingOff_ = nullptr;

@@ -1,12 +1,16 @@
 #include <QAccessible>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 #include <vector>
 
+#include "../DoubledDigits.h"
 #include "Accessibility.h"
 #include "AppTestKit.h"
 #include "CommandLine.h"
@@ -15,6 +19,7 @@
 #include "Journal.h"
 #include "JournalMenu.h"
 #include "JournalRecorder.h"
+#include "JournalWindowLauncher.h"
 #include "Random.h"
 #include "TargetedPractice.h"
 #include "mainForm.h"
@@ -210,6 +215,7 @@ class TargetedPracticeTest : public QObject {
     const std::vector<journal::RunRow> runs = journal.Runs();
     QCOMPARE(runs.size(), size_t{1});
     QCOMPARE(runs[0].mode, journal::kTargetedRun);
+    QCOMPARE(runs[0].focusKey, std::string("4"));
     const std::vector<journal::EntryRow> entries = journal.Entries();
     QCOMPARE(entries.size(), size_t{5});
     for (const journal::EntryRow& row : entries) {
@@ -218,6 +224,78 @@ class TargetedPracticeTest : public QObject {
                qPrintable(target));
       QVERIFY(row.entry.right);
     }
+  }
+
+  // A journal whose home row is measured, 5 slow and 4 and 6 at the goal:
+  // a whole targeted run through the main window aims at 5, and the journal
+  // gives it back with that focus key beside an earlier practice run
+  // without one.
+  void a_whole_targeted_run_is_recorded_with_its_focus_key() {
+    {
+      journal::Journal journal(journal::JournalPath(), journal::Journal::Mode::Write);
+      // 25 entries of each key, enough to be measured.
+      journal.Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 800}, {'6', 300}}, 25));
+    }
+    SetTargetedPractice(*frmMain, true);
+    AttachJournal(*frmMain);
+    StartPractice(QStringLiteral("2"));
+    auto* balloon = qobject_cast<QLabel*>(FocusHint());
+    QVERIFY(balloon != nullptr);
+    QCOMPARE(balloon->text(), QStringLiteral("本轮重点：5，最近中位 800 毫秒，目标 450 毫秒"));
+    const QStringList typed = Targets();
+    TypeRow();
+    Script script;
+    script.OnModal(QStringLiteral("frmResult"), [](QWidget& dialog) { dialog.close(); });
+    clock_.now = frmMain->startTick + 2007;
+    QVERIFY(WaitFor([&] { return script.finished(); }));
+    DetachJournal(*frmMain);
+
+    journal::Journal journal(journal::JournalPath(), journal::Journal::Mode::Read);
+    const std::vector<journal::RunRow> runs = journal.Runs();
+    QCOMPARE(runs.size(), size_t{2});
+    QCOMPARE(runs[0].focusKey, std::string());
+    QCOMPARE(runs[1].mode, journal::kTargetedRun);
+    QCOMPARE(runs[1].focusKey, std::string("5"));
+    QCOMPARE(runs[1].entries, int64_t{5});
+    journal::RunFilter aimedAtFive;
+    aimedAtFive.focusKey = "5";
+    QStringList recorded;
+    for (const journal::EntryRow& row : journal.Entries(aimedAtFive)) {
+      recorded << QString::fromStdString(row.entry.target);
+      QVERIFY2(row.entry.target.find('5') != std::string::npos, row.entry.target.c_str());
+    }
+    QCOMPARE(recorded, typed);
+  }
+
+  // The journal window's 针对练习 starts the drill it finds from its own
+  // folder, directly and with --targeted: a stand-in program records the
+  // arguments it got.
+  void the_journal_window_starts_the_drill_for_targeted_practice() {
+    const QFileInfo drill(QString::fromUtf8(TALLOWPAD_PROGRAM));
+    QCOMPARE(DrillProgram(drill.absolutePath()), drill.canonicalFilePath());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QCOMPARE(DrillProgram(dir.path()), QString());
+    // As packaged: the window's program in a private folder, the drill among
+    // the programs.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("libexec/tallowpad")));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("bin")));
+    const QString standIn = dir.filePath(QStringLiteral("bin/tallowpad"));
+    QFile script(standIn);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.args\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ExeOwner));
+    QCOMPARE(DrillProgram(dir.filePath(QStringLiteral("libexec/tallowpad"))),
+             QFileInfo(standIn).canonicalFilePath());
+
+    QVERIFY(StartTargetedPractice(standIn));
+    QFile args(standIn + QStringLiteral(".args"));
+    QTRY_VERIFY_WITH_TIMEOUT(args.exists(), 10000);
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    QCOMPARE(args.readAll(), QByteArray("--targeted\n"));
+    QVERIFY(!StartTargetedPractice(QString()));
   }
 
   void aim_and_reason_follow_the_course_over_the_skills() {

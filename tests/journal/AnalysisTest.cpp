@@ -70,40 +70,46 @@ TEST_F(AnalysisTest, bests_take_the_highest_figure_and_the_earliest_run_in_a_tie
 TEST_F(AnalysisTest, runs_chosen_in_memory_are_the_runs_the_journal_gives_for_a_filter) {
   Journal j(Path(), Journal::Mode::Write);
   int64_t started = 1000;
-  for (int32_t mode : {journal::kExerciseRun, journal::kTestRun}) {
+  const char* const focusKeys[] = {"", "8", "."};
+  for (int32_t mode : {journal::kExerciseRun, journal::kTestRun, journal::kTargetedRun}) {
     for (int32_t numKind = 1; numKind <= 5; ++numKind) {
       for (int32_t speedKind : {1, 2}) {
         journal::RunRecord run = Run(started, 100, 90, 100);
-        started += 1000;
         run.mode = mode;
         run.numKind = numKind;
         run.speedKind = speedKind;
+        if (mode == journal::kTargetedRun) run.focusKey = focusKeys[(started / 1000) % 3];
+        started += 1000;
         j.Record(run);
       }
     }
   }
   const std::vector<journal::RunRow> all = j.Runs();
-  ASSERT_EQ(all.size(), 20u);
+  ASSERT_EQ(all.size(), 30u);
   struct Case {
     int32_t mode, numKind, speedKind;
     std::optional<int64_t> from, to, run;
+    std::optional<std::string> focus;
   };
   const Case cases[] = {
-      {0, 0, 0, {}, {}, {}},        {journal::kTestRun, 0, 0, {}, {}, {}},
-      {0, 3, 0, {}, {}, {}},        {0, 0, 2, {}, {}, {}},
-      {1, 5, 1, {}, {}, {}},        {0, 0, 0, 5000, {}, {}},
-      {0, 0, 0, {}, 5000, {}},      {0, 0, 0, 5000, 5000, {}},
-      {2, 0, 1, 3000, 17000, {}},   {0, 9, 0, {}, {}, {}},
-      {0, 0, 0, {}, {}, all[7].id}, {journal::kExerciseRun, 0, 0, {}, {}, all[12].id},
-      {0, 0, 0, {}, {}, 999}};
+      {0, 0, 0, {}, {}, {}, {}},        {journal::kTestRun, 0, 0, {}, {}, {}, {}},
+      {0, 3, 0, {}, {}, {}, {}},        {0, 0, 2, {}, {}, {}, {}},
+      {1, 5, 1, {}, {}, {}, {}},        {0, 0, 0, 5000, {}, {}, {}},
+      {0, 0, 0, {}, 5000, {}, {}},      {0, 0, 0, 5000, 5000, {}, {}},
+      {2, 0, 1, 3000, 17000, {}, {}},   {0, 9, 0, {}, {}, {}, {}},
+      {0, 0, 0, {}, {}, all[7].id, {}}, {journal::kExerciseRun, 0, 0, {}, {}, all[12].id, {}},
+      {0, 0, 0, {}, {}, 999, {}},       {0, 0, 0, {}, {}, {}, ""},
+      {0, 0, 0, {}, {}, {}, "8"},       {3, 2, 0, {}, {}, {}, "."},
+      {3, 0, 0, {}, {}, {}, ""},        {0, 0, 0, {}, {}, all[7].id, ""}};
   for (const Case& c : cases) {
-    const journal::RunFilter filter{c.mode, c.numKind, c.speedKind, c.from, c.to, c.run};
+    const journal::RunFilter filter{c.mode, c.numKind, c.speedKind, c.from, c.to, c.run, c.focus};
     std::vector<int64_t> fromJournal, inMemory;
     for (const journal::RunRow& run : j.Runs(filter)) fromJournal.push_back(run.id);
     for (const journal::RunRow& run : all) {
       if (journal::Matches(filter, run)) inMemory.push_back(run.id);
     }
-    EXPECT_EQ(inMemory, fromJournal) << c.mode << ' ' << c.numKind << ' ' << c.speedKind;
+    EXPECT_EQ(inMemory, fromJournal)
+        << c.mode << ' ' << c.numKind << ' ' << c.speedKind << ' ' << c.focus.value_or("any");
   }
   journal::RunFilter one;
   one.run = all[7].id;
@@ -304,6 +310,12 @@ TEST_F(AnalysisTest, slowest_transitions_pool_every_time_and_need_enough_of_them
   journal::RunFilter later;
   later.fromUtcMs = 2000;
   EXPECT_TRUE(journal::SlowestTransitions(j, later, 10).empty());
+  // So does the focus key: neither run aimed at one.
+  journal::RunFilter aimed;
+  aimed.focusKey = "8";
+  EXPECT_TRUE(journal::SlowestTransitions(j, aimed, 10).empty());
+  aimed.focusKey = "";
+  EXPECT_EQ(journal::SlowestTransitions(j, aimed, 10), expected);
 }
 
 // Eight runs, oldest first, worked by hand as of day 100: the fourth has no

@@ -85,10 +85,11 @@ TEST_F(CsvExportTest, runs_go_to_standard_output_without_a_mark) {
   journal::ExportCsv(Path(), "-", false, out);
   EXPECT_EQ(out.str(),
             "run,started_utc,ended_utc,mode,number_kind,speed_kind,length_s,elapsed_ms,"
-            "key_downs,keys,drill_count,entries,errors,speed,accuracy_percent,keys_per_hour\r\n"
+            "key_downs,keys,drill_count,entries,errors,speed,accuracy_percent,keys_per_hour,"
+            "focus_key\r\n"
             "1,2025-12-16T18:13:20.000+08:00,2025-12-16T18:14:20.000+08:00,测试,全部数字不带小数点,"
             "击键速度,60,"
-            "60004,9,8,6,3,1,6,66,479\r\n");
+            "60004,9,8,6,3,1,6,66,479,\r\n");
 }
 
 // Each kind by the name the options dialog gives it; a value that names no
@@ -121,14 +122,33 @@ TEST_F(CsvExportTest, number_kinds_are_named_in_the_drills_words) {
 // before it is written out.
 TEST_F(CsvExportTest, a_first_version_journal_is_brought_up_to_date_first) {
   { Journal(Path(), Journal::Mode::Write).Record(SampleRun()); }
-  Sql(Path(),
-      "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
-      "ALTER TABLE transitions DROP COLUMN times; PRAGMA user_version = 1");
+  MakeOlder(Path(), 1);
   std::ostringstream out;
   journal::ExportCsv(Path(), "-", false, out);
-  // key_downs 9, keys 8, the drill's count unknown.
-  EXPECT_NE(out.str().find(",60004,9,8,,3,1,6,66,479\r\n"), std::string::npos) << out.str();
-  EXPECT_EQ(Sql(Path(), "PRAGMA user_version"), std::vector<std::string>{"2"});
+  // key_downs 9, keys 8, the drill's count unknown, no focus key.
+  EXPECT_NE(out.str().find(",60004,9,8,,3,1,6,66,479,\r\n"), std::string::npos) << out.str();
+  EXPECT_EQ(Sql(Path(), "PRAGMA user_version"),
+            std::vector<std::string>{std::to_string(journal::kJournalVersion)});
+}
+
+// One of the second version gains the focus key, empty for its runs; a
+// targeted run recorded afterwards has its own.
+TEST_F(CsvExportTest, a_second_version_journal_gains_the_focus_key_column) {
+  { Journal(Path(), Journal::Mode::Write).Record(SampleRun()); }
+  MakeOlder(Path(), 2);
+  std::ostringstream before;
+  journal::ExportCsv(Path(), "-", false, before);
+  EXPECT_NE(before.str().find(",60004,9,8,6,3,1,6,66,479,\r\n"), std::string::npos) << before.str();
+  journal::RunRecord targeted = SampleRun(1765890000000);
+  targeted.mode = journal::kTargetedRun;
+  targeted.focusKey = ".";
+  { Journal(Path(), Journal::Mode::Write).Record(targeted); }
+  std::ostringstream after;
+  journal::ExportCsv(Path(), "-", false, after);
+  EXPECT_NE(
+      after.str().find(",针对练习,全部数字不带小数点,击键速度,60,60004,9,8,6,3,1,6,66,479,.\r\n"),
+      std::string::npos)
+      << after.str();
 }
 
 TEST_F(CsvExportTest, entries_go_to_a_file_after_a_byte_order_mark) {

@@ -111,6 +111,18 @@ class JournalTest : public testing::Test {
     return rows;
   }
 
+  // Turns the journal at `path` into one as an older version (1 or 2)
+  // wrote it: the columns later versions added dropped, its version set.
+  static void MakeOlder(const std::string& path, int version) {
+    std::string sql = "ALTER TABLE runs DROP COLUMN focus_key;";
+    if (version < 2) {
+      sql +=
+          "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+          "ALTER TABLE transitions DROP COLUMN times;";
+    }
+    Sql(path, sql + "PRAGMA user_version = " + std::to_string(version));
+  }
+
   // Runs `body` in a child process and gives what it reports (the empty
   // text when all went well). A child of root first hands the test's folder
   // to "nobody" and becomes that user, since root passes every permission

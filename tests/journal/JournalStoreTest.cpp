@@ -38,7 +38,8 @@ TEST_F(JournalStoreTest, is_made_private_to_the_user_and_marked_as_a_journal) {
   EXPECT_EQ(ModeOf(Folder()), 0700u);
   EXPECT_EQ(ModeOf(Path()), 0600u);
   EXPECT_EQ(Sql(Path(), "PRAGMA application_id"), std::vector<std::string>{"1414548044"});
-  EXPECT_EQ(Sql(Path(), "PRAGMA user_version"), std::vector<std::string>{"2"});
+  EXPECT_EQ(Sql(Path(), "PRAGMA user_version"),
+            std::vector<std::string>{std::to_string(journal::kJournalVersion)});
 }
 
 TEST_F(JournalStoreTest, keeps_a_run_its_entries_keys_and_summaries) {
@@ -250,9 +251,7 @@ TEST_F(JournalStoreTest, a_first_version_journal_gets_its_keys_counted) {
     Journal j(Path(), Journal::Mode::Write);
     j.Record(SampleRun());
   }
-  Sql(Path(),
-      "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
-      "ALTER TABLE transitions DROP COLUMN times; PRAGMA user_version = 1");
+  MakeOlder(Path(), 1);
   try {
     Journal j(Path(), Journal::Mode::Read);
     ADD_FAILURE() << "read a journal of the first version as it is";
@@ -260,9 +259,10 @@ TEST_F(JournalStoreTest, a_first_version_journal_gets_its_keys_counted) {
     EXPECT_NE(std::string(e.what()).find("older version"), std::string::npos) << e.what();
   }
   Journal j(Path(), Journal::Mode::Write);
-  EXPECT_EQ(j.version(), 2);
+  EXPECT_EQ(j.version(), journal::kJournalVersion);
   const std::vector<journal::RunRow> runs = j.Runs();
   ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].focusKey, "");
   // 4 9 Enter, 5 Enter, 8 6 0x0003 Enter: five digits, three entries.
   EXPECT_EQ(runs[0].typedKeys, 8);
   EXPECT_EQ(runs[0].keystrokes, 9);
@@ -273,6 +273,51 @@ TEST_F(JournalStoreTest, a_first_version_journal_gets_its_keys_counted) {
                 "SELECT from_key || to_key || ' ' || hex(times) FROM transitions "
                 "ORDER BY from_key"),
             (std::vector<std::string>{"49 96000000", "86 96000000"}));
+}
+
+// A journal of the second version keeps every figure it had and gains the
+// focus key, none for its runs; one that cannot be written is left byte for
+// byte as it was, still of its version.
+TEST_F(JournalStoreTest, a_second_version_journal_gains_the_focus_key_and_keeps_the_rest) {
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    j.Record(SampleRun());
+  }
+  MakeOlder(Path(), 2);
+  const std::string older = ReadFile(Path());
+  EXPECT_THROW(Journal(Path(), Journal::Mode::Read), journal::JournalError);
+  EXPECT_THROW(Journal(Path(), Journal::Mode::Browse), journal::JournalError);
+  std::filesystem::permissions(Path(), std::filesystem::perms::owner_read);
+  const bool permissionsHold = !std::ofstream(Path(), std::ios::app);
+  if (permissionsHold) {
+    EXPECT_THROW(Journal(Path(), Journal::Mode::Write), journal::JournalError);
+    EXPECT_EQ(ReadFile(Path()), older);
+  }
+  std::filesystem::permissions(
+      Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  Journal j(Path(), Journal::Mode::Write);
+  EXPECT_EQ(j.version(), journal::kJournalVersion);
+  journal::RunRecord targeted = SampleRun(1765890000000);
+  targeted.mode = journal::kTargetedRun;
+  targeted.focusKey = "8";
+  j.Record(targeted);
+  const std::vector<journal::RunRow> runs = j.Runs();
+  ASSERT_EQ(runs.size(), 2u);
+  for (const journal::RunRow& run : runs) {
+    EXPECT_EQ(run.typedKeys, 8);
+    EXPECT_EQ(run.drillCount, 6);
+    EXPECT_EQ(run.keysPerHour, 479);
+  }
+  EXPECT_EQ(runs[0].focusKey, "");
+  EXPECT_EQ(runs[1].focusKey, "8");
+  EXPECT_EQ(runs[1].mode, journal::kTargetedRun);
+  // The first run's transition times, as its version kept them.
+  EXPECT_EQ(Sql(Path(),
+                "SELECT from_key || to_key || ' ' || hex(times) FROM transitions WHERE run = 1 "
+                "ORDER BY from_key"),
+            (std::vector<std::string>{"49 96000000", "86 96000000"}));
+  EXPECT_EQ(Sql(Path(), "PRAGMA integrity_check"), std::vector<std::string>{"ok"});
 }
 
 TEST_F(JournalStoreTest, filters_runs_by_mode_kinds_and_time) {
@@ -310,6 +355,28 @@ TEST_F(JournalStoreTest, filters_runs_by_mode_kinds_and_time) {
   span.toUtcMs = 4000;
   EXPECT_EQ(starts(span), (std::vector<int64_t>{2000, 3000}));
   EXPECT_EQ(j.Entries(filter(1, 0, 0)).size(), 3u);
+
+  // By focus key: none chosen is any run, the empty text the runs without.
+  journal::RunRecord aimed = SampleRun(5000);
+  aimed.mode = journal::kTargetedRun;
+  aimed.focusKey = "8";
+  j.Record(aimed);
+  aimed.startedUtcMs = 6000;
+  aimed.focusKey = ".";
+  j.Record(aimed);
+  const std::pair<std::optional<std::string>, std::vector<int64_t>> byFocus[] = {
+      {std::nullopt, {1000, 2000, 3000, 4000, 5000, 6000}},
+      {"", {1000, 2000, 3000, 4000}},
+      {"8", {5000}},
+      {".", {6000}},
+      {"4", {}},
+  };
+  for (const auto& [focus, expected] : byFocus) {
+    journal::RunFilter f;
+    f.focusKey = focus;
+    EXPECT_EQ(starts(f), expected) << focus.value_or("any");
+    EXPECT_EQ(j.Entries(f).size(), 3 * expected.size()) << focus.value_or("any");
+  }
 }
 
 }  // namespace

@@ -24,6 +24,8 @@
 #include <sstream>
 
 #include "../AccessibleTree.h"
+#include "../DoubledDigits.h"
+#include "CoursePanel.h"
 #include "Csv.h"
 #include "Fonts.h"
 #include "Forecast.h"
@@ -131,18 +133,107 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Table(w).model()->rowCount(), 0);
   }
 
-  void targeted_runs_are_named_and_filtered_as_their_own_mode() {
+  // Targeted runs show their focus key in the last column, the point by
+  // name, and the filter by focus key keeps the runs of one key or of none.
+  void targeted_runs_are_named_and_filtered_as_their_own_mode_and_by_focus() {
     RecordFour();
     {
       journal::Journal j(path_, journal::Journal::Mode::Write);
-      j.Record(Run(1765880000000 + 10 * 86400000LL, journal::kTargetedRun, 1, 120, 96, 55));
+      const int64_t later = 1765880000000 + 10 * 86400000LL;
+      journal::RunRecord eight = Run(later, journal::kTargetedRun, 1, 120, 96, 55);
+      eight.focusKey = "8";
+      j.Record(eight);
+      journal::RunRecord point = Run(later + 1000, journal::kTargetedRun, 1, 120, 96, 66);
+      point.focusKey = ".";
+      j.Record(point);
     }
     TfrmJournal w(path_);
+    QCOMPARE(RunsModel::Focus, RunsModel::ColumnCount - 1);
+    QCOMPARE(Table(w).model()->headerData(RunsModel::Focus, Qt::Horizontal).toString(),
+             QStringLiteral("重点键"));
+    QCOMPARE(Column(w, RunsModel::Focus),
+             (QStringList{QStringLiteral("小数点"), "8", "—", "—", "—", "—"}));
     Choose(w, "cbxMode", journal::kTargetedRun);
-    QCOMPARE(Column(w, RunsModel::Keys), QStringList{"55"});
-    QCOMPARE(Column(w, RunsModel::Mode), QStringList{QStringLiteral("针对练习")});
+    QCOMPARE(Column(w, RunsModel::Keys), (QStringList{"66", "55"}));
+    QCOMPARE(Column(w, RunsModel::Mode),
+             (QStringList{QStringLiteral("针对练习"), QStringLiteral("针对练习")}));
     Choose(w, "cbxMode", journal::kExerciseRun);
     QCOMPARE(Column(w, RunsModel::Keys), QStringList{"100"});
+    Choose(w, "cbxMode", 0);
+
+    auto& focus = *w.findChild<QComboBox*>(QStringLiteral("cbxFocus"));
+    const std::pair<QString, QStringList> choices[] = {
+        {QStringLiteral("全部重点键"), {"66", "55", "300", "20", "100", "9"}},
+        {QStringLiteral("无重点键"), {"300", "20", "100", "9"}},
+        {QStringLiteral("重点键 8"), {"55"}},
+        {QStringLiteral("重点键 小数点"), {"66"}},
+        {QStringLiteral("重点键 4"), {}},
+    };
+    for (const auto& [choice, keys] : choices) {
+      const int at = focus.findText(choice);
+      QVERIFY2(at >= 0, qPrintable(choice));
+      focus.setCurrentIndex(at);
+      QVERIFY2(Column(w, RunsModel::Keys) == keys, qPrintable(choice));
+    }
+    // The export writes the runs of the chosen key.
+    focus.setCurrentIndex(focus.findText(QStringLiteral("重点键 8")));
+    const QString csv = dir_->path() + QStringLiteral("/focus.csv");
+    QVERIFY(w.ExportTo(csv));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[1].endsWith(QStringLiteral(",8")), qPrintable(lines[1]));
+  }
+
+  // The course over five runs a day apart: 4 and 6 at 300 ms a key, 5 at
+  // 800, 750, 700, 650, 600 ms (its weighted median 700: 450 / 700 is 64 %
+  // of the goal; 4 and 6 at 150 %). The first group alone is open, 5 in
+  // focus; 5's line, at 600 and falling 50 a run, meets 450 in 3 runs: at a
+  // run a day, on the 23rd.
+  void the_course_shows_open_keys_scores_focus_and_when_the_next_group_opens() {
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      for (int day = 0; day < 5; ++day) {
+        journal::RunRecord run = DoubledDigitsRun(
+            1765880000000 + day * 86400000LL,
+            {{'4', 300}, {'5', static_cast<uint32_t>(800 - 50 * day)}, {'6', 300}}, 5);
+        run.mode = journal::kTargetedRun;
+        run.focusKey = "5";
+        j.Record(run);
+      }
+    }
+    TfrmJournal w(path_);
+    QCOMPARE(w.state(), TfrmJournal::State::Runs);
+    const auto text = [&w](const char* name) {
+      return w.findChild<QLabel*>(QString::fromLatin1(name))->text();
+    };
+    QCOMPARE(text("stCourseKeys"), QStringLiteral("4 150%，5 64%（重点），6 150%\n"
+                                                  "未开放：7 8 9，1 2 3，0，小数点"));
+    QCOMPARE(text("stCourseForecast"),
+             QStringLiteral("下一组（7 8 9）预计再练 3 次开放，最后达标的是键 5；"
+                            "按最近每天 1.0 次的频率，约在 2025-12-23。"));
+    // A lower goal (720 ms a key) puts 5 at it: the next group opens, its
+    // keys never typed, the first of them in focus, too new for a forecast.
+    w.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->setValue(5000);
+    QTRY_COMPARE(text("stCourseKeys"), QStringLiteral("4 240%，5 102%，6 240%\n"
+                                                  "7 样本不足（重点），8 样本不足，9 样本不足\n"
+                                                  "未开放：1 2 3，0，小数点"));
+    QCOMPARE(text("stCourseForecast"),
+             QStringLiteral("键 7 练过的次数还太少，暂时预测不了下一组（1 2 3）何时开放。"));
+
+    // Its button starts targeted practice; one that cannot says so.
+    auto& panel = *w.findChild<CoursePanel*>(QStringLiteral("grpCourse"));
+    int started = 0;
+    panel.startTargeted = [&] {
+      ++started;
+      return true;
+    };
+    auto& button = *w.findChild<QPushButton*>(QStringLiteral("btnTargeted"));
+    QCOMPARE(button.text(), QStringLiteral("针对练习"));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(started, 1);
   }
 
   // A run of kind 4 is one of numbers that all end in .5, as the options
@@ -188,21 +279,30 @@ class JournalWindowTest : public QObject {
 
   // The journal's keys and the drill's 击键数 side by side, each under its
   // own name; the drill has a 击键数 under keystroke speed only.
-  // A journal of the first version is brought up to date by the window
-  // itself (by its writer's thread) and then shown with its keys counted.
-  void a_first_version_journal_is_brought_up_to_date_and_shown() {
+  // A journal of an older version is brought up to date by the window
+  // itself (by its writer's thread) and then shown: the first version's
+  // runs with their keys counted, every older run with no focus key.
+  void an_older_journal_is_brought_up_to_date_and_shown_data() {
+    QTest::addColumn<QString>("older");
+    QTest::newRow("first version") << QStringLiteral(
+        "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+        "ALTER TABLE transitions DROP COLUMN times; ALTER TABLE runs DROP COLUMN focus_key; "
+        "PRAGMA user_version = 1");
+    QTest::newRow("second version")
+        << QStringLiteral("ALTER TABLE runs DROP COLUMN focus_key; PRAGMA user_version = 2");
+  }
+  void an_older_journal_is_brought_up_to_date_and_shown() {
+    QFETCH(QString, older);
     RecordFour();
-    {
-      SQLite::Database db(path_, SQLite::OPEN_READWRITE);
-      db.exec(
-          "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
-          "ALTER TABLE transitions DROP COLUMN times; PRAGMA user_version = 1");
-    }
+    SQLite::Database(path_, SQLite::OPEN_READWRITE).exec(older.toStdString());
     TfrmJournal w(path_);
     QCOMPARE(w.state(), TfrmJournal::State::Upgrading);
     QTRY_COMPARE_WITH_TIMEOUT(w.state(), TfrmJournal::State::Runs, 5000);
     QCOMPARE(Column(w, RunsModel::Keys), (QStringList{"300", "20", "100", "9"}));
     QCOMPARE(Column(w, RunsModel::DrillCount), (QStringList{"—", "—", "—", "—"}));
+    QCOMPARE(Column(w, RunsModel::Focus), (QStringList{"—", "—", "—", "—"}));
+    QCOMPARE(journal::Journal(path_, journal::Journal::Mode::Read).version(),
+             journal::kJournalVersion);
   }
 
   // One that cannot be written is left as it is and named.
@@ -212,7 +312,8 @@ class JournalWindowTest : public QObject {
       SQLite::Database db(path_, SQLite::OPEN_READWRITE);
       db.exec(
           "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
-          "ALTER TABLE transitions DROP COLUMN times; PRAGMA user_version = 1");
+          "ALTER TABLE transitions DROP COLUMN times; ALTER TABLE runs DROP COLUMN focus_key; "
+          "PRAGMA user_version = 1");
     }
     QFile::setPermissions(QString::fromStdString(path_), QFileDevice::ReadOwner);
     if (QFile(QString::fromStdString(path_)).open(QIODevice::ReadWrite)) {
@@ -458,7 +559,8 @@ class JournalWindowTest : public QObject {
   // the switch says why it cannot, and the switch shows the journal's.
   void a_change_the_journal_cannot_take_is_said_and_undone() {
     RecordFour();
-    SQLite::Database(path_, SQLite::OPEN_READWRITE).exec("PRAGMA user_version = 3");
+    SQLite::Database(path_, SQLite::OPEN_READWRITE)
+        .exec("PRAGMA user_version = " + std::to_string(journal::kJournalVersion + 1));
     const QString before = FileBytes(path_);
     TfrmJournal w(path_);
     w.show();
@@ -882,9 +984,10 @@ class JournalWindowTest : public QObject {
       }
       return order;  // never back at the start: trapped somewhere
     };
-    const QStringList expected{"cbxMode",    "cbxNumKind",   "cbxSpeedKind", "tblRuns",
-                               "chartTrend", "keypadMap",    "edtGoalRate",  "edtGoalAccuracy",
-                               "btnExport",  "chkRecording", "btnClear"};
+    const QStringList expected{"cbxMode",         "cbxNumKind",  "cbxSpeedKind", "cbxFocus",
+                               "tblRuns",         "chartTrend",  "keypadMap",    "edtGoalRate",
+                               "edtGoalAccuracy", "btnTargeted", "btnExport",    "chkRecording",
+                               "btnClear"};
     w.findChild<QWidget*>(QStringLiteral("cbxMode"))->setFocus();
     QCOMPARE(walk(Qt::Key_Tab).join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
     QStringList back = expected;

@@ -1,0 +1,177 @@
+#include "CourseForecast.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace journal {
+
+namespace {
+
+constexpr double kMsPerDay = 86'400'000.0;
+
+struct Line {
+  double now = 0;  // at the newest run
+  double perRun = 0;
+};
+
+// Least squares through (run, value); the run of the newest is `newest`.
+Line Fit(const std::vector<std::pair<double, double>>& points, double newest) {
+  double sx = 0, sy = 0;
+  for (const auto& [x, y] : points) {
+    sx += x;
+    sy += y;
+  }
+  const double n = static_cast<double>(points.size());
+  const double mx = sx / n, my = sy / n;
+  double sxx = 0, sxy = 0;
+  for (const auto& [x, y] : points) {
+    sxx += (x - mx) * (x - mx);
+    sxy += (x - mx) * (y - my);
+  }
+  const double slope = sxx > 0 ? sxy / sxx : 0;
+  return {my + slope * (newest - mx), slope};
+}
+
+// Runs until a falling line is at `goal` or below; 0 when it is already,
+// none when it does not fall. Whole runs, with room for rounding.
+std::optional<int64_t> RunsUntilDown(const Line& line, double goal) {
+  if (line.now <= goal) return 0;
+  if (line.perRun >= 0) return std::nullopt;
+  return static_cast<int64_t>(std::ceil((line.now - goal) / -line.perRun - 1e-9));
+}
+
+double Median(std::vector<uint32_t> times) {
+  std::sort(times.begin(), times.end());
+  const size_t n = times.size();
+  return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2.0;
+}
+
+}  // namespace
+
+GroupForecast ForecastNextGroup(Journal& journal, const Skills& skills, const CoursePlan& plan,
+                                const ForecastOptions& options, const SkillOptions& skillOptions) {
+  GroupForecast forecast;
+  const auto& groups = CourseGroups();
+  if (plan.openGroups == 0 || plan.openGroups >= groups.size()) return forecast;
+  forecast.nextGroup = plan.openGroups;
+
+  std::vector<int64_t> runs, started;
+  journal.Ask([&](SQLite::Database& db) {
+    SQLite::Statement q(db,
+                        "SELECT id, started_ms FROM runs ORDER BY started_ms DESC, id DESC "
+                        "LIMIT ?");
+    q.bind(1, static_cast<int64_t>(options.recentRuns));
+    while (q.executeStep()) {
+      runs.push_back(q.getColumn(0).getInt64());
+      started.push_back(q.getColumn(1).getInt64());
+    }
+  });
+  std::reverse(runs.begin(), runs.end());
+  std::reverse(started.begin(), started.end());
+  if (runs.size() >= 2 && started.back() > started.front()) {
+    forecast.runsPerDay = static_cast<double>(runs.size() - 1) /
+                          (static_cast<double>(started.back() - started.front()) / kMsPerDay);
+  }
+
+  // Each key's points: (run, median ms) and (run, error rate).
+  std::array<std::vector<std::pair<double, double>>, kSkillKeys> times, errors;
+  std::array<size_t, kSkillKeys> samples{};
+  for (size_t at = 0; at < runs.size(); ++at) {
+    std::array<std::vector<uint32_t>, kSkillKeys> ofRun;
+    const std::vector<KeyRecord> keys = journal.Keys(runs[at]);
+    for (size_t i = 1; i < keys.size(); ++i) {
+      if (const std::optional<TimedKey> timed = TimeOf(keys[i - 1], keys[i])) {
+        ofRun[timed->key].push_back(timed->ms);
+      }
+    }
+    for (size_t k = 0; k < kSkillKeys; ++k) {
+      samples[k] += ofRun[k].size();
+      if (!ofRun[k].empty()) times[k].push_back({static_cast<double>(at), Median(ofRun[k])});
+    }
+    journal.Ask([&](SQLite::Database& db) {
+      SQLite::Statement q(db, "SELECT key, expected, missed FROM key_stats WHERE run = ?");
+      q.bind(1, runs[at]);
+      while (q.executeStep()) {
+        const std::optional<size_t> k = SummaryKeyIndex(q.getColumn(0).getString());
+        const int64_t expected = q.getColumn(1).getInt64();
+        const int64_t missed = q.getColumn(2).getInt64();
+        if (!k || expected <= 0 || missed < 0) continue;
+        errors[*k].push_back(
+            {static_cast<double>(at), std::min(1.0, static_cast<double>(missed) / expected)});
+      }
+    });
+  }
+
+  const double newest = runs.empty() ? 0 : static_cast<double>(runs.size() - 1);
+  const double goalMs = skills.goal.MsPerKey();
+  const double goalErrors = (100.0 - skills.goal.accuracy) / 100.0;
+  std::optional<size_t> tooFew, never, last;
+  for (size_t g = 0; g < plan.openGroups; ++g) {
+    for (size_t k : groups[g]) {
+      const KeySkill& skill = skills.keys[k];
+      if (skill.measured && skill.score >= 1.0) continue;
+      KeyTrend trend;
+      trend.key = k;
+      trend.points = times[k].size();
+      trend.samplesPerRun =
+          runs.empty() ? 0 : static_cast<double>(samples[k]) / static_cast<double>(runs.size());
+      if (trend.points < options.minPoints || errors[k].size() < options.minPoints) {
+        if (!tooFew) tooFew = k;
+        forecast.keys.push_back(trend);
+        continue;
+      }
+      const Line speed = Fit(times[k], newest);
+      const Line wrong = Fit(errors[k], newest);
+      trend.msNow = speed.now;
+      trend.msPerRun = speed.perRun;
+      trend.errorsNow = wrong.now;
+      trend.errorsPerRun = wrong.perRun;
+      const std::optional<int64_t> bySpeed = RunsUntilDown(speed, goalMs);
+      const std::optional<int64_t> byErrors = RunsUntilDown(wrong, goalErrors);
+      // Samples enough to be measured, at the recent rate.
+      const size_t needed = std::max(skillOptions.minSamples, size_t{1});
+      std::optional<int64_t> bySamples = 0;
+      if (skill.samples < needed) {
+        bySamples = trend.samplesPerRun > 0
+                        ? std::optional<int64_t>(static_cast<int64_t>(std::ceil(
+                              static_cast<double>(needed - skill.samples) / trend.samplesPerRun)))
+                        : std::nullopt;
+      }
+      if (bySpeed && byErrors && bySamples) {
+        // The lines may be at the goal before the key's recent figures,
+        // which weigh older runs too, are: one more run at least.
+        trend.runsToGoal = std::max<int64_t>({*bySpeed, *byErrors, *bySamples, 1});
+        if (!last || *trend.runsToGoal > forecast.runs) {
+          last = k;
+          forecast.runs = *trend.runsToGoal;
+        }
+      } else if (!never) {
+        never = k;
+      }
+      forecast.keys.push_back(trend);
+    }
+  }
+  if (tooFew) {
+    forecast.outcome = GroupForecast::Outcome::TooFewRuns;
+    forecast.key = tooFew;
+    forecast.runs = 0;
+  } else if (never) {
+    forecast.outcome = GroupForecast::Outcome::NotReached;
+    forecast.key = never;
+    forecast.runs = 0;
+  } else if (last) {
+    forecast.outcome = GroupForecast::Outcome::InRuns;
+    forecast.key = last;
+    if (forecast.runsPerDay > 0) {
+      forecast.dateUtcMs =
+          started.back() + static_cast<int64_t>(std::llround(static_cast<double>(forecast.runs) /
+                                                             forecast.runsPerDay * kMsPerDay));
+    }
+  }
+  return forecast;
+}
+
+}  // namespace journal

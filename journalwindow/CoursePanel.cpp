@@ -1,0 +1,128 @@
+#include "CoursePanel.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <exception>
+#include <optional>
+
+#include "Course.h"
+#include "CourseForecast.h"
+#include "JournalWindowLauncher.h"
+
+namespace {
+
+QString KeyName(size_t key) {
+  return key == 10 ? QStringLiteral("小数点") : QString::number(key);
+}
+
+QString GroupName(size_t group) {
+  QStringList keys;
+  for (size_t key : journal::CourseGroups()[group]) keys << KeyName(key);
+  return keys.join(QLatin1Char(' '));
+}
+
+// A key's score against the goal: its share of the goal in percent (100 at
+// the goal), or why it has none.
+QString KeyScore(const journal::KeySkill& skill) {
+  if (!skill.measured) return QStringLiteral("样本不足");
+  if (!std::isfinite(skill.score)) return QStringLiteral("远超目标");
+  return QStringLiteral("%1%").arg(std::floor(skill.score * 100), 0, 'f', 0);
+}
+
+// One open group: each key with its score, the focus marked.
+QString GroupLine(const journal::Skills& skills, size_t group, const std::optional<size_t>& focus) {
+  QStringList keys;
+  for (size_t key : journal::CourseGroups()[group]) {
+    QString text = QStringLiteral("%1 %2").arg(KeyName(key), KeyScore(skills.keys[key]));
+    if (focus == key) text += QStringLiteral("（重点）");
+    keys << text;
+  }
+  return keys.join(QStringLiteral("，"));
+}
+
+QString ForecastLine(const journal::GroupForecast& f) {
+  using Outcome = journal::GroupForecast::Outcome;
+  switch (f.outcome) {
+    case Outcome::NoNextGroup:
+      return QStringLiteral("全部键都已开放。");
+    case Outcome::TooFewRuns:
+      return QStringLiteral("键 %1 练过的次数还太少，暂时预测不了下一组（%2）何时开放。")
+          .arg(KeyName(*f.key), GroupName(f.nextGroup));
+    case Outcome::NotReached:
+      return QStringLiteral("按最近的趋势，键 %1 到不了目标，预测不了下一组（%2）何时开放。")
+          .arg(KeyName(*f.key), GroupName(f.nextGroup));
+    case Outcome::InRuns:
+      break;
+  }
+  QString line = QStringLiteral("下一组（%1）预计再练 %2 次开放，最后达标的是键 %3")
+                     .arg(GroupName(f.nextGroup))
+                     .arg(f.runs)
+                     .arg(KeyName(*f.key));
+  if (f.dateUtcMs) {
+    line += QStringLiteral("；按最近每天 %1 次的频率，约在 %2")
+                .arg(f.runsPerDay, 0, 'f', 1)
+                .arg(QDateTime::fromMSecsSinceEpoch(*f.dateUtcMs)
+                         .toLocalTime()
+                         .date()
+                         .toString(QStringLiteral("yyyy-MM-dd")));
+  }
+  return line + QStringLiteral("。");
+}
+
+}  // namespace
+
+CoursePanel::CoursePanel(QWidget* parent) : QGroupBox(QStringLiteral("课程"), parent) {
+  setObjectName(QStringLiteral("grpCourse"));
+  auto* column = new QVBoxLayout(this);
+  stKeys_ = new QLabel(this);
+  stKeys_->setObjectName(QStringLiteral("stCourseKeys"));
+  stKeys_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  stKeys_->setWordWrap(true);
+  stKeys_->setToolTip(QStringLiteral(
+      "键按 4 5 6、7 8 9、1 2 3、0、小数点 分组开放：开放的键全都达到目标的速度"
+      "和正确率，下一组才开放。每个键的分数是它的速度和正确率中离目标较远的一项占目标的"
+      "百分比，100% 即达标；样本不足的键还没有分数。"));
+  stForecast_ = new QLabel(this);
+  stForecast_->setObjectName(QStringLiteral("stCourseForecast"));
+  stForecast_->setWordWrap(true);
+  btnTargeted_ = new QPushButton(QStringLiteral("针对练习"), this);
+  btnTargeted_->setObjectName(QStringLiteral("btnTargeted"));
+  btnTargeted_->setToolTip(QStringLiteral("打开练习窗口：练习时的数字着重练本轮重点键"));
+  column->addWidget(stKeys_);
+  column->addWidget(stForecast_);
+  column->addWidget(btnTargeted_, 0, Qt::AlignLeft);
+  startTargeted = [] { return StartTargetedPractice(); };
+  connect(btnTargeted_, &QPushButton::clicked, this, &CoursePanel::StartClick);
+}
+
+void CoursePanel::Show(journal::Journal& journal, const journal::SkillGoal& goal) {
+  try {
+    const journal::Skills skills = journal::KeySkills(journal, goal);
+    const journal::CoursePlan plan = journal::PlanCourse(skills);
+    const journal::GroupForecast forecast = journal::ForecastNextGroup(journal, skills, plan);
+    const auto& groups = journal::CourseGroups();
+    QStringList locked;
+    for (size_t g = plan.openGroups; g < groups.size(); ++g) locked << GroupName(g);
+    QStringList lines;
+    for (size_t g = 0; g < plan.openGroups; ++g) lines << GroupLine(skills, g, plan.focus);
+    if (!locked.isEmpty()) {
+      lines << QStringLiteral("未开放：%1").arg(locked.join(QStringLiteral("，")));
+    }
+    stKeys_->setText(lines.join(QLatin1Char('\n')));
+    stForecast_->setText(ForecastLine(forecast));
+  } catch (const std::exception&) {
+    stKeys_->setText(QStringLiteral("无法读取课程。"));
+    stForecast_->clear();
+  }
+}
+
+void CoursePanel::StartClick() {
+  if (!startTargeted || !startTargeted()) {
+    QMessageBox::warning(this, window()->windowTitle(),
+                         QStringLiteral("无法启动练习程序（tallowpad）。"));
+  }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QGroupBox>
+#include <functional>
+
+#include "Journal.h"
+#include "Skill.h"
+
+class QLabel;
+class QPushButton;
+
+// The keypad course as the journal shows it: which keys are open, each open
+// key's score against the goal, the key a targeted run would aim at, and
+// when the next group is likely to open; with a button that starts a
+// targeted practice run in the drill.
+class CoursePanel : public QGroupBox {
+  Q_OBJECT
+ public:
+  explicit CoursePanel(QWidget* parent = nullptr);
+
+  // Reads the course from the journal against `goal`.
+  void Show(journal::Journal& journal, const journal::SkillGoal& goal);
+
+  // What the button does; by default it starts the drill with --targeted.
+  // False when it could not.
+  std::function<bool()> startTargeted;
+
+ private:
+  void StartClick();
+
+  QLabel* stKeys_ = nullptr;
+  QLabel* stForecast_ = nullptr;
+  QPushButton* btnTargeted_ = nullptr;
+};
