@@ -171,6 +171,7 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
 
 void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
                           const std::vector<journal::RunRow>& runs, const Goal& goal) {
+  goalAccuracyValue_ = goal.accuracy;
   // The points leave out the runs without figures; so do the runs they name.
   runs_.clear();
   for (const journal::RunRow& run : runs) {
@@ -181,7 +182,6 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
   accuracyAll_.clear();
   accuracyMedianAll_.clear();
   double top = static_cast<double>(goal.keysPerHour);
-  double lowest = goal.accuracy, highest = goal.accuracy;
   for (const journal::TrendPoint& p : points) {
     const auto x = static_cast<qreal>(p.startedUtcMs);
     rateAll_ << QPointF(x, static_cast<qreal>(p.keysPerHour));
@@ -189,8 +189,6 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
     accuracyAll_ << QPointF(x, p.accuracy);
     accuracyMedianAll_ << QPointF(x, p.accuracyMedian);
     top = std::max(top, static_cast<double>(p.keysPerHour));
-    lowest = std::min({lowest, static_cast<double>(p.accuracy), p.accuracyMedian});
-    highest = std::max({highest, static_cast<double>(p.accuracy), p.accuracyMedian});
   }
 
   const qint64 now = QDateTime::currentMSecsSinceEpoch();
@@ -208,7 +206,6 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
   rateAxis_->setRange(0, top * 1.1);
   rateAxis_->applyNiceNumbers();
   rateAxis_->setTitleText(QStringLiteral("每小时按键（虚线：目标 %1）").arg(goal.keysPerHour));
-  TightPercent(*accuracyAxis_, lowest, highest);
   accuracyAxis_->setTitleText(QStringLiteral("正确率 %（虚线：目标 %1%）").arg(goal.accuracy));
   Fill();
   setAccessibleDescription(Summary(points, goal));
@@ -248,7 +245,18 @@ void TrendChart::Fill() {
   const QList<QPointF> accuracy = Span(accuracyAll_, from, to);
   accuracy_->replace(ThinToColumns(accuracy, columns));
   accuracyPoints_->replace(accuracy.size() <= kMostDots ? accuracy : QList<QPointF>{});
-  accuracyMedian_->replace(ThinToColumns(Span(accuracyMedianAll_, from, to), columns));
+  const QList<QPointF> accuracyMedian = Span(accuracyMedianAll_, from, to);
+  accuracyMedian_->replace(ThinToColumns(accuracyMedian, columns));
+  // The accuracy axis spans the runs shown and the goal, so that one bad
+  // run elsewhere does not flatten the line.
+  double lowest = goalAccuracyValue_, highest = goalAccuracyValue_;
+  for (const QList<QPointF>* line : {&accuracy, &accuracyMedian}) {
+    for (const QPointF& p : *line) {
+      lowest = std::min(lowest, p.y());
+      highest = std::max(highest, p.y());
+    }
+  }
+  TightPercent(*accuracyAxis_, lowest, highest);
   ratePoints_->replace(rate.size() <= kMostDots ? rate : QList<QPointF>{});
   filling_ = false;
 }

@@ -21,7 +21,7 @@ QList<QPointF> ThinToColumns(const QList<QPointF>& points, int columns);
 // Keystrokes per hour and accuracy of each run over time, each with its
 // moving median, on two axes; the goal as two dashed level lines, named in
 // the axis titles rather than the legend. The accuracy axis spans only the
-// data and the goal. Dragging across the chart zooms to that time span, a
+// runs shown and the goal. Dragging across the chart zooms to that time span, a
 // right click shows all again; the time labels follow the span shown. Each
 // run is marked by a dot on both lines once the span shown holds few enough
 // runs to tell them apart; hovering a dot or a line shows the run nearest in
@@ -75,4 +75,5 @@ class TrendChart : public QChartView {
   QValueAxis* rateAxis_;
   QValueAxis* accuracyAxis_;
   std::vector<journal::RunRow> runs_;
+  double goalAccuracyValue_ = 0;
 };

@@ -122,6 +122,32 @@ class TrendChartTest : public QObject {
              qPrintable(range + QStringLiteral(" ticks %1").arg(axis->tickCount())));
   }
 
+  void accuracy_axis_follows_the_runs_shown() {
+    // One bad run first, then a week around the goal: zoomed to the week,
+    // the axis leaves the bad run out.
+    TrendChart chart;
+    chart.resize(800, 500);
+    chart.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    Show(chart, Runs(kMorning, kDay, {40, 96, 97, 99, 97, 98, 96, 97, 98}));
+    auto* axis = AxisOf<QValueAxis>(Line(chart, QStringLiteral("正确率")), Qt::Vertical);
+    auto* time = AxisOf<QDateTimeAxis>(Line(chart, QStringLiteral("正确率")), Qt::Horizontal);
+    QVERIFY(axis != nullptr && time != nullptr);
+    QVERIFY(axis->min() < 40);
+    // As a drag across the plot zooms: from two fifths of it to nine
+    // tenths, days 3 to 7.
+    const QRectF plot = chart.chart()->plotArea();
+    chart.chart()->zoomIn(
+        QRectF(plot.left() + plot.width() * 0.4, plot.top(), plot.width() * 0.5, plot.height()));
+    QVERIFY(time->min() > QDateTime::fromMSecsSinceEpoch(kMorning + 3 * kDay));
+    // Shown: the runs from day 3 to day 8 with the neighbours that draw the
+    // line to the edges, 96 to 99 and their medians.
+    QVERIFY2(axis->min() >= 90 && axis->min() < 96 && axis->max() > 99,
+             qPrintable(QStringLiteral("%1..%2").arg(axis->min()).arg(axis->max())));
+    chart.chart()->zoomReset();
+    QVERIFY(axis->min() < 40);
+  }
+
   void every_run_has_a_dot_and_a_hover_text_on_both_lines_data() {
     QTest::addColumn<QList<int>>("accuracies");
     QTest::newRow("a single run") << QList<int>{97};
