@@ -3,12 +3,15 @@
 #include <QChart>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QScatterSeries>
 #include <QToolTip>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 #include "RunsModel.h"
 
@@ -22,6 +25,31 @@ QLineSeries* AddLine(QChart& chart, const QString& name, const QColor& colour, q
   series->setPen(pen);
   chart.addSeries(series);
   return series;
+}
+
+QScatterSeries* AddDots(QChart& chart, const QString& name, const QColor& colour) {
+  auto* series = new QScatterSeries(&chart);
+  series->setName(name);
+  series->setMarkerSize(6);
+  series->setColor(colour);
+  series->setBorderColor(colour);
+  chart.addSeries(series);
+  return series;
+}
+
+// An axis from `low` to `high` on whole steps that keep it to a few ticks,
+// within 0 to 100 and a point clear of both ends.
+void TightPercent(QValueAxis& axis, double low, double high) {
+  low = std::max(0.0, low - 1);
+  high = std::min(100.0, high + 1);
+  for (const double step : {1.0, 2.0, 5.0, 10.0, 20.0}) {
+    const double from = std::floor(low / step) * step, to = std::ceil(high / step) * step;
+    if ((to - from) / step <= 8 || step == 20.0) {
+      axis.setRange(from, to);
+      axis.setTickCount(static_cast<int>(std::lround((to - from) / step)) + 1);
+      return;
+    }
+  }
 }
 
 void Attach(QAbstractSeries* series, QAbstractAxis* x, QAbstractAxis* y) {
@@ -92,41 +120,49 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
   QChart& c = *chart();
   c.setTitle(QStringLiteral("成绩走势"));
   c.legend()->setAlignment(Qt::AlignBottom);
+  // Four entries in the legend, each drawn as its line: each run's figure
+  // thin and light, its moving median thick and dark. The dots repeat the
+  // lines and the dashed goals are named in the axis titles.
+  c.legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
   const QColor blue(0x2d, 0x6c, 0xb5), orange(0xd9, 0x74, 0x1c);
   rate_ = AddLine(c, QStringLiteral("每小时按键"), blue.lighter(150), 1);
-  ratePoints_ = new QScatterSeries(&c);
-  ratePoints_->setName(QStringLiteral("各次练习"));
-  ratePoints_->setMarkerSize(6);
-  ratePoints_->setColor(blue);
-  ratePoints_->setBorderColor(blue);
-  c.addSeries(ratePoints_);
-  rateMedian_ = AddLine(c, QStringLiteral("每小时按键（移动中位数）"), blue, 2.5);
   accuracy_ = AddLine(c, QStringLiteral("正确率"), orange.lighter(150), 1);
-  accuracyMedian_ = AddLine(c, QStringLiteral("正确率（移动中位数）"), orange, 2.5);
-  goalRate_ = AddLine(c, QStringLiteral("目标按键"), blue, 1.5, Qt::DashLine);
+  rateMedian_ = AddLine(c, QStringLiteral("每小时按键 近 %1 次中位数").arg(kMedianWindow),
+                        blue.darker(130), 3);
+  accuracyMedian_ =
+      AddLine(c, QStringLiteral("正确率 近 %1 次中位数").arg(kMedianWindow), orange.darker(130), 3);
+  goalRate_ = AddLine(c, QStringLiteral("目标每小时按键"), blue, 1.5, Qt::DashLine);
   goalAccuracy_ = AddLine(c, QStringLiteral("目标正确率"), orange, 1.5, Qt::DashLine);
+  accuracyPoints_ = AddDots(c, QStringLiteral("各次练习的正确率"), orange);
+  ratePoints_ = AddDots(c, QStringLiteral("各次练习的每小时按键"), blue);
+  for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{goalRate_, goalAccuracy_,
+                                                                    accuracyPoints_, ratePoints_}) {
+    for (QLegendMarker* marker : c.legend()->markers(s)) marker->setVisible(false);
+  }
 
   time_ = new QDateTimeAxis(&c);
   time_->setFormat(QStringLiteral("MM-dd"));
   c.addAxis(time_, Qt::AlignBottom);
   rateAxis_ = new QValueAxis(&c);
-  rateAxis_->setTitleText(QStringLiteral("每小时按键"));
+
   rateAxis_->setLabelFormat(QStringLiteral("%d"));
   c.addAxis(rateAxis_, Qt::AlignLeft);
   accuracyAxis_ = new QValueAxis(&c);
-  accuracyAxis_->setTitleText(QStringLiteral("正确率 %"));
   accuracyAxis_->setLabelFormat(QStringLiteral("%d"));
   c.addAxis(accuracyAxis_, Qt::AlignRight);
   for (QAbstractSeries* s :
        std::initializer_list<QAbstractSeries*>{rate_, ratePoints_, rateMedian_, goalRate_}) {
     Attach(s, time_, rateAxis_);
   }
-  for (QAbstractSeries* s :
-       std::initializer_list<QAbstractSeries*>{accuracy_, accuracyMedian_, goalAccuracy_}) {
+  for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{
+           accuracy_, accuracyPoints_, accuracyMedian_, goalAccuracy_}) {
     Attach(s, time_, accuracyAxis_);
   }
-  connect(ratePoints_, &QScatterSeries::hovered, this, &TrendChart::ShowPoint);
-  connect(rate_, &QLineSeries::hovered, this, &TrendChart::ShowPoint);
+  for (QXYSeries* s :
+       std::initializer_list<QXYSeries*>{rate_, ratePoints_, accuracy_, accuracyPoints_}) {
+    connect(s, &QXYSeries::hovered, this,
+            [this, s](const QPointF& point, bool hovered) { ShowPoint(s, point, hovered); });
+  }
   connect(time_, &QDateTimeAxis::rangeChanged, this, &TrendChart::Fill);
   setRenderHint(QPainter::Antialiasing);
   setRubberBand(QChartView::HorizontalRubberBand);
@@ -135,6 +171,7 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
 
 void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
                           const std::vector<journal::RunRow>& runs, const Goal& goal) {
+  goalAccuracyValue_ = goal.accuracy;
   // The points leave out the runs without figures; so do the runs they name.
   runs_.clear();
   for (const journal::RunRow& run : runs) {
@@ -166,11 +203,10 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
   chart()->zoomReset();
   time_->setRange(QDateTime::fromMSecsSinceEpoch(first - margin),
                   QDateTime::fromMSecsSinceEpoch(last + margin));
-  time_->setFormat(last - first > 300LL * 86400000 ? QStringLiteral("yyyy-MM")
-                                                   : QStringLiteral("MM-dd"));
   rateAxis_->setRange(0, top * 1.1);
   rateAxis_->applyNiceNumbers();
-  accuracyAxis_->setRange(0, 100);
+  rateAxis_->setTitleText(QStringLiteral("每小时按键（虚线：目标 %1）").arg(goal.keysPerHour));
+  accuracyAxis_->setTitleText(QStringLiteral("正确率 %（虚线：目标 %1%）").arg(goal.accuracy));
   Fill();
   setAccessibleDescription(Summary(points, goal));
   viewport()->setAccessibleDescription(accessibleDescription());
@@ -199,13 +235,28 @@ void TrendChart::Fill() {
   filling_ = true;
   const auto from = static_cast<qreal>(time_->min().toMSecsSinceEpoch());
   const auto to = static_cast<qreal>(time_->max().toMSecsSinceEpoch());
+  time_->setFormat(TimeFormat(time_->min().toMSecsSinceEpoch(), time_->max().toMSecsSinceEpoch(),
+                              time_->tickCount()));
   // One column per pixel of the view: the plot is narrower, never wider.
   const int columns = std::max(width(), 100);
   const QList<QPointF> rate = Span(rateAll_, from, to);
   rate_->replace(ThinToColumns(rate, columns));
   rateMedian_->replace(ThinToColumns(Span(rateMedianAll_, from, to), columns));
-  accuracy_->replace(ThinToColumns(Span(accuracyAll_, from, to), columns));
-  accuracyMedian_->replace(ThinToColumns(Span(accuracyMedianAll_, from, to), columns));
+  const QList<QPointF> accuracy = Span(accuracyAll_, from, to);
+  accuracy_->replace(ThinToColumns(accuracy, columns));
+  accuracyPoints_->replace(accuracy.size() <= kMostDots ? accuracy : QList<QPointF>{});
+  const QList<QPointF> accuracyMedian = Span(accuracyMedianAll_, from, to);
+  accuracyMedian_->replace(ThinToColumns(accuracyMedian, columns));
+  // The accuracy axis spans the runs shown and the goal, so that one bad
+  // run elsewhere does not flatten the line.
+  double lowest = goalAccuracyValue_, highest = goalAccuracyValue_;
+  for (const QList<QPointF>* line : {&accuracy, &accuracyMedian}) {
+    for (const QPointF& p : *line) {
+      lowest = std::min(lowest, p.y());
+      highest = std::max(highest, p.y());
+    }
+  }
+  TightPercent(*accuracyAxis_, lowest, highest);
   ratePoints_->replace(rate.size() <= kMostDots ? rate : QList<QPointF>{});
   filling_ = false;
 }
@@ -248,10 +299,34 @@ void TrendChart::mouseReleaseEvent(QMouseEvent* event) {
   QChartView::mouseReleaseEvent(event);
 }
 
-void TrendChart::ShowPoint(const QPointF& point, bool entered) {
-  if (!entered) {
-    QToolTip::hideText();
+void TrendChart::ShowPoint(QAbstractSeries* series, const QPointF& point, bool hovered) {
+  // The pointer passes from a line onto a dot on it and back: the text goes
+  // only once it is on none of them.
+  if (!hovered) {
+    hovered_.remove(series);
+    if (hovered_.isEmpty()) QToolTip::hideText();
     return;
   }
-  QToolTip::showText(QCursor::pos(), PointText(Nearest(rateAll_, point.x())), this);
+  hovered_.insert(series);
+  // No time limit: the text stays as long as the pointer does.
+  constexpr int kHour = 3600000;
+  QToolTip::showText(QCursor::pos(), PointText(Nearest(rateAll_, point.x())), this, QRect(), kHour);
+}
+
+QString TrendChart::TimeFormat(qint64 fromMs, qint64 toMs, int ticks) {
+  constexpr qint64 kMinute = 60000, kDay = 86400000;
+  const qint64 apart = (toMs - fromMs) / std::max(1, ticks - 1);
+  const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs).toLocalTime();
+  const QDateTime to = QDateTime::fromMSecsSinceEpoch(toMs).toLocalTime();
+  if (apart >= 92 * kDay) return QStringLiteral("yyyy-MM");
+  // Ticks more than a day apart fall on different dates, a change of clock
+  // included.
+  if (apart >= kDay + kDay / 12) {
+    return from.date().year() == to.date().year() ? QStringLiteral("MM-dd")
+                                                  : QStringLiteral("yyyy-MM-dd");
+  }
+  const QString clock = apart >= 2 * kMinute ? QStringLiteral("HH:mm")
+                        : apart >= 2000      ? QStringLiteral("HH:mm:ss")
+                                             : QStringLiteral("HH:mm:ss.zzz");
+  return from.date() == to.date() ? clock : QStringLiteral("MM-dd ") + clock;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QChartView>
+#include <QSet>
 #include <vector>
 
 #include "Analysis.h"
@@ -18,10 +19,13 @@ class QValueAxis;
 QList<QPointF> ThinToColumns(const QList<QPointF>& points, int columns);
 
 // Keystrokes per hour and accuracy of each run over time, each with its
-// moving median, on two axes; the goal as two level lines. Dragging across
-// the chart zooms to that time span, a right click shows all again. Each
-// run is marked by a dot once the span shown holds few enough runs to tell
-// them apart; hovering a dot or the line shows the run nearest in time.
+// moving median, on two axes; the goal as two dashed level lines, named in
+// the axis titles rather than the legend. The accuracy axis spans only the
+// runs shown and the goal. Dragging across the chart zooms to that time span, a
+// right click shows all again; the time labels follow the span shown. Each
+// run is marked by a dot on both lines once the span shown holds few enough
+// runs to tell them apart; hovering a dot or a line shows the run nearest in
+// time for as long as the pointer stays on any of them.
 class TrendChart : public QChartView {
   Q_OBJECT
  public:
@@ -41,6 +45,11 @@ class TrendChart : public QChartView {
   // Runs are marked by a dot when the span shown holds no more than this.
   static constexpr qsizetype kMostDots = 400;
 
+  // The format of time labels that tells `ticks` evenly spaced labels from
+  // `fromMs` to `toMs` apart: the time of day within one day, dates across
+  // days, months across years.
+  static QString TimeFormat(qint64 fromMs, qint64 toMs, int ticks);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -49,13 +58,16 @@ class TrendChart : public QChartView {
  private:
   // Puts the runs of the span shown into the series, thinned to the width.
   void Fill();
-  void ShowPoint(const QPointF& point, bool entered);
+  // `hovered` says whether the pointer is on `series` now.
+  void ShowPoint(QAbstractSeries* series, const QPointF& point, bool hovered);
+  QSet<QAbstractSeries*> hovered_;
   QList<QPointF> rateAll_, rateMedianAll_, accuracyAll_, accuracyMedianAll_;
   bool filling_ = false;
   QLineSeries* rate_;
   QLineSeries* rateMedian_;
   QScatterSeries* ratePoints_;
   QLineSeries* accuracy_;
+  QScatterSeries* accuracyPoints_;
   QLineSeries* accuracyMedian_;
   QLineSeries* goalRate_;
   QLineSeries* goalAccuracy_;
@@ -63,4 +75,5 @@ class TrendChart : public QChartView {
   QValueAxis* rateAxis_;
   QValueAxis* accuracyAxis_;
   std::vector<journal::RunRow> runs_;
+  double goalAccuracyValue_ = 0;
 };
