@@ -32,6 +32,7 @@
 #include "Analysis.h"
 #include "Csv.h"
 #include "KeypadMap.h"
+#include "RunDetail.h"
 #include "RunFilterSql.h"
 #include "RunsModel.h"
 #include "Skill.h"
@@ -263,6 +264,14 @@ void TfrmJournal::Wire() {
         QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path_)).absolutePath()));
   });
   connect(poll_, &QTimer::timeout, this, &TfrmJournal::Poll);
+  connect(tblRuns_, &QAbstractItemView::activated, this, &TfrmJournal::OpenRun);
+}
+
+void TfrmJournal::OpenRun(const QModelIndex& index) {
+  if (!journal_ || !index.isValid()) return;
+  auto* detail = new RunDetail(*journal_, runs_->Run(filter_->mapToSource(index).row()).id, this);
+  detail->setAttribute(Qt::WA_DeleteOnClose);
+  detail->open();
 }
 
 journal::RunFilter TfrmJournal::Filter() const {
@@ -418,21 +427,6 @@ std::pair<int64_t, int64_t> KeypadDigits(journal::Journal& j, const journal::Run
   return {q.getColumn(0).getInt64(), q.getColumn(1).getInt64()};
 }
 
-QString TransitionsText(journal::Journal& j, const journal::RunFilter& filter) {
-  QStringList lines;
-  for (const journal::TransitionTime& t :
-       journal::SlowestTransitions(j, filter, kTransitionsShown)) {
-    lines << QStringLiteral("%1 → %2：%3 毫秒（%4 次）")
-                 .arg(QChar::fromLatin1(t.from))
-                 .arg(QChar::fromLatin1(t.to))
-                 .arg(t.medianMs)
-                 .arg(t.count);
-  }
-  return lines.isEmpty() ? QStringLiteral("还没有哪个衔接练到 %1 次，再练几次再看。")
-                               .arg(journal::kMinTransitionSamples)
-                         : lines.join(QLatin1Char('\n'));
-}
-
 }  // namespace
 
 void TfrmJournal::CountKeypadShare() {
@@ -447,7 +441,7 @@ void TfrmJournal::CountKeypadShare() {
     try {
       // A connection of the thread's own: the window's stays free.
       journal::Journal j(path, journal::Journal::Mode::Browse);
-      transitions = TransitionsText(j, filter);
+      transitions = TransitionsText(j, filter, kTransitionsShown);
       const auto [keypad, all] = KeypadDigits(j, filter);
       text = all == 0 ? QStringLiteral("小键盘输入的数字：还没有数据")
                       : QStringLiteral("小键盘输入的数字：%1%（%2 / %3）")

@@ -63,6 +63,8 @@ class TfrmJournal : public QWidget {
   void ShowAnalyses();
   void ShowForecast(const std::vector<journal::TrendPoint>& points);
   void Poll();
+  // Opens the run of a row of the runs table in a dialog of its own.
+  void OpenRun(const QModelIndex& index);
   // The keypad's share of the digits typed reads every key of the runs, the
   // slowest transitions every run's transitions: they are counted on a
   // thread of its own and shown when they come.
