@@ -11,13 +11,14 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include "KeypadBox.h"
 #include "KeypadMap.h"
+#include "RunDetail.h"
 #include "RunFilterSql.h"
+#include "Skill.h"
 #include "WrappedLabel.h"
 
 namespace {
-
-constexpr size_t kTransitionsShown = 5;
 
 // Digits typed from the keypad and in all, over the runs of the filter.
 std::pair<int64_t, int64_t> KeypadDigits(journal::Journal& j, const journal::RunFilter& filter) {
@@ -30,39 +31,25 @@ std::pair<int64_t, int64_t> KeypadDigits(journal::Journal& j, const journal::Run
   return {q.getColumn(0).getInt64(), q.getColumn(1).getInt64()};
 }
 
-QString TransitionsText(journal::Journal& j, const journal::RunFilter& filter) {
-  QStringList lines;
-  for (const journal::TransitionTime& t :
-       journal::SlowestTransitions(j, filter, kTransitionsShown)) {
-    lines << QStringLiteral("%1 → %2：%3 毫秒（%4 次）")
-                 .arg(QChar::fromLatin1(t.from))
-                 .arg(QChar::fromLatin1(t.to))
-                 .arg(t.medianMs)
-                 .arg(t.count);
-  }
-  return lines.isEmpty() ? QStringLiteral("还没有哪个衔接练到 %1 次，再练几次再看。")
-                               .arg(journal::kMinTransitionSamples)
-                         : lines.join(QLatin1Char('\n'));
-}
-
 }  // namespace
 
 KeypadPanel::KeypadPanel(QWidget* parent) : JournalPanel(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  auto* mapBox = new QGroupBox(QStringLiteral("键位错误率"), this);
+  auto* mapBox = new QGroupBox(QStringLiteral("键位图"), this);
   auto* mapColumn = new QVBoxLayout(mapBox);
   mapFrame_ = new QFrame(mapBox);
   mapFrame_->setFrameShape(QFrame::Box);
   mapFrame_->setLineWidth(2);
   auto* framed = new QVBoxLayout(mapFrame_);
   framed->setContentsMargins(2, 2, 2, 2);
-  keypad_ = new KeypadMap(mapFrame_);
+  auto* box = new KeypadBox(mapFrame_);
+  keypad_ = box->map();
   keypad_->setAccessibleName(mapBox->title());
   // A stop of its own, where a screen reader reads each key's words.
   keypad_->setFocusPolicy(Qt::StrongFocus);
   keypad_->installEventFilter(this);
-  framed->addWidget(keypad_);
+  framed->addWidget(box);
   mapColumn->addWidget(mapFrame_, 1);
   // Wrapped, so that the counts, when they come, do not widen the column.
   stKeypadShare_ = new WrappedLabel(mapBox);
@@ -111,6 +98,9 @@ KeypadPanel::~KeypadPanel() {
 
 void KeypadPanel::Show(const JournalSelection& selection) {
   keypad_->SetRates(journal::KeypadMap(selection.journal, selection.filter));
+  keypad_->SetSkills(journal::KeySkills(selection.journal,
+                                        {selection.goal.keysPerHour, selection.goal.accuracy}, {},
+                                        selection.filter));
   Count(selection.path, selection.filter);
 }
 
@@ -124,7 +114,7 @@ void KeypadPanel::Count(const std::string& path, const journal::RunFilter& filte
     QString text, transitions;
     try {
       journal::Journal j(path, journal::Journal::Mode::Browse);
-      transitions = TransitionsText(j, filter);
+      transitions = TransitionsText(j, filter, kTransitionsShown);
       const auto [keypad, all] = KeypadDigits(j, filter);
       text = all == 0 ? QStringLiteral("小键盘输入的数字：还没有数据")
                       : QStringLiteral("小键盘输入的数字：%1%（%2 / %3）")

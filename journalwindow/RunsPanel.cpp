@@ -67,6 +67,9 @@ RunsPanel::RunsPanel(QWidget* parent) : JournalPanel(parent) {
   // Sized from the first rows, not from tens of thousands.
   tblRuns_->horizontalHeader()->setResizeContentsPrecision(50);
   column->addWidget(tblRuns_, 1);
+  connect(tblRuns_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
+    if (index.isValid()) emit RunOpened(runs_->Run(filter_->mapToSource(index).row()).id);
+  });
 }
 
 void RunsPanel::SetRuns(std::vector<journal::RunRow> runs) {

@@ -26,6 +26,8 @@ class RunsPanel : public JournalPanel {
 
  signals:
   void FilterChanged();
+  // The user opened the run of a row (Enter or a double click).
+  void RunOpened(int64_t run);
 
  private:
   QComboBox* cbxMode_ = nullptr;

@@ -1,5 +1,6 @@
 #include "SummaryPanel.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -106,7 +107,7 @@ QStringList SummaryLines(const SummaryPanel::Facts& facts) {
           GoalLine(facts)};
 }
 
-SummaryPanel::SummaryPanel(QWidget* parent) : QWidget(parent), text_(new QLabel(this)) {
+SummaryPanel::SummaryPanel(QWidget* parent) : JournalPanel(parent), text_(new QLabel(this)) {
   setObjectName(QStringLiteral("pnlSummary"));
   text_->setObjectName(QStringLiteral("stSummary"));
   text_->setWordWrap(true);
@@ -116,6 +117,18 @@ SummaryPanel::SummaryPanel(QWidget* parent) : QWidget(parent), text_(new QLabel(
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(text_);
+}
+
+void SummaryPanel::Show(const JournalSelection& selection) {
+  Facts facts;
+  facts.practice = journal::Summarize(selection.runs, QDateTime::currentMSecsSinceEpoch());
+  facts.goal = selection.goal;
+  facts.skills =
+      journal::KeySkills(selection.journal, {selection.goal.keysPerHour, selection.goal.accuracy},
+                         {}, selection.filter);
+  facts.forecast = ForecastGoal(selection.trend, selection.goal);
+  facts.today = QDate::currentDate();
+  Show(facts);
 }
 
 void SummaryPanel::Show(const Facts& facts) {

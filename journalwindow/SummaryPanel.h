@@ -2,21 +2,25 @@
 
 #include <QDate>
 #include <QStringList>
-#include <QWidget>
+#include <optional>
 
 #include "Analysis.h"
 #include "Forecast.h"
+#include "JournalPanel.h"
 #include "Skill.h"
 
 class QLabel;
 
 // The top of the journal window: the practice in a few plain sentences, read
 // before any chart. Its lines come from SummaryLines, which a test reads.
-class SummaryPanel : public QWidget {
+class SummaryPanel : public JournalPanel {
   Q_OBJECT
 
  public:
   explicit SummaryPanel(QWidget* parent = nullptr);
+
+  // Reads the keys' skills of the selection from the journal.
+  void Show(const JournalSelection& selection) override;
 
   struct Facts {
     journal::PracticeSummary practice;

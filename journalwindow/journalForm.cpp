@@ -29,8 +29,10 @@
 #include "Csv.h"
 #include "GoalPanel.h"
 #include "KeypadPanel.h"
+#include "RunDetail.h"
 #include "RunsPanel.h"
 #include "Skill.h"
+#include "SummaryPanel.h"
 #include "TrendChart.h"
 
 namespace {
@@ -150,6 +152,8 @@ QWidget* TfrmJournal::BuildRunsPage() {
   // AddPanel.
   top_ = new QVBoxLayout();
   column->addLayout(top_);
+  summary_ = new SummaryPanel(page);
+  top_->addWidget(summary_);
 
   auto* horizontal = new QSplitter(Qt::Horizontal, page);
   auto* vertical = new QSplitter(Qt::Vertical, horizontal);
@@ -176,7 +180,7 @@ QWidget* TfrmJournal::BuildRunsPage() {
   column->addWidget(course_);
 
   for (JournalPanel* panel :
-       std::initializer_list<JournalPanel*>{runs_, keypad_, chart_, goalPanel_}) {
+       std::initializer_list<JournalPanel*>{summary_, runs_, keypad_, chart_, goalPanel_}) {
     AddPanel(panel);
   }
   return scroller;
@@ -205,6 +209,7 @@ QWidget* TfrmJournal::BuildMessagePage() {
 
 void TfrmJournal::Wire() {
   connect(runs_, &RunsPanel::FilterChanged, this, &TfrmJournal::Refilter);
+  connect(runs_, &RunsPanel::RunOpened, this, &TfrmJournal::OpenRun);
   connect(goalPanel_, &GoalPanel::GoalChanged, this, &TfrmJournal::GoalChanged);
   connect(actions_, &ActionsPanel::ExportAsked, this, &TfrmJournal::ExportClick);
   connect(actions_, &ActionsPanel::ClearAsked, this, &TfrmJournal::ClearClick);
@@ -441,6 +446,13 @@ void TfrmJournal::GoalChanged(const Goal& goal) {
   goalShown_->start();
 }
 
+void TfrmJournal::OpenRun(int64_t run) {
+  if (!journal_) return;
+  auto* detail = new RunDetail(*journal_, run, this);
+  detail->setAttribute(Qt::WA_DeleteOnClose);
+  detail->open();
+}
+
 void TfrmJournal::ShowGoal() {
   if (!journal_ || state_ != State::Runs) return;
   // From the runs in memory: the panels that draw the goal never read the
@@ -452,9 +464,10 @@ void TfrmJournal::ShowGoal() {
                                    std::move(trend), goal_};
   chart_->Show(selection);
   goalPanel_->Show(selection);
-  // The course's scores are against the goal. It reads the keys' times
-  // from the journal, once the goal's keys pause.
+  // The summary's and the course's scores are against the goal. They read
+  // the keys' times from the journal, once the goal's keys pause.
   try {
+    summary_->Show(selection);
     course_->Show(*journal_, {goal_.keysPerHour, goal_.accuracy});
   } catch (const std::exception&) {
     // Shown again with the next reading of the journal.

@@ -20,6 +20,7 @@ class QPushButton;
 class QStackedWidget;
 class QTimer;
 class CoursePanel;
+class SummaryPanel;
 class QVBoxLayout;
 class RunsPanel;
 
@@ -69,6 +70,8 @@ class TfrmJournal : public QWidget {
   // The goal's lines in the chart and the forecast, from the runs in
   // memory: a goal being typed never waits for the journal.
   void ShowGoal();
+  // Opens a run in a dialog of its own.
+  void OpenRun(int64_t run);
   void Poll();
   void ExportClick();
   void ClearClick();
@@ -119,6 +122,7 @@ class TfrmJournal : public QWidget {
   GoalPanel* goalPanel_ = nullptr;
   ActionsPanel* actions_ = nullptr;
   CoursePanel* course_ = nullptr;
+  SummaryPanel* summary_ = nullptr;
   QTimer* poll_ = nullptr;
   QTimer* goalShown_ = nullptr;
   QLabel* stRecordingOff_ = nullptr;

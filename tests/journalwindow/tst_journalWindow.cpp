@@ -218,8 +218,8 @@ class JournalWindowTest : public QObject {
     // keys never typed, the first of them in focus, too new for a forecast.
     w.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->setValue(5000);
     QTRY_COMPARE(text("stCourseKeys"), QStringLiteral("4 240%，5 102%，6 240%\n"
-                                                  "7 样本不足（重点），8 样本不足，9 样本不足\n"
-                                                  "未开放：1 2 3，0，小数点"));
+                                                      "7 样本不足（重点），8 样本不足，9 样本不足\n"
+                                                      "未开放：1 2 3，0，小数点"));
     QCOMPARE(text("stCourseForecast"),
              QStringLiteral("键 7 练过的次数还太少，暂时预测不了下一组（1 2 3）何时开放。"));
 
@@ -818,9 +818,10 @@ class JournalWindowTest : public QObject {
     }
     const GoalForecast near = ForecastGoal(slip, goal, 40);
     QCOMPARE(near.outcome, O::NotReached);
-    QCOMPARE(ForecastText(near, goal),
-             QStringLiteral("按目前进度，两项不会同时达到目标：每小时按键已达目标；正确率近 40 次约 "
-                            "97.9 %，差 0.1 %。"));
+    QCOMPARE(
+        ForecastText(near, goal),
+        QStringLiteral("按目前进度，两项不会同时达到目标：每小时按键已达目标；正确率近 40 次约 "
+                       "97.9 %，差 0.1 %。"));
     // Only the recent runs count: an old slump does not pull the line.
     const GoalForecast recent =
         ForecastGoal(points({{100, 10}, {7600, 99}, {7800, 99}, {8000, 99}}), goal, 3);
@@ -954,7 +955,7 @@ class JournalWindowTest : public QObject {
     Choose(w, "cbxMode", journal::kExerciseRun);
     QVERIFY(chart->text(QAccessible::Description).startsWith(QStringLiteral("共 1 次练习。")));
     QAccessibleInterface* map = QAccessible::queryAccessibleInterface(w.findChild<KeypadMap*>());
-    QCOMPARE(map->text(QAccessible::Name), QStringLiteral("键位错误率"));
+    QCOMPARE(map->text(QAccessible::Name), QStringLiteral("键位图"));
   }
 
   // Tab and Shift+Tab walk every control once, in the order they are read,
@@ -984,10 +985,11 @@ class JournalWindowTest : public QObject {
       }
       return order;  // never back at the start: trapped somewhere
     };
-    const QStringList expected{"cbxMode",         "cbxNumKind",  "cbxSpeedKind", "cbxFocus",
-                               "tblRuns",         "chartTrend",  "keypadMap",    "edtGoalRate",
-                               "edtGoalAccuracy", "btnTargeted", "btnExport",    "chkRecording",
-                               "btnClear"};
+    // From the first filter round to the summary at the top.
+    const QStringList expected{"cbxMode",      "cbxNumKind",      "cbxSpeedKind",    "cbxFocus",
+                               "tblRuns",      "chartTrend",      "rdoKeypadErrors", "keypadMap",
+                               "edtGoalRate",  "edtGoalAccuracy", "btnTargeted",     "btnExport",
+                               "chkRecording", "btnClear",        "stSummary"};
     w.findChild<QWidget*>(QStringLiteral("cbxMode"))->setFocus();
     QCOMPARE(walk(Qt::Key_Tab).join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
     QStringList back = expected;
@@ -1005,7 +1007,7 @@ class JournalWindowTest : public QObject {
     keypad.setFocus();
     QVERIFY(framed());
     QAccessibleInterface* map = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
-    QCOMPARE(map->text(QAccessible::Name), QStringLiteral("键位错误率"));
+    QCOMPARE(map->text(QAccessible::Name), QStringLiteral("键位图"));
     const QStringList keys = map->text(QAccessible::Description).split(QLatin1Char('\n'));
     QCOMPARE(keys.size(), 11);
     for (const char* label : {"0", "1", "5", "9", "."}) {

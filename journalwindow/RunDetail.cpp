@@ -1,0 +1,202 @@
+#include "RunDetail.h"
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "Analysis.h"
+#include "RunsModel.h"
+
+namespace {
+
+// A wrong entry's row, behind the words that say it is wrong.
+const QColor kWrongBackground(255, 224, 224);
+
+QLabel* Text(QWidget* parent, const char* name, const QString& spoken) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setAccessibleName(spoken);
+  label->setWordWrap(true);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  return label;
+}
+
+QString KeyRateText(const journal::KeyRate& rate) {
+  QString text = QStringLiteral("%1：应按 %2 次，错 %3 次")
+                     .arg(QString::fromStdString(rate.key))
+                     .arg(rate.expected)
+                     .arg(rate.missed);
+  if (!rate.mostTypedInstead.empty()) {
+    text += QStringLiteral("，多按成 %1（%2 次）")
+                .arg(QString::fromStdString(rate.mostTypedInstead))
+                .arg(rate.mostTypedInsteadCount);
+  }
+  return text;
+}
+
+}  // namespace
+
+QString TransitionsText(journal::Journal& journal, const journal::RunFilter& filter, size_t limit) {
+  QStringList lines;
+  for (const journal::TransitionTime& t : journal::SlowestTransitions(journal, filter, limit)) {
+    lines << QStringLiteral("%1 → %2：%3 毫秒（%4 次）")
+                 .arg(QChar::fromLatin1(t.from))
+                 .arg(QChar::fromLatin1(t.to))
+                 .arg(t.medianMs)
+                 .arg(t.count);
+  }
+  return lines.isEmpty() ? QStringLiteral("还没有哪个衔接练到 %1 次，再练几次再看。")
+                               .arg(journal::kMinTransitionSamples)
+                         : lines.join(QLatin1Char('\n'));
+}
+
+RunDetail::RunDetail(journal::Journal& journal, int64_t run, QWidget* parent) : QDialog(parent) {
+  Build();
+  Show(journal, run);
+}
+
+RunDetail::RunDetail(const std::string& path, int64_t run, QWidget* parent) : QDialog(parent) {
+  Build();
+  try {
+    journal::Journal journal(path, journal::Journal::Mode::Browse);
+    Show(journal, run);
+  } catch (const journal::JournalError& e) {
+    stHeader_->setText(QStringLiteral("无法读取练习记录：%1").arg(QString::fromUtf8(e.what())));
+  }
+}
+
+void RunDetail::Build() {
+  setObjectName(QStringLiteral("dlgRunDetail"));
+  setWindowTitle(QStringLiteral("练习详情"));
+  auto* column = new QVBoxLayout(this);
+  stHeader_ = Text(this, "stHeader", QStringLiteral("练习"));
+  QFont bold = stHeader_->font();
+  bold.setBold(true);
+  stHeader_->setFont(bold);
+  column->addWidget(stHeader_);
+  stFigures_ = Text(this, "stFigures", QStringLiteral("成绩"));
+  column->addWidget(stFigures_);
+
+  tblEntries_ = new QTableWidget(0, ColumnCount, this);
+  tblEntries_->setObjectName(QStringLiteral("tblEntries"));
+  tblEntries_->setAccessibleName(QStringLiteral("各条目"));
+  tblEntries_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("输入框"),
+                                          QStringLiteral("目标"), QStringLiteral("输入"),
+                                          QStringLiteral("对错"), QStringLiteral("用时（毫秒）")});
+  tblEntries_->horizontalHeaderItem(Time)->setToolTip(
+      QStringLiteral("从条目的第一个键到确认它的回车"));
+  tblEntries_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tblEntries_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  tblEntries_->verticalHeader()->hide();
+  tblEntries_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+  tblEntries_->horizontalHeader()->setStretchLastSection(true);
+  column->addWidget(tblEntries_, 1);
+
+  auto* figures = new QHBoxLayout;
+  auto* keysBox = new QGroupBox(QStringLiteral("各键"), this);
+  auto* keysColumn = new QVBoxLayout(keysBox);
+  stKeys_ = Text(keysBox, "stKeys", keysBox->title());
+  keysColumn->addWidget(stKeys_);
+  figures->addWidget(keysBox, 1);
+  auto* transitionsBox = new QGroupBox(QStringLiteral("最慢的数字衔接"), this);
+  auto* transitionsColumn = new QVBoxLayout(transitionsBox);
+  stTransitions_ = Text(transitionsBox, "stTransitions", transitionsBox->title());
+  stTransitions_->setToolTip(
+      QStringLiteral("同一格里一个数字键到下一个数字键的用时：取这次练习中这对数字全部用时的"
+                     "中位数。出现不到 %1 次的衔接不排名。")
+          .arg(journal::kMinTransitionSamples));
+  transitionsColumn->addWidget(stTransitions_);
+  figures->addWidget(transitionsBox, 1);
+  column->addLayout(figures);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  QPushButton* close = buttons->button(QDialogButtonBox::Close);
+  close->setObjectName(QStringLiteral("btnClose"));
+  close->setText(QStringLiteral("关闭"));
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  column->addWidget(buttons);
+  resize(760, 600);
+}
+
+void RunDetail::Show(journal::Journal& journal, int64_t run) {
+  journal::RunFilter filter;
+  filter.run = run;
+  try {
+    const std::vector<journal::RunRow> rows = journal.Runs(filter);
+    if (rows.empty()) {
+      stHeader_->setText(QStringLiteral("练习记录里没有这次练习（可能已被清空）。"));
+      return;
+    }
+    // The window's table gives the names and figures, so that they read
+    // the same here.
+    RunsModel one;
+    one.SetRuns(rows);
+    const auto cell = [&one](int column) {
+      return one.data(one.index(0, column), Qt::DisplayRole).toString();
+    };
+    const auto name = [&one](int column) {
+      return one.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    };
+    stHeader_->setText(QStringList{cell(RunsModel::Date), cell(RunsModel::Mode),
+                                   cell(RunsModel::NumKind), cell(RunsModel::SpeedKind)}
+                           .join(QStringLiteral(" · ")));
+    QStringList figures;
+    // Every column the header does not name, in the table's order; the focus
+    // key only for a run that had one.
+    for (int column = 0; column < RunsModel::ColumnCount; ++column) {
+      if (column == RunsModel::Date || column == RunsModel::Mode || column == RunsModel::NumKind ||
+          column == RunsModel::SpeedKind ||
+          (column == RunsModel::Focus && rows.front().focusKey.empty())) {
+        continue;
+      }
+      figures << QStringLiteral("%1 %2").arg(name(column), cell(column));
+    }
+    stFigures_->setText(figures.join(QStringLiteral("，")));
+
+    ShowEntries(journal.Entries(filter));
+
+    QStringList keys;
+    for (const journal::KeyRate& rate : journal::KeypadMap(journal, filter)) {
+      if (rate.expected > 0) keys << KeyRateText(rate);
+    }
+    stKeys_->setText(keys.isEmpty() ? QStringLiteral("这次练习没有确认过条目。")
+                                    : keys.join(QLatin1Char('\n')));
+    stTransitions_->setText(TransitionsText(journal, filter, kTransitionsShown));
+  } catch (const std::exception& e) {
+    stHeader_->setText(QStringLiteral("无法读取练习记录：%1").arg(QString::fromUtf8(e.what())));
+  }
+}
+
+void RunDetail::ShowEntries(const std::vector<journal::EntryRow>& entries) {
+  tblEntries_->setRowCount(static_cast<int>(entries.size()));
+  int row = 0;
+  for (const journal::EntryRow& e : entries) {
+    const journal::EntryRecord& entry = e.entry;
+    const QString target = QString::fromStdString(entry.target);
+    const QString typed = QString::fromStdString(entry.typed);
+    // A time that runs backwards is a damaged record, not a figure.
+    const QString ms = entry.enterMs >= entry.firstKeyMs
+                           ? QString::number(entry.enterMs - entry.firstKeyMs)
+                           : QStringLiteral("—");
+    const QString verdict =
+        entry.right ? QStringLiteral("对")
+                    : QStringLiteral("错：输入了 %1，应为 %2")
+                          .arg(typed.isEmpty() ? QStringLiteral("（空）") : typed, target);
+    const QStringList cells{
+        QString::number(e.seq), QString::number(entry.position), target, typed, verdict, ms};
+    for (int column = 0; column < ColumnCount; ++column) {
+      auto* item = new QTableWidgetItem(cells[column]);
+      if (!entry.right) {
+        item->setBackground(kWrongBackground);
+        item->setToolTip(verdict);
+      }
+      tblEntries_->setItem(row, column, item);
+    }
+    ++row;
+  }
+}
