@@ -1,6 +1,8 @@
 #include "KeypadBox.h"
 
 #include <QButtonGroup>
+#include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
@@ -10,9 +12,20 @@ KeypadBox::KeypadBox(QWidget* parent)
     : QWidget(parent),
       rdoErrors_(new QRadioButton(QStringLiteral("错误率"), this)),
       rdoSpeed_(new QRadioButton(QStringLiteral("速度（每键中位毫秒数）"), this)),
-      map_(new KeypadMap(this)),
+      mapFrame_(new QFrame(this)),
       stLegend_(new QLabel(this)) {
   setObjectName(QStringLiteral("pnlKeypad"));
+  mapFrame_->setFrameShape(QFrame::Box);
+  mapFrame_->setLineWidth(2);
+  auto* framed = new QVBoxLayout(mapFrame_);
+  framed->setContentsMargins(2, 2, 2, 2);
+  map_ = new KeypadMap(mapFrame_);
+  map_->setFocusPolicy(Qt::StrongFocus);
+  map_->installEventFilter(this);
+  framed->addWidget(map_);
+  // Shown unfocused until the map takes the focus.
+  QEvent unfocused(QEvent::FocusOut);
+  eventFilter(map_, &unfocused);
   rdoErrors_->setObjectName(QStringLiteral("rdoKeypadErrors"));
   rdoSpeed_->setObjectName(QStringLiteral("rdoKeypadSpeed"));
   stLegend_->setObjectName(QStringLiteral("stKeypadLegend"));
@@ -35,7 +48,7 @@ KeypadBox::KeypadBox(QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addLayout(choice);
-  layout->addWidget(map_, 1);
+  layout->addWidget(mapFrame_, 1);
   layout->addWidget(stLegend_);
   ShowLegend();
 }
@@ -57,4 +70,15 @@ void KeypadBox::ShowLegend() {
   stLegend_->setText(parts.join(QStringLiteral("&nbsp;&nbsp; ")));
   // Read as words, not as squares.
   stLegend_->setAccessibleName(LegendText());
+}
+
+bool KeypadBox::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == map_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    QPalette colours = mapFrame_->palette();
+    colours.setColor(QPalette::WindowText, event->type() == QEvent::FocusIn
+                                               ? palette().color(QPalette::Highlight)
+                                               : palette().color(QPalette::Window));
+    mapFrame_->setPalette(colours);
+  }
+  return QWidget::eventFilter(watched, event);
 }

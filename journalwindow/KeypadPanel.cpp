@@ -38,27 +38,15 @@ KeypadPanel::KeypadPanel(QWidget* parent) : JournalPanel(parent) {
   column->setContentsMargins(0, 0, 0, 0);
   auto* mapBox = new QGroupBox(QStringLiteral("键位图"), this);
   auto* mapColumn = new QVBoxLayout(mapBox);
-  mapFrame_ = new QFrame(mapBox);
-  mapFrame_->setFrameShape(QFrame::Box);
-  mapFrame_->setLineWidth(2);
-  auto* framed = new QVBoxLayout(mapFrame_);
-  framed->setContentsMargins(2, 2, 2, 2);
-  auto* box = new KeypadBox(mapFrame_);
+  auto* box = new KeypadBox(mapBox);
   keypad_ = box->map();
   keypad_->setAccessibleName(mapBox->title());
-  // A stop of its own, where a screen reader reads each key's words.
-  keypad_->setFocusPolicy(Qt::StrongFocus);
-  keypad_->installEventFilter(this);
-  framed->addWidget(box);
-  mapColumn->addWidget(mapFrame_, 1);
+  mapColumn->addWidget(box, 1);
   // Wrapped, so that the counts, when they come, do not widen the column.
   stKeypadShare_ = new WrappedLabel(mapBox);
   stKeypadShare_->setObjectName(QStringLiteral("stKeypadShare"));
   mapColumn->addWidget(stKeypadShare_);
   column->addWidget(mapBox, 1);
-  // Shown unfocused until the map takes the focus.
-  QEvent unfocused(QEvent::FocusOut);
-  eventFilter(keypad_, &unfocused);
 
   auto* transitionsBox = new QGroupBox(QStringLiteral("最慢的数字衔接"), this);
   auto* transitionsColumn = new QVBoxLayout(transitionsBox);
@@ -72,18 +60,6 @@ KeypadPanel::KeypadPanel(QWidget* parent) : JournalPanel(parent) {
           .arg(journal::kMinTransitionSamples));
   transitionsColumn->addWidget(stTransitions_);
   column->addWidget(transitionsBox);
-}
-
-bool KeypadPanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == keypad_ &&
-      (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-    QPalette colours = mapFrame_->palette();
-    colours.setColor(QPalette::WindowText, event->type() == QEvent::FocusIn
-                                               ? palette().color(QPalette::Highlight)
-                                               : palette().color(QPalette::Window));
-    mapFrame_->setPalette(colours);
-  }
-  return JournalPanel::eventFilter(watched, event);
 }
 
 void KeypadPanel::SetCounts(const QString& share, const QString& transitions) {

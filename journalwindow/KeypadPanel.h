@@ -3,7 +3,6 @@
 #include "JournalPanel.h"
 
 class KeypadMap;
-class QFrame;
 class QLabel;
 class QThread;
 
@@ -16,9 +15,6 @@ class KeypadPanel : public JournalPanel {
   ~KeypadPanel() override;
   void Show(const JournalSelection& selection) override;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   // The keypad's share reads every key of the runs, the slowest transitions
   // every run's transitions: they are counted on a thread of its own, over
@@ -27,9 +23,6 @@ class KeypadPanel : public JournalPanel {
   void SetCounts(const QString& share, const QString& transitions);
 
   KeypadMap* keypad_ = nullptr;
-  // Around the map: drawn in the highlight colour while the map has the
-  // focus.
-  QFrame* mapFrame_ = nullptr;
   QLabel* stKeypadShare_ = nullptr;
   QLabel* stTransitions_ = nullptr;
   QThread* counter_ = nullptr;

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "KeypadBox.h"
+#include "KeypadPanel.h"
 
 namespace {
 
@@ -110,6 +111,19 @@ class KeypadMapTest : public QObject {
     const auto legend = box.map()->Legend();
     QCOMPARE(legend.front().first, SpeedColour(450, 450));
     QCOMPARE(legend[4].first, SpeedColour(901, 450));
+  }
+
+  // The frame that shows the map's focus hides itself in the window's
+  // colour; the texts beside the map must not take that colour from it.
+  void texts_around_the_map_stay_readable() {
+    KeypadPanel panel;
+    for (const char* name : {"rdoKeypadErrors", "rdoKeypadSpeed", "stKeypadLegend"}) {
+      const QWidget* text = panel.findChild<QWidget*>(QString::fromLatin1(name));
+      QVERIFY2(text != nullptr, name);
+      QVERIFY2(
+          text->palette().color(QPalette::WindowText) != text->palette().color(QPalette::Window),
+          name);
+    }
   }
 };
 
