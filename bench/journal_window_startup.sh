@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The journal window's opening, from exec to its window mapped on a private
 # Xvfb display (no window manager), over a generated journal of 10,000 runs
-# of 500 entries (5,000,000 entries, about 500 MB) and, for comparison, with
-# no journal at all.
+# of 500 entries (5,000,000 entries, about 500 MB), against a floor: a bare
+# Qt Charts window drawing one line series of 10,000 points
+# (tallowpad_charts_floor), run in turn with it so that a loaded machine
+# shifts both; and, for comparison, with no journal at all.
 #
 #   bench/journal_window_startup.sh [BUILD_DIR]   (default: build-perf, Release)
 #
@@ -24,7 +26,8 @@ if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   cmake -S "$source_dir" -B "$build_dir" -DCMAKE_BUILD_TYPE=Release \
     -DTALLOWPAD_BUILD_BENCHMARKS=ON >/dev/null
 fi
-cmake --build "$build_dir" -j2 --target tallowpad-journal startup_probe make_journal >/dev/null
+cmake --build "$build_dir" -j2 --target tallowpad-journal startup_probe make_journal \
+  tallowpad_charts_floor >/dev/null
 
 if [ ! -s "$journal" ]; then
   mkdir -p "$(dirname "$journal")"
@@ -44,18 +47,21 @@ ln -s "$journal" "$work/big/tallowpad/journal.sqlite"
 # how long that takes is no part of the opening, so its verdict is not
 # taken here.
 run_one() {
+  local program="$build_dir/app/tallowpad-journal"
+  if [ "$1" = floor ]; then program="$build_dir/bench/tallowpad_charts_floor"; fi
   env -i PATH=/usr/bin:/bin HOME="$work" DISPLAY="$display" LANG=C.UTF-8 \
     QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/$1" \
     XDG_CONFIG_HOME="$work/config" "$build_dir/bench/startup_probe" -- \
-    "$build_dir/app/tallowpad-journal" 2>>"$work/stderr.log" || true
+    "$program" 2>>"$work/stderr.log" || true
 }
 
 value() { sed -n "s/^$1=//p"; }
 declare -A maps rss
-for which in big none; do maps[$which]=""; rss[$which]=""; done
+for which in big floor none; do maps[$which]=""; rss[$which]=""; done
 run_one big >/dev/null  # warms the page cache and the fonts
+run_one floor >/dev/null
 for ((i = 1; i <= runs; ++i)); do
-  for which in big none; do
+  for which in big floor none; do
     out=$(run_one "$which")
     maps[$which]+="$(value first_map_ms <<<"$out") "
     rss[$which]+="$(value rss_kb <<<"$out") "
@@ -72,4 +78,10 @@ summary() {
 size=$(du -m "$journal" | cut -f1)
 echo "journal window, $runs runs each (exec to window mapped; VmRSS 3 s later):"
 echo "  10,000 runs ($size MB):  $(summary "${maps[big]}") ms,  $(summary "${rss[big]}") kB"
+echo "  Qt Charts floor:        $(summary "${maps[floor]}") ms,  $(summary "${rss[floor]}") kB"
 echo "  no journal:            $(summary "${maps[none]}") ms,  $(summary "${rss[none]}") kB"
+median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{ v[NR] = $1 } END {
+  print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+awk -v a="$(median "${maps[big]}")" -v b="$(median "${maps[floor]}")" \
+  'BEGIN { printf "  10,000 runs / floor:    %.2f (median over median)\n", a / b }'
+
