@@ -269,26 +269,37 @@ void AddTransitionTimes(SQLite::Database& db) {
   store();
 }
 
+// Every step to this version in one transaction: a file that fails at a
+// later step (damaged where that step reaches, or changed by hand) is left
+// byte for byte as it was, never half brought up to date.
 void Migrate(SQLite::Database& db, const Source& source) {
-  for (;;) {
-    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
-    // Read again under the write lock: another program may have just done
-    // the same step.
-    const int32_t version = Pragma(db, "user_version");
-    if (version >= kJournalVersion) return;
-    if (version < 0) Fail(source.name, kNoKnownVersion);
-    if (version == 0) {
-      if (Pragma(db, "application_id") != 0 || source.size() != 0) {
-        Fail(source.name, "not a Tallowpad journal; it is left as it is");
-      }
-      // PRAGMA takes no bound parameters; these are the program's constants.
-      db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
+  SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+  // Read again under the write lock: another program may have just brought
+  // it up to date.
+  const int32_t from = Pragma(db, "user_version");
+  if (from >= kJournalVersion) return;
+  if (from < 0) Fail(source.name, kNoKnownVersion);
+  if (from == 0) {
+    if (Pragma(db, "application_id") != 0 || source.size() != 0) {
+      Fail(source.name, "not a Tallowpad journal; it is left as it is");
     }
-    db.exec(kMigrations[version]);
-    if (version == 1) AddTransitionTimes(db);
-    db.exec("PRAGMA user_version = " + std::to_string(version + 1));
-    transaction.commit();
+    // PRAGMA takes no bound parameters; these are the program's constants.
+    db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
   }
+  for (int32_t version = from; version < kJournalVersion; ++version) {
+    try {
+      db.exec(kMigrations[version]);
+      if (version == 1) AddTransitionTimes(db);
+    } catch (const SQLite::Exception& e) {
+      // Its tables are not those its version has: changed by something
+      // else than this program.
+      if (e.getErrorCode() != SQLITE_ERROR) throw;
+      Fail(source.name, std::string("the file is damaged (it cannot be brought up to date: ") +
+                            e.what() + "); it is left as it is");
+    }
+  }
+  db.exec("PRAGMA user_version = " + std::to_string(kJournalVersion));
+  transaction.commit();
 }
 
 // Checks a database just opened before any use, brings a journal opened for

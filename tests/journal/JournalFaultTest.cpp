@@ -84,6 +84,12 @@ TEST_F(JournalFaultTest, damaged_or_foreign_files_are_never_written) {
   Sql(other, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')");
   std::string foreignId = sound;
   foreignId[68] ^= 0x01;  // the header's application id
+  // A first-version journal that its first step up takes and its second
+  // refuses: both steps or neither.
+  const std::string changed = root_ + "/changed.sqlite";
+  WriteFile(changed, sound);
+  MakeOlder(changed, 1);
+  Sql(changed, "ALTER TABLE runs ADD COLUMN focus_key TEXT");
 
   struct Bad {
     const char* what;
@@ -97,6 +103,7 @@ TEST_F(JournalFaultTest, damaged_or_foreign_files_are_never_written) {
       {"garbage over its start", std::string(pageSize, '\x5A') + sound.substr(pageSize), "damaged"},
       {"another program's database", ReadFile(other), "not a Tallowpad journal"},
       {"another application id", foreignId, "not a Tallowpad journal"},
+      {"an older version changed by hand", ReadFile(changed), "cannot be brought up to date"},
       {"plain text", "these are my notes\n", "not a Tallowpad journal"},
   };
   for (const Bad& bad : bads) {
