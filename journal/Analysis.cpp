@@ -172,19 +172,19 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
     int rc = sqlite3_prepare_v2(handle, sql.c_str(), -1, &raw, nullptr);
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> row(raw, sqlite3_finalize);
     if (rc != SQLITE_OK) throw SQLite::Exception(handle, rc);
-    const auto bind = [&](int at, const std::optional<int64_t>& value) {
-      return value ? sqlite3_bind_int64(raw, at, *value) : sqlite3_bind_null(raw, at);
-    };
-    for (const int bound :
-         {sqlite3_bind_int(raw, 1, filter.mode), sqlite3_bind_int(raw, 2, filter.numKind),
-          sqlite3_bind_int(raw, 3, filter.speedKind), bind(4, filter.fromUtcMs),
-          bind(5, filter.toUtcMs), bind(6, filter.run),
-          filter.focusKey
-              ? sqlite3_bind_text(raw, 7, filter.focusKey->c_str(),
-                                  static_cast<int>(filter.focusKey->size()), SQLITE_TRANSIENT)
-              : sqlite3_bind_null(raw, 7)}) {
+    ForEachRunFilterParameter(filter, [&](int at, const auto& value) {
+      using Value = std::decay_t<decltype(value)>;
+      int bound = SQLITE_OK;
+      if constexpr (std::is_same_v<Value, std::nullopt_t>) {
+        bound = sqlite3_bind_null(raw, at);
+      } else if constexpr (std::is_same_v<Value, std::string>) {
+        bound = sqlite3_bind_text(raw, at, value.c_str(), static_cast<int>(value.size()),
+                                  SQLITE_TRANSIENT);
+      } else {
+        bound = sqlite3_bind_int64(raw, at, value);
+      }
       if (bound != SQLITE_OK) throw SQLite::Exception(handle, bound);
-    }
+    });
     const auto digit = [&](int column) {
       const unsigned char* text = sqlite3_column_text(raw, column);
       const bool one = text != nullptr && sqlite3_column_bytes(raw, column) == 1 &&

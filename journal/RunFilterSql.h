@@ -2,6 +2,11 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+
 #include "Journal.h"
 
 namespace journal {
@@ -16,30 +21,34 @@ inline constexpr const char* kRunFilterSql =
 // The parameters the condition takes: a statement's own come after them.
 inline constexpr int kRunFilterParameters = 7;
 
+// Calls bind(parameter, value) for each of the condition's parameters, with
+// an int64_t, a std::string or std::nullopt (NULL) as value.
+template <class Bind>
+void ForEachRunFilterParameter(const RunFilter& filter, Bind&& bind) {
+  const auto optional = [&](int at, const auto& value) {
+    if (value) {
+      bind(at, *value);
+    } else {
+      bind(at, std::nullopt);
+    }
+  };
+  bind(1, int64_t{filter.mode});
+  bind(2, int64_t{filter.numKind});
+  bind(3, int64_t{filter.speedKind});
+  optional(4, filter.fromUtcMs);
+  optional(5, filter.toUtcMs);
+  optional(6, filter.run);
+  optional(7, filter.focusKey);
+}
+
 inline void BindRunFilter(SQLite::Statement& statement, const RunFilter& filter) {
-  statement.bind(1, filter.mode);
-  statement.bind(2, filter.numKind);
-  statement.bind(3, filter.speedKind);
-  if (filter.fromUtcMs) {
-    statement.bind(4, *filter.fromUtcMs);
-  } else {
-    statement.bind(4);
-  }
-  if (filter.toUtcMs) {
-    statement.bind(5, *filter.toUtcMs);
-  } else {
-    statement.bind(5);
-  }
-  if (filter.run) {
-    statement.bind(6, *filter.run);
-  } else {
-    statement.bind(6);
-  }
-  if (filter.focusKey) {
-    statement.bind(7, *filter.focusKey);
-  } else {
-    statement.bind(7);
-  }
+  ForEachRunFilterParameter(filter, [&](int at, const auto& value) {
+    if constexpr (std::is_same_v<std::decay_t<decltype(value)>, std::nullopt_t>) {
+      statement.bind(at);
+    } else {
+      statement.bind(at, value);
+    }
+  });
 }
 
 }  // namespace journal
