@@ -240,8 +240,9 @@ StoreCondition MissingStore(const std::string& folder, const std::string& path) 
   std::string existing = folder;
   struct stat info {};
   while (stat(existing.c_str(), &info) != 0 && existing.find('/') != std::string::npos) {
-    existing = existing.substr(0, existing.rfind('/'));
-    if (existing.empty()) existing = "/";
+    // Up to its last slash; the root keeps its own.
+    const size_t slash = existing.rfind('/');
+    existing.resize(slash == 0 ? 1 : slash);
   }
   if (!S_ISDIR(info.st_mode)) {
     return Condition(StoreState::NoFolder, folder, "a file that is no folder is in its way");
