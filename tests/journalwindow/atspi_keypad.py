@@ -141,9 +141,14 @@ def run(proc, events, journal):
     if "5：错误率 0.0%" not in items[4]:
         fail("5 read without its figures: %r" % items[4])
 
-    keypad.queryComponent().grabFocus()
-    wait_for("the first key to take the focus",
-             lambda: keypad[0].getState().contains(pyatspi.STATE_FOCUSED))
+    # Asked again until it holds: the window may not be active yet when the
+    # list is first on the bus.
+    def first_key_focused():
+        if not keypad[0].getState().contains(pyatspi.STATE_FOCUSED):
+            keypad.queryComponent().grabFocus()
+            pump(0.3)
+        return keypad[0].getState().contains(pyatspi.STATE_FOCUSED)
+    wait_for("the first key to take the focus", first_key_focused)
     pump(0.5)
     events.take()
     # Down from 7 to 4, then to 1: each is focused on the bus with its words.
