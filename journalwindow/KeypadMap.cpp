@@ -636,7 +636,12 @@ bool KeypadMap::event(QEvent* event) {
     auto* help = static_cast<QHelpEvent*>(event);
     const Key* key = At(help->pos());
     if (key != nullptr) {
-      QToolTip::showText(help->globalPos(), KeyText(key->label), this);
+      QString text = KeyText(key->label);
+      if (IsPractisable(key->label)) {
+        text += IsChosen(key->label) ? QStringLiteral("\n单击或按空格键取消选定")
+                                     : QStringLiteral("\n单击或按空格键选定：针对练习只练选定的键");
+      }
+      QToolTip::showText(help->globalPos(), text, this);
     } else {
       QToolTip::hideText();
     }
