@@ -17,18 +17,13 @@ import subprocess
 import sys
 import tempfile
 import threading
-import time
 
 import pyatspi
-from gi.repository import GLib
 
-TIMEOUT = 30
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
+from atspi_run import application, fail, note, pump, wait_for, walk  # noqa: E402
+
 DOWN, RIGHT, SPACE = 0xFF54, 0xFF53, 0x20
-
-
-def fail(message):
-    print("FAIL: " + message, flush=True)
-    sys.exit(1)
 
 
 class Events:
@@ -56,46 +51,6 @@ class Events:
         with self.lock:
             taken, self.seen = self.seen, []
         return taken
-
-
-def pump(seconds):
-    context = GLib.MainContext.default()
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        context.iteration(False)
-        time.sleep(0.01)
-
-
-def wait_for(what, find, timeout=TIMEOUT):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        try:
-            found = find()
-        except Exception:
-            found = None
-        if found:
-            return found
-        pump(0.1)
-    fail("timed out waiting for " + what)
-
-
-def application(pid):
-    desktop = pyatspi.Registry.getDesktop(0)
-    desktop.clear_cache()
-    for app in desktop:
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            continue
-    return None
-
-
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
 
 
 def keypad_list(app):
@@ -128,7 +83,7 @@ def main():
         if proc.poll() is None:
             proc.kill()
         proc.wait()
-    print("PASS", flush=True)
+    note("PASS")
 
 
 def run(proc, events, journal):
