@@ -38,9 +38,9 @@ std::unique_ptr<Targeting>& TargetingOf() {
 
 }  // namespace
 
-TargetedAim AimFromSkills(const journal::Skills& skills) {
+TargetedAim AimFromSkills(const journal::Skills& skills, const journal::KeyChoice& chosen) {
   TargetedAim result;
-  result.plan = journal::PlanCourse(skills);
+  result.plan = journal::PlanFor(skills, chosen);
   result.aim.open = result.plan.open;
   result.aim.focus = result.plan.focus ? static_cast<int>(*result.plan.focus) : kNoFocus;
   result.aim.stepWeight = journal::StepWeights(skills);
@@ -50,16 +50,19 @@ TargetedAim AimFromSkills(const journal::Skills& skills) {
 
 TargetedAim AimFromJournal(const std::string& path) {
   journal::Skills skills;
+  journal::KeyChoice chosen{};
   try {
     if (!path.empty()) {
       journal::Journal journal(path, journal::Journal::Mode::Browse);
       skills = journal::KeySkills(journal, journal::StoredGoal(journal));
+      chosen = journal::StoredChoice(journal);
     }
   } catch (const std::exception&) {
     // Missing, locked or damaged: the course starts from its beginning.
     skills = journal::Skills{};
+    chosen = {};
   }
-  return AimFromSkills(skills);
+  return AimFromSkills(skills, chosen);
 }
 
 TargetedSource::TargetedSource(AimReader read, uint64_t seed)

@@ -25,11 +25,12 @@ struct TargetedAim {
   QString reason;  // "本轮重点：8，最近中位 520 毫秒，目标 450 毫秒"
 };
 
-// The course over the keys' skill as measured in the journal at `path`; a
-// journal that cannot be read counts as one with nothing measured yet.
+// The keys the learner chose in the journal at `path`, or else the course,
+// over the keys' skill as measured there; a journal that cannot be read
+// counts as one with nothing chosen or measured yet.
 TargetedAim AimFromJournal(const std::string& path);
-// The same from skills already at hand.
-TargetedAim AimFromSkills(const journal::Skills& skills);
+// The same from skills and a choice already at hand.
+TargetedAim AimFromSkills(const journal::Skills& skills, const journal::KeyChoice& chosen = {});
 
 // The numbers of targeted practice runs: each start reads the journal anew
 // and tells `onStart` what the run aims at.

@@ -46,4 +46,34 @@ CoursePlan PlanChosen(const Skills& skills, const std::array<bool, kSkillKeys>& 
   return plan;
 }
 
+bool AnyChosen(const KeyChoice& chosen) {
+  for (bool key : chosen) {
+    if (key) return true;
+  }
+  return false;
+}
+
+CoursePlan PlanFor(const Skills& skills, const KeyChoice& chosen) {
+  return AnyChosen(chosen) ? PlanChosen(skills, chosen) : PlanCourse(skills);
+}
+
+int64_t ChoiceBits(const KeyChoice& chosen) {
+  int64_t bits = 0;
+  for (size_t k = 0; k < kSkillKeys; ++k) {
+    if (chosen[k]) bits |= int64_t{1} << k;
+  }
+  return bits;
+}
+
+KeyChoice ChoiceFromBits(int64_t bits) {
+  KeyChoice chosen{};
+  if (bits <= 0 || bits >= (int64_t{1} << kSkillKeys)) return chosen;
+  for (size_t k = 0; k < kSkillKeys; ++k) chosen[k] = (bits >> k & 1) != 0;
+  return chosen;
+}
+
+KeyChoice StoredChoice(Journal& journal) {
+  return ChoiceFromBits(journal.Setting(kChosenKeysSetting).value_or(0));
+}
+
 }  // namespace journal

@@ -36,4 +36,20 @@ CoursePlan PlanCourse(const Skills& skills);
 // The keys the learner chose instead of the course, aimed the same way.
 CoursePlan PlanChosen(const Skills& skills, const std::array<bool, kSkillKeys>& chosen);
 
+// The keys the learner chose to practise, by key index; none chosen means
+// the course.
+using KeyChoice = std::array<bool, kSkillKeys>;
+bool AnyChosen(const KeyChoice& chosen);
+// The chosen keys if any, else the course.
+CoursePlan PlanFor(const Skills& skills, const KeyChoice& chosen);
+
+// The journal keeps the choice under this name as a set of bits, bit k for
+// key index k; never set, 0, or a figure no choice gives (negative, or
+// bits beyond the point) means the course.
+inline constexpr const char* kChosenKeysSetting = "chosen_keys";
+int64_t ChoiceBits(const KeyChoice& chosen);
+KeyChoice ChoiceFromBits(int64_t bits);
+// Throws JournalError as Journal::Setting does.
+KeyChoice StoredChoice(Journal& journal);
+
 }  // namespace journal

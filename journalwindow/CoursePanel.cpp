@@ -1,6 +1,7 @@
 #include "CoursePanel.h"
 
 #include <QDateTime>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <exception>
 #include <optional>
+#include <vector>
 
 #include "Course.h"
 #include "CourseForecast.h"
@@ -33,15 +35,21 @@ QString KeyScore(const journal::KeySkill& skill) {
   return QStringLiteral("%1%").arg(std::floor(skill.score * 100), 0, 'f', 0);
 }
 
-// One open group: each key with its score, the focus marked.
-QString GroupLine(const journal::Skills& skills, size_t group, const std::optional<size_t>& focus) {
-  QStringList keys;
-  for (size_t key : journal::CourseGroups()[group]) {
+// Keys with their scores, the focus marked.
+QString KeysLine(const journal::Skills& skills, const std::vector<size_t>& keys,
+                 const std::optional<size_t>& focus) {
+  QStringList texts;
+  for (size_t key : keys) {
     QString text = QStringLiteral("%1 %2").arg(KeyName(key), KeyScore(skills.keys[key]));
     if (focus == key) text += QStringLiteral("（重点）");
-    keys << text;
+    texts << text;
   }
-  return keys.join(QStringLiteral("，"));
+  return texts.join(QStringLiteral("，"));
+}
+
+// One open group.
+QString GroupLine(const journal::Skills& skills, size_t group, const std::optional<size_t>& focus) {
+  return KeysLine(skills, journal::CourseGroups()[group], focus);
 }
 
 QString ForecastLine(const journal::GroupForecast& f) {
@@ -85,23 +93,50 @@ CoursePanel::CoursePanel(QWidget* parent) : QGroupBox(QStringLiteral("课程"), 
   stKeys_->setToolTip(QStringLiteral(
       "键按 4 5 6、7 8 9、1 2 3、0、小数点 分组开放：开放的键全都达到目标的速度"
       "和正确率，下一组才开放。每个键的分数是它的速度和正确率中离目标较远的一项占目标的"
-      "百分比，100% 即达标；样本不足的键还没有分数。"));
+      "百分比，100% 即达标；样本不足的键还没有分数。"
+      "也可以在键位图上自选要练的键（方向键移动，空格键或单击选定），针对练习就只练这些键。"));
   stForecast_ = new QLabel(this);
   stForecast_->setObjectName(QStringLiteral("stCourseForecast"));
   stForecast_->setWordWrap(true);
   btnTargeted_ = new QPushButton(QStringLiteral("针对练习"), this);
   btnTargeted_->setObjectName(QStringLiteral("btnTargeted"));
   btnTargeted_->setToolTip(QStringLiteral("打开练习窗口：练习时的数字着重练本轮重点键"));
+  btnCourse_ = new QPushButton(QStringLiteral("按课程练习"), this);
+  btnCourse_->setObjectName(QStringLiteral("btnCourse"));
+  btnCourse_->setToolTip(QStringLiteral("取消键位图上所有已选的键，针对练习回到课程"));
+  btnCourse_->hide();
   column->addWidget(stKeys_);
   column->addWidget(stForecast_);
-  column->addWidget(btnTargeted_, 0, Qt::AlignLeft);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnTargeted_);
+  buttons->addWidget(btnCourse_);
+  buttons->addStretch(1);
+  column->addLayout(buttons);
   startTargeted = [] { return StartTargetedPractice(); };
   connect(btnTargeted_, &QPushButton::clicked, this, &CoursePanel::StartClick);
+  connect(btnCourse_, &QPushButton::clicked, this, &CoursePanel::CourseAsked);
 }
 
-void CoursePanel::Show(journal::Journal& journal, const journal::SkillGoal& goal) {
+void CoursePanel::Show(journal::Journal& journal, const journal::SkillGoal& goal,
+                       const journal::KeyChoice& chosen) {
+  btnCourse_->setVisible(journal::AnyChosen(chosen));
   try {
     const journal::Skills skills = journal::KeySkills(journal, goal);
+    if (journal::AnyChosen(chosen)) {
+      const journal::CoursePlan plan = journal::PlanChosen(skills, chosen);
+      std::vector<size_t> keys;
+      for (const std::vector<size_t>& group : journal::CourseGroups()) {
+        for (size_t key : group) {
+          if (chosen[key]) keys.push_back(key);
+        }
+      }
+      stKeys_->setText(
+          QStringLiteral("针对练习按自选的键：%1").arg(KeysLine(skills, keys, plan.focus)));
+      stForecast_->setText(
+          QStringLiteral("课程暂停：针对练习只出这些键。按“按课程练习”，或在键位图上取消所有已选的"
+                         "键，即回到课程。"));
+      return;
+    }
     const journal::CoursePlan plan = journal::PlanCourse(skills);
     const journal::GroupForecast forecast = journal::ForecastNextGroup(journal, skills, plan);
     const auto& groups = journal::CourseGroups();

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <functional>
 
+#include "Course.h"
 #include "Journal.h"
 #include "Skill.h"
 
@@ -12,18 +13,25 @@ class QPushButton;
 // The keypad course as the journal shows it: which keys are open, each open
 // key's score against the goal, the key a targeted run would aim at, and
 // when the next group is likely to open; with a button that starts a
-// targeted practice run in the drill.
+// targeted practice run in the drill. While the learner has chosen keys
+// instead, it shows those, and a button back to the course.
 class CoursePanel : public QGroupBox {
   Q_OBJECT
  public:
   explicit CoursePanel(QWidget* parent = nullptr);
 
-  // Reads the course from the journal against `goal`.
-  void Show(journal::Journal& journal, const journal::SkillGoal& goal);
+  // Reads the course, or the keys `chosen` if any, from the journal against
+  // `goal`.
+  void Show(journal::Journal& journal, const journal::SkillGoal& goal,
+            const journal::KeyChoice& chosen = {});
 
   // What the button does; by default it starts the drill with --targeted.
   // False when it could not.
   std::function<bool()> startTargeted;
+
+ signals:
+  // 按课程练习: the learner lets every chosen key go.
+  void CourseAsked();
 
  private:
   void StartClick();
@@ -31,4 +39,5 @@ class CoursePanel : public QGroupBox {
   QLabel* stKeys_ = nullptr;
   QLabel* stForecast_ = nullptr;
   QPushButton* btnTargeted_ = nullptr;
+  QPushButton* btnCourse_ = nullptr;
 };

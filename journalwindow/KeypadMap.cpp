@@ -1,9 +1,14 @@
 #include "KeypadMap.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
@@ -26,6 +31,8 @@ constexpr KeyPlace kLayout[] = {
 constexpr double kColumns = 4;
 constexpr double kRows = 5;
 constexpr double kGap = 0.08;
+// Pixels kept free around the keys for the current key's ring.
+constexpr double kRingRoom = 3;
 
 // Upper bounds of the steps, from rarely missed to often missed.
 constexpr double kStepBounds[] = {0.01, 0.03, 0.06, 0.10};
@@ -69,6 +76,133 @@ bool IsPractisable(const QString& label) {
   return label.size() == 1 && (label[0].isDigit() || label[0] == QLatin1Char('.'));
 }
 
+// The choosable keys as the arrow keys walk them: the keypad's rows from
+// the top, 0 two cells wide as it is drawn.
+constexpr int kGridRows = 4;
+constexpr int kGridColumns = 3;
+constexpr const char* kGrid[kGridRows][kGridColumns] = {
+    {"7", "8", "9"}, {"4", "5", "6"}, {"1", "2", "3"}, {"0", "0", "."}};
+
+std::optional<size_t> ChoiceIndex(const QString& label) {
+  return journal::SummaryKeyIndex(label.toStdString());
+}
+
+// One choosable key as a screen reader finds it: an item of the map's list,
+// named by the key's words, selected while chosen.
+class KeyAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  KeyAccessible(KeypadMap* map, QString label) : map_(map), label_(std::move(label)) {}
+
+  bool isValid() const override { return map_ != nullptr; }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override {
+    return map_ != nullptr ? map_->window()->windowHandle() : nullptr;
+  }
+  QAccessibleInterface* parent() const override {
+    return map_ != nullptr ? QAccessible::queryAccessibleInterface(map_) : nullptr;
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    return map_ != nullptr && t == QAccessible::Name ? map_->KeyText(label_) : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (map_ == nullptr) return {};
+    const QRect place = map_->KeyRect(label_);
+    return {map_->mapToGlobal(place.topLeft()), place.size()};
+  }
+  QAccessible::Role role() const override { return QAccessible::ListItem; }
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    if (map_ == nullptr) {
+      state.invalid = true;
+      return state;
+    }
+    state.invisible = !map_->isVisible();
+    state.focusable = true;
+    state.focused = map_->hasFocus() && map_->CurrentKey() == label_;
+    state.selectable = true;
+    state.selected = map_->IsChosen(label_);
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                : nullptr;
+  }
+
+  QStringList actionNames() const override { return {toggleAction()}; }
+  void doAction(const QString& name) override {
+    if (map_ == nullptr || name != toggleAction()) return;
+    map_->SetCurrentKey(label_);
+    map_->Toggle(label_);
+  }
+  QStringList keyBindingsForAction(const QString& name) const override {
+    return name == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList{};
+  }
+
+ private:
+  QPointer<KeypadMap> map_;
+  QString label_;
+};
+
+// The map as a list of its choosable keys, in reading order; the current
+// key is its focused item while the map has the focus.
+class KeypadMapAccessible : public QAccessibleWidget {
+ public:
+  explicit KeypadMapAccessible(KeypadMap* map) : QAccessibleWidget(map, QAccessible::List) {}
+  ~KeypadMapAccessible() override {
+    for (QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
+  }
+
+  int childCount() const override { return static_cast<int>(KeypadMap::ChoosableKeys().size()); }
+  QAccessibleInterface* child(int index) const override {
+    if (index < 0 || index >= childCount()) return nullptr;
+    if (ids_.empty()) {
+      for (const QString& label : KeypadMap::ChoosableKeys()) {
+        ids_.push_back(QAccessible::registerAccessibleInterface(new KeyAccessible(Map(), label)));
+      }
+    }
+    return QAccessible::accessibleInterface(ids_[static_cast<size_t>(index)]);
+  }
+  int indexOfChild(const QAccessibleInterface* item) const override {
+    for (int i = 0; i < childCount(); ++i) {
+      if (child(i) == item) return i;
+    }
+    return -1;
+  }
+  QAccessibleInterface* childAt(int x, int y) const override {
+    const QPoint at = Map()->mapFromGlobal(QPoint(x, y));
+    const QStringList& keys = KeypadMap::ChoosableKeys();
+    for (int i = 0; i < keys.size(); ++i) {
+      if (Map()->KeyRect(keys[i]).contains(at)) return child(i);
+    }
+    return nullptr;
+  }
+  QAccessibleInterface* focusChild() const override {
+    if (!Map()->hasFocus()) return nullptr;
+    return child(static_cast<int>(KeypadMap::ChoosableKeys().indexOf(Map()->CurrentKey())));
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.multiSelectable = true;
+    return state;
+  }
+
+ private:
+  KeypadMap* Map() const { return static_cast<KeypadMap*>(widget()); }
+  mutable std::vector<QAccessible::Id> ids_;
+};
+
+QAccessibleInterface* KeypadMapFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("KeypadMap") && object != nullptr && object->isWidgetType()) {
+    return new KeypadMapAccessible(static_cast<KeypadMap*>(object));
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 int RateStep(double errorRate) {
@@ -99,7 +233,169 @@ KeypadMap::KeypadMap(QWidget* parent) : QWidget(parent) {
   }
   setMinimumSize(120, 150);
   setMouseTracking(true);
+  static const bool accessible = [] {
+    QAccessible::installFactory(KeypadMapFactory);
+    return true;
+  }();
+  Q_UNUSED(accessible);
   SetRates({});
+}
+
+const QStringList& KeypadMap::ChoosableKeys() {
+  static const QStringList keys = [] {
+    QStringList order;
+    for (const auto& row : kGrid) {
+      for (const char* label : row) {
+        if (!order.contains(QLatin1String(label))) order << QString::fromLatin1(label);
+      }
+    }
+    return order;
+  }();
+  return keys;
+}
+
+void KeypadMap::SetChosen(const journal::KeyChoice& chosen) {
+  const journal::KeyChoice before = std::exchange(chosen_, chosen);
+  for (const QString& label : ChoosableKeys()) {
+    const size_t index = *ChoiceIndex(label);
+    if (before[index] != chosen_[index]) Described(label);
+  }
+  update();
+}
+
+bool KeypadMap::IsChosen(const QString& label) const {
+  const std::optional<size_t> index = ChoiceIndex(label);
+  return index && chosen_[*index];
+}
+
+void KeypadMap::Toggle(const QString& label) {
+  const std::optional<size_t> index = ChoiceIndex(label);
+  if (!index) return;
+  chosen_[*index] = !chosen_[*index];
+  Described(label);
+  update();
+  emit ChosenChanged(chosen_);
+}
+
+void KeypadMap::Described(const QString& label) {
+  setAccessibleDescription(Summary());
+  const int item = static_cast<int>(ChoosableKeys().indexOf(label));
+  QAccessibleEvent named(this, QAccessible::NameChanged);
+  named.setChild(item);
+  QAccessible::updateAccessibility(&named);
+  QAccessible::State selected;
+  selected.selected = true;
+  QAccessibleStateChangeEvent changed(this, selected);
+  changed.setChild(item);
+  QAccessible::updateAccessibility(&changed);
+}
+
+QString KeypadMap::CurrentKey() const {
+  return QString::fromLatin1(kGrid[row_][column_]);
+}
+
+void KeypadMap::SetCurrentKey(const QString& label) {
+  for (int row = 0; row < kGridRows; ++row) {
+    for (int column = 0; column < kGridColumns; ++column) {
+      if (label == QLatin1String(kGrid[row][column])) {
+        MoveTo(row, column);
+        return;
+      }
+    }
+  }
+}
+
+void KeypadMap::MoveTo(int row, int column) {
+  if (row < 0 || row >= kGridRows || column < 0 || column >= kGridColumns) return;
+  const QString before = CurrentKey();
+  row_ = row;
+  column_ = column;
+  if (CurrentKey() == before) return;
+  update();
+  if (hasFocus()) AnnounceCurrent();
+}
+
+void KeypadMap::AnnounceCurrent() {
+  QAccessibleEvent focused(this, QAccessible::Focus);
+  focused.setChild(static_cast<int>(ChoosableKeys().indexOf(CurrentKey())));
+  QAccessible::updateAccessibility(&focused);
+}
+
+QRect KeypadMap::KeyRect(const QString& label) const {
+  const Key* key = Find(label);
+  return key != nullptr ? Place(*key).toAlignedRect() : QRect();
+}
+
+void KeypadMap::keyPressEvent(QKeyEvent* event) {
+  // Left and right pass over the cells of the key they start on (0 is two
+  // cells wide); up and down keep the column; nothing wraps.
+  const auto across = [this](int step) {
+    const QString from = CurrentKey();
+    for (int column = column_ + step; column >= 0 && column < kGridColumns; column += step) {
+      if (from != QLatin1String(kGrid[row_][column])) {
+        MoveTo(row_, column);
+        return;
+      }
+    }
+  };
+  const bool control = event->modifiers().testFlag(Qt::ControlModifier);
+  switch (event->key()) {
+    case Qt::Key_Left:
+      across(-1);
+      break;
+    case Qt::Key_Right:
+      across(1);
+      break;
+    case Qt::Key_Up:
+      MoveTo(row_ - 1, column_);
+      break;
+    case Qt::Key_Down:
+      MoveTo(row_ + 1, column_);
+      break;
+    // As in a table: the row's ends, with Ctrl the map's.
+    case Qt::Key_Home:
+      MoveTo(control ? 0 : row_, 0);
+      break;
+    case Qt::Key_End:
+      MoveTo(control ? kGridRows - 1 : row_, kGridColumns - 1);
+      break;
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+      Toggle(CurrentKey());
+      break;
+    default:
+      // A digit or the point typed goes to its key.
+      if (IsPractisable(event->text())) {
+        SetCurrentKey(event->text());
+        break;
+      }
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  event->accept();
+}
+
+void KeypadMap::mousePressEvent(QMouseEvent* event) {
+  const Key* key = event->button() == Qt::LeftButton ? At(event->position()) : nullptr;
+  if (key == nullptr || !IsPractisable(key->label)) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  const QString label = key->label;
+  SetCurrentKey(label);
+  Toggle(label);
+  event->accept();
+}
+
+void KeypadMap::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+  AnnounceCurrent();
+}
+
+void KeypadMap::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void KeypadMap::SetRates(const std::vector<journal::KeyRate>& rates) {
@@ -172,6 +468,13 @@ QColor KeypadMap::KeyColour(const QString& label) const {
 }
 
 QString KeypadMap::KeyText(const QString& label) const {
+  QString text = RatedText(label);
+  // Said right after the key's name, before its figures.
+  if (IsChosen(label)) text.insert(label.size(), QStringLiteral("（已选）"));
+  return text;
+}
+
+QString KeypadMap::RatedText(const QString& label) const {
   const Key* key = Find(label);
   if (key == nullptr) return {};
   if (!IsPractisable(label)) return label;
@@ -242,7 +545,7 @@ QString KeypadMap::Figure(const Key& key) const {
 // The figure under a key's label: the body text's size, or larger on a large
 // map; smaller only where the key is too narrow for it.
 QFont KeypadMap::FigureFont(const Key& key) const {
-  const double unit = std::min(width() / kColumns, height() / kRows);
+  const double unit = Unit();
   const int pixels = std::max(QFontInfo(font()).pixelSize(), static_cast<int>(unit * 0.15));
   return Fitted(font(), Figure(key), Place(key).width() * 0.9, pixels);
 }
@@ -253,8 +556,13 @@ int KeypadMap::FigurePixels(const QString& label) const {
   return FigureFont(*key).pixelSize();
 }
 
+double KeypadMap::Unit() const {
+  return std::max(
+      0.0, std::min((width() - 2 * kRingRoom) / kColumns, (height() - 2 * kRingRoom) / kRows));
+}
+
 QRectF KeypadMap::Place(const Key& key) const {
-  const double unit = std::min(width() / kColumns, height() / kRows);
+  const double unit = Unit();
   const QPointF origin((width() - unit * kColumns) / 2, (height() - unit * kRows) / 2);
   return QRectF(origin.x() + (key.cell.x() + kGap / 2) * unit,
                 origin.y() + (key.cell.y() + kGap / 2) * unit, (key.cell.width() - kGap) * unit,
@@ -271,13 +579,29 @@ const KeypadMap::Key* KeypadMap::At(QPointF point) const {
 void KeypadMap::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const double unit = std::min(width() / kColumns, height() / kRows);
+  const double unit = Unit();
   for (const Key& key : keys_) {
     const QRectF place = Place(key);
     painter.setPen(palette().color(QPalette::Mid));
     painter.setBrush(KeyColour(key.label));
     painter.drawRoundedRect(place, unit * 0.08, unit * 0.08);
     painter.setPen(palette().color(QPalette::ButtonText));
+    if (IsChosen(key.label)) {
+      // Framed and ticked: a chosen key shows without its colour.
+      const double line = std::max(2.0, unit * 0.05);
+      painter.save();
+      painter.setPen(QPen(palette().color(QPalette::ButtonText), line));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawRoundedRect(place.adjusted(line / 2, line / 2, -line / 2, -line / 2), unit * 0.08,
+                              unit * 0.08);
+      const QString tick = QStringLiteral("✓");
+      const QRectF corner(place.x() + line * 1.5, place.y() + line, place.width() * 0.35,
+                          place.height() * 0.35);
+      painter.setFont(
+          Fitted(font(), tick, corner.width(), std::max(8, static_cast<int>(unit * 0.2))));
+      painter.drawText(corner, Qt::AlignLeft | Qt::AlignTop, tick);
+      painter.restore();
+    }
     // Texts shrink to fit their key rather than spill over its edges.
     const qreal room = place.width() * 0.9;
     const int labelPixels =
@@ -295,6 +619,16 @@ void KeypadMap::paintEvent(QPaintEvent*) {
     painter.setFont(FigureFont(key));
     painter.drawText(bottom, Qt::AlignHCenter | Qt::AlignTop, figure);
   }
+  if (hasFocus()) {
+    // The current key's ring, in the colour of the frame that shows the
+    // map's focus, around the key and into the gap beside it.
+    const Key* current = Find(CurrentKey());
+    const double line = kRingRoom;
+    painter.setPen(QPen(palette().color(QPalette::Highlight), line));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(Place(*current).adjusted(-line / 2, -line / 2, line / 2, line / 2),
+                            unit * 0.1, unit * 0.1);
+  }
 }
 
 bool KeypadMap::event(QEvent* event) {
@@ -302,7 +636,12 @@ bool KeypadMap::event(QEvent* event) {
     auto* help = static_cast<QHelpEvent*>(event);
     const Key* key = At(help->pos());
     if (key != nullptr) {
-      QToolTip::showText(help->globalPos(), KeyText(key->label), this);
+      QString text = KeyText(key->label);
+      if (IsPractisable(key->label)) {
+        text += IsChosen(key->label) ? QStringLiteral("\n单击或按空格键取消选定")
+                                     : QStringLiteral("\n单击或按空格键选定：针对练习只练选定的键");
+      }
+      QToolTip::showText(help->globalPos(), text, this);
     } else {
       QToolTip::hideText();
     }

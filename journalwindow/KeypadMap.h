@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Analysis.h"
+#include "Course.h"
 #include "Skill.h"
 
 // A key is rated, and coloured, once it was expected (for its error rate)
@@ -27,10 +28,32 @@ enum class KeypadView {
 // coloured by how often it was missed, or by how fast it is typed, once it
 // was typed often enough. One scale gives both the colour and its name in
 // words, so that the map reads the same without colour.
+//
+// The learner chooses keys to practise on it: the arrow keys move a current
+// key, ringed while the map has the focus, and the space bar (or a click)
+// chooses it or lets it go; a chosen key is ticked and framed. A screen
+// reader finds the keys as the items of a list, the current one focused,
+// each read by its words.
 class KeypadMap : public QWidget {
   Q_OBJECT
  public:
   explicit KeypadMap(QWidget* parent = nullptr);
+
+  // The keys a learner can choose, in reading order: 7 8 9 4 5 6 1 2 3 0 .
+  static const QStringList& ChoosableKeys();
+
+  // The keys chosen; setting them says nothing through ChosenChanged.
+  void SetChosen(const journal::KeyChoice& chosen);
+  const journal::KeyChoice& chosen() const { return chosen_; }
+  bool IsChosen(const QString& label) const;
+  // Chooses the key or lets it go, as the space bar does on the current key.
+  void Toggle(const QString& label);
+
+  // The key the arrow keys move; "7" at first.
+  QString CurrentKey() const;
+  void SetCurrentKey(const QString& label);
+  // Where a key is drawn, in the widget's coordinates.
+  QRect KeyRect(const QString& label) const;
 
   // The rates of "0" to "9" and "."; keys not in `rates` count as never
   // typed.
@@ -55,9 +78,17 @@ class KeypadMap : public QWidget {
 
   QSize sizeHint() const override;
 
+ signals:
+  // The learner chose a key or let one go.
+  void ChosenChanged(const journal::KeyChoice& chosen);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   struct Key {
@@ -67,16 +98,30 @@ class KeypadMap : public QWidget {
     journal::KeyRate rate;
     bool Rated() const { return practised && rate.expected >= kMinKeySamples; }
   };
+  // KeyText before the choice is marked in it.
+  QString RatedText(const QString& label) const;
   const journal::KeySkill* Skill(const Key& key) const;
   bool Shown(const Key& key) const;  // rated in the current view
   QString Figure(const Key& key) const;
   QFont FigureFont(const Key& key) const;
   const Key* Find(const QString& label) const;
   const Key* At(QPointF point) const;
+  // One key's width in pixels at the widget's size now.
+  double Unit() const;
   QRectF Place(const Key& key) const;
+  // Moves the current key to a cell of the choosable keys' grid (four rows
+  // of three, 0 in two cells), and tells a screen reader.
+  void MoveTo(int row, int column);
+  // Tells a screen reader that the current key has the focus.
+  void AnnounceCurrent();
+  // The texts of the map and of `label`'s item changed.
+  void Described(const QString& label);
   std::vector<Key> keys_;
   std::optional<journal::Skills> skills_;
   KeypadView view_ = KeypadView::Errors;
+  journal::KeyChoice chosen_{};
+  int row_ = 0;
+  int column_ = 0;
 };
 
 // The scale: its step for an error rate, the step's colour and its name.

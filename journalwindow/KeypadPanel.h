@@ -14,6 +14,8 @@ class KeypadPanel : public JournalPanel {
   explicit KeypadPanel(QWidget* parent = nullptr);
   ~KeypadPanel() override;
   void Show(const JournalSelection& selection) override;
+  // Where the learner chooses keys to practise.
+  KeypadMap* map() const { return keypad_; }
 
  private:
   // The keypad's share reads every key of the runs, the slowest transitions

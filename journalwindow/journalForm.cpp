@@ -28,6 +28,7 @@
 #include "CoursePanel.h"
 #include "Csv.h"
 #include "GoalPanel.h"
+#include "KeypadMap.h"
 #include "KeypadPanel.h"
 #include "RunDetail.h"
 #include "RunsPanel.h"
@@ -211,6 +212,11 @@ void TfrmJournal::Wire() {
   connect(runs_, &RunsPanel::FilterChanged, this, &TfrmJournal::Refilter);
   connect(runs_, &RunsPanel::RunOpened, this, &TfrmJournal::OpenRun);
   connect(goalPanel_, &GoalPanel::GoalChanged, this, &TfrmJournal::GoalChanged);
+  connect(keypad_->map(), &KeypadMap::ChosenChanged, this, &TfrmJournal::ChoiceChanged);
+  connect(course_, &CoursePanel::CourseAsked, this, [this] {
+    keypad_->map()->SetChosen({});
+    ChoiceChanged({});
+  });
   connect(actions_, &ActionsPanel::ExportAsked, this, &TfrmJournal::ExportClick);
   connect(actions_, &ActionsPanel::ClearAsked, this, &TfrmJournal::ClearClick);
   connect(actions_, &ActionsPanel::RecordingToggled, this, &TfrmJournal::RecordingToggled);
@@ -263,6 +269,7 @@ void TfrmJournal::Reload() {
     recording = journal_->RecordingOn();
     goal_ = Goal{journal_->Setting(kGoalRate).value_or(Goal{}.keysPerHour),
                  static_cast<int32_t>(journal_->Setting(kGoalAccuracy).value_or(Goal{}.accuracy))};
+    chosen_ = journal::StoredChoice(*journal_);
   } catch (const std::exception& e) {
     journal_.reset();
     runs_->SetRuns({});
@@ -285,6 +292,7 @@ void TfrmJournal::Reload() {
   actions_->SetRecording(recording);
   stRecordingOff_->setVisible(!recording);
   goalPanel_->SetGoal(goal_);
+  keypad_->map()->SetChosen(chosen_);
   const bool none = runs.empty();
   runs_->SetRuns(std::move(runs));
   if (none) {
@@ -315,7 +323,7 @@ void TfrmJournal::ShowAnalyses() {
     const JournalSelection selection{*journal_,        path_, filter, std::move(shown),
                                      std::move(trend), goal_};
     for (JournalPanel* panel : panels_) panel->Show(selection);
-    course_->Show(*journal_, {goal_.keysPerHour, goal_.accuracy});
+    ShowCourse();
   } catch (const std::exception& e) {
     ShowState(State::Unreadable,
               QStringLiteral("无法读取练习记录：%1。").arg(ReasonInWords(e.what())));
@@ -446,6 +454,19 @@ void TfrmJournal::GoalChanged(const Goal& goal) {
   goalShown_->start();
 }
 
+void TfrmJournal::ChoiceChanged(const journal::KeyChoice& chosen) {
+  if (loading_) return;
+  chosen_ = chosen;
+  WriteLater([bits = journal::ChoiceBits(chosen_)](
+                 journal::Journal& j) { j.SetSetting(journal::kChosenKeysSetting, bits); },
+             "the keys chosen are not kept");
+  if (journal_ && state_ == State::Runs) ShowCourse();
+}
+
+void TfrmJournal::ShowCourse() {
+  course_->Show(*journal_, {goal_.keysPerHour, goal_.accuracy}, chosen_);
+}
+
 void TfrmJournal::OpenRun(int64_t run) {
   if (!journal_) return;
   auto* detail = new RunDetail(*journal_, run, this);
@@ -468,7 +489,7 @@ void TfrmJournal::ShowGoal() {
   // the keys' times from the journal, once the goal's keys pause.
   try {
     summary_->Show(selection);
-    course_->Show(*journal_, {goal_.keysPerHour, goal_.accuracy});
+    ShowCourse();
   } catch (const std::exception&) {
     // Shown again with the next reading of the journal.
   }

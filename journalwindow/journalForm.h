@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Course.h"
 #include "Forecast.h"
 #include "Journal.h"
 #include "JournalWriter.h"
@@ -77,6 +78,10 @@ class TfrmJournal : public QWidget {
   void ClearClick();
   void RecordingToggled(bool on);
   void GoalChanged(const Goal& goal);
+  // The keys chosen on the keypad map, kept in the journal, which targeted
+  // practice aims at instead of the course while any is chosen.
+  void ChoiceChanged(const journal::KeyChoice& chosen);
+  void ShowCourse();
   // Hands a change to the writer's thread, which keeps the journal open to
   // write: opening it checks every page, seconds over years of runs, which
   // the window never waits for. A failure is reported on standard error
@@ -104,6 +109,7 @@ class TfrmJournal : public QWidget {
   QSize fittedSize_;
   State state_ = State::NoJournal;
   Goal goal_;
+  journal::KeyChoice chosen_{};
   QDateTime seenModified_;
   qint64 seenSize_ = -1;
   bool loading_ = false;

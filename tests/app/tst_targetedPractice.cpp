@@ -267,6 +267,49 @@ class TargetedPracticeTest : public QObject {
     QCOMPARE(recorded, typed);
   }
 
+  // A journal where 5 is slow in the home row, 8 and 2 slower outside it:
+  // the course aims at 5; with 8 and 2 chosen in the journal, at the slower
+  // of the two and at them alone, and the run draws them only; the choice
+  // cleared, at the course again.
+  void the_aim_follows_the_keys_chosen_in_the_journal() {
+    const std::string path = journal::JournalPath();
+    {
+      journal::Journal journal(path, journal::Journal::Mode::Write);
+      journal.Record(DoubledDigitsRun(
+          1765880000000, {{'4', 300}, {'5', 800}, {'6', 300}, {'8', 600}, {'2', 900}}, 25));
+    }
+    const auto open = [](const TargetedAim& aim) {
+      QString keys;
+      for (size_t key = 0; key < journal::kSkillKeys; ++key) {
+        if (aim.aim.open[key]) keys += key == 10 ? QChar('.') : QChar('0' + static_cast<int>(key));
+      }
+      return keys;
+    };
+    QCOMPARE(open(AimFromJournal(path)), QStringLiteral("456"));
+    QCOMPARE(AimFromJournal(path).aim.focus, 5);
+
+    journal::KeyChoice chosen{};
+    chosen[2] = chosen[8] = true;
+    journal::Journal(path, journal::Journal::Mode::Write)
+        .SetSetting(journal::kChosenKeysSetting, journal::ChoiceBits(chosen));
+    const TargetedAim aim = AimFromJournal(path);
+    QCOMPARE(open(aim), QStringLiteral("28"));
+    // 2 at 450 / 900 = 50 % of the goal, 8 at 75 %.
+    QCOMPARE(aim.aim.focus, 2);
+    QCOMPARE(aim.reason, QStringLiteral("本轮重点：2，最近中位 900 毫秒，目标 450 毫秒"));
+    SetTargetedPractice(*frmMain, true);
+    StartPractice();
+    for (const QString& target : Targets()) {
+      QVERIFY2(QRegularExpression(QStringLiteral("^[28]*2[28]*$")).match(target).hasMatch(),
+               qPrintable(target));
+    }
+
+    journal::Journal(path, journal::Journal::Mode::Write)
+        .SetSetting(journal::kChosenKeysSetting, 0);
+    QCOMPARE(open(AimFromJournal(path)), QStringLiteral("456"));
+    QCOMPARE(AimFromJournal(path).aim.focus, 5);
+  }
+
   // The journal window's 针对练习 starts the drill it finds from its own
   // folder, directly and with --targeted: a stand-in program records the
   // arguments it got.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Course.h"
+#include "JournalFixture.h"
 
 namespace {
 
@@ -101,6 +103,54 @@ TEST(ChosenKeysTest, aim_at_the_chosen_keys_alone) {
   plan = journal::PlanChosen(WithScores({{0, 0.9}, {8, 0.3}, {4, 0.1}, {10, 1.2}}), chosen);
   EXPECT_EQ(plan.focus, 8u);
   EXPECT_FALSE(journal::PlanChosen(skills, {}).focus);
+}
+
+// The choice as the journal keeps it: one bit a key, the point at bit 10. A
+// figure no choice gives is read as no choice, that is the course.
+TEST(ChosenKeysTest, bits_read_back_as_the_keys_and_a_stray_figure_as_none) {
+  struct Case {
+    int64_t bits;
+    std::vector<size_t> keys;
+  };
+  for (const Case& c : {Case{0, {}}, Case{1, {0}}, Case{0b100100000, {5, 8}}, Case{1024, {10}},
+                        Case{2047, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}, Case{2048, {}},
+                        Case{2048 + 32, {}}, Case{-1, {}}, Case{INT64_MIN, {}}}) {
+    SCOPED_TRACE(c.bits);
+    const journal::KeyChoice chosen = journal::ChoiceFromBits(c.bits);
+    CoursePlan asOpen;
+    asOpen.open = chosen;
+    EXPECT_EQ(OpenKeys(asOpen), c.keys);
+    EXPECT_EQ(journal::AnyChosen(chosen), !c.keys.empty());
+    if (!c.keys.empty()) {
+      EXPECT_EQ(journal::ChoiceBits(chosen), c.bits);
+    }
+  }
+}
+
+// Keys chosen aim the plan at them alone; none chosen is the course itself.
+TEST(ChosenKeysTest, the_plan_follows_the_choice_or_else_the_course) {
+  const Skills skills = WithScores({{4, 1.2}, {5, 1.1}, {6, 0.5}, {8, 0.3}, {1, 0.2}});
+  const CoursePlan course = journal::PlanFor(skills, {});
+  EXPECT_EQ(course.openGroups, 1u);
+  EXPECT_EQ(OpenKeys(course), (std::vector<size_t>{4, 5, 6}));
+  EXPECT_EQ(course.focus, 6u);
+  const CoursePlan chosen = journal::PlanFor(skills, journal::ChoiceFromBits(1 << 1 | 1 << 8));
+  EXPECT_EQ(chosen.openGroups, 0u);
+  EXPECT_EQ(OpenKeys(chosen), (std::vector<size_t>{1, 8}));
+  EXPECT_EQ(chosen.focus, 1u);
+}
+
+class StoredChoiceTest : public JournalTest {};
+
+TEST_F(StoredChoiceTest, a_journal_keeps_the_choice_and_one_without_it_has_none) {
+  journal::Journal j(Path(), journal::Journal::Mode::Write);
+  EXPECT_FALSE(journal::AnyChosen(journal::StoredChoice(j)));
+  journal::KeyChoice chosen{};
+  chosen[3] = chosen[10] = true;
+  j.SetSetting(journal::kChosenKeysSetting, journal::ChoiceBits(chosen));
+  EXPECT_EQ(journal::StoredChoice(j), chosen);
+  j.SetSetting(journal::kChosenKeysSetting, 0);
+  EXPECT_FALSE(journal::AnyChosen(journal::StoredChoice(j)));
 }
 
 }  // namespace

@@ -192,18 +192,20 @@ class JournalWindowTest : public QObject {
   // of the goal; 4 and 6 at 150 %). The first group alone is open, 5 in
   // focus; 5's line, at 600 and falling 50 a run, meets 450 in 3 runs: at a
   // run a day, on the 23rd.
-  void the_course_shows_open_keys_scores_focus_and_when_the_next_group_opens() {
-    {
-      journal::Journal j(path_, journal::Journal::Mode::Write);
-      for (int day = 0; day < 5; ++day) {
-        journal::RunRecord run = DoubledDigitsRun(
-            1765880000000 + day * 86400000LL,
-            {{'4', 300}, {'5', static_cast<uint32_t>(800 - 50 * day)}, {'6', 300}}, 5);
-        run.mode = journal::kTargetedRun;
-        run.focusKey = "5";
-        j.Record(run);
-      }
+  void RecordCourseRuns() {
+    journal::Journal j(path_, journal::Journal::Mode::Write);
+    for (int day = 0; day < 5; ++day) {
+      journal::RunRecord run = DoubledDigitsRun(
+          1765880000000 + day * 86400000LL,
+          {{'4', 300}, {'5', static_cast<uint32_t>(800 - 50 * day)}, {'6', 300}}, 5);
+      run.mode = journal::kTargetedRun;
+      run.focusKey = "5";
+      j.Record(run);
     }
+  }
+
+  void the_course_shows_open_keys_scores_focus_and_when_the_next_group_opens() {
+    RecordCourseRuns();
     TfrmJournal w(path_);
     QCOMPARE(w.state(), TfrmJournal::State::Runs);
     const auto text = [&w](const char* name) {
@@ -234,6 +236,54 @@ class JournalWindowTest : public QObject {
     QCOMPARE(button.text(), QStringLiteral("针对练习"));
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(started, 1);
+  }
+
+  // Keys chosen on the map (over the course's journal above) are kept in the
+  // journal and shown in the course panel in place of the course, with a
+  // way back; the window opened again finds them chosen.
+  void keys_chosen_on_the_map_are_kept_and_shown_in_place_of_the_course() {
+    RecordCourseRuns();
+    const auto stored = [this] {
+      return journal::Journal(path_, journal::Journal::Mode::Browse)
+          .Setting(journal::kChosenKeysSetting);
+    };
+    QCOMPARE(stored(), std::nullopt);
+    TfrmJournal w(path_);
+    const auto text = [&w](const char* name) {
+      return w.findChild<QLabel*>(QString::fromLatin1(name))->text();
+    };
+    const QString course = text("stCourseKeys");
+    const QString forecast = text("stCourseForecast");
+    auto& back = *w.findChild<QPushButton*>(QStringLiteral("btnCourse"));
+    QVERIFY(!back.isVisibleTo(&w));
+    KeypadMap& map = *w.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
+    map.SetCurrentKey(QStringLiteral("6"));
+    QTest::keyClick(&map, Qt::Key_Space);
+    QTest::keyClick(&map, Qt::Key_Left);
+    QTest::keyClick(&map, Qt::Key_Space);
+    QCOMPARE(text("stCourseKeys"), QStringLiteral("针对练习按自选的键：5 64%（重点），6 150%"));
+    QVERIFY(text("stCourseForecast").startsWith(QStringLiteral("课程暂停")));
+    QVERIFY(back.isVisibleTo(&w));
+    QCOMPARE(back.text(), QStringLiteral("按课程练习"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), std::optional<int64_t>(1 << 5 | 1 << 6), 10000);
+
+    {
+      TfrmJournal again(path_);
+      KeypadMap& kept = *again.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
+      QVERIFY(kept.IsChosen(QStringLiteral("5")) && kept.IsChosen(QStringLiteral("6")));
+      QVERIFY(!kept.IsChosen(QStringLiteral("4")));
+      QCOMPARE(again.findChild<QLabel*>(QStringLiteral("stCourseKeys"))->text(),
+               text("stCourseKeys"));
+    }
+
+    // Back to the course: nothing chosen on the map or in the journal.
+    QTest::mouseClick(&back, Qt::LeftButton);
+    QVERIFY(!journal::AnyChosen(map.chosen()));
+    QCOMPARE(map.KeyText(QStringLiteral("5")).contains(QStringLiteral("已选")), false);
+    QCOMPARE(text("stCourseKeys"), course);
+    QCOMPARE(text("stCourseForecast"), forecast);
+    QVERIFY(!back.isVisibleTo(&w));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), std::optional<int64_t>(0), 10000);
   }
 
   // A run of kind 4 is one of numbers that all end in .5, as the options
