@@ -360,4 +360,20 @@ TEST(PracticeSummaryTest, counts_the_practice_and_compares_the_newest_runs_with_
   EXPECT_EQ(none.recentCount, 0u);
 }
 
+// Start times at the ends of what a damaged file can hold lie ages from
+// now: practice, but in neither the last week nor the last 28 days.
+TEST(PracticeSummaryTest, start_times_ages_away_count_as_practice_but_not_as_recent) {
+  constexpr int64_t kNow = 1'765'880'000'000;
+  std::vector<journal::RunRow> runs(3);
+  runs[0].startedUtcMs = INT64_MIN;
+  runs[1].startedUtcMs = kNow - 1000;
+  runs[2].startedUtcMs = INT64_MAX;
+  for (journal::RunRow& run : runs) run.elapsedMs = 60'000;
+  const journal::PracticeSummary s = journal::Summarize(runs, kNow);
+  EXPECT_EQ(s.runs, 3u);
+  EXPECT_EQ(s.practiceMs, 180'000);
+  EXPECT_EQ(s.runsLastWeek, 1u);
+  EXPECT_EQ(s.runsLast28Days, 1u);
+}
+
 }  // namespace
