@@ -24,14 +24,6 @@ double Median(std::vector<double>& values) {
   return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Counts come from the file: a sum past the largest figure stays there
-// instead of wrapping.
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (!__builtin_add_overflow(a, b, &sum)) return sum;
-  return b > 0 ? INT64_MAX : INT64_MIN;
-}
-
 template <typename Body>
 auto Asking(Journal& journal, Body body) {
   decltype(body(journal.database())) answer;
