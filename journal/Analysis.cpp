@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "Align.h"
 #include "RunFilterSql.h"
@@ -126,7 +128,10 @@ std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter) {
     while (misses.executeStep()) {
       const size_t at = place(misses.getColumn(0));
       if (at == std::string_view::npos) continue;
-      int64_t& count = instead[at][misses.getColumn(1).getString()];
+      // The empty text is filtered above; an empty blob is nothing typed too.
+      std::string typed = misses.getColumn(1).getString();
+      if (typed.empty()) continue;
+      int64_t& count = instead[at][std::move(typed)];
       count = SaturatingAdd(count, misses.getColumn(2).getInt64());
     }
     for (size_t at = 0; at < kKeys.size(); ++at) {

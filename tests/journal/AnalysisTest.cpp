@@ -234,6 +234,18 @@ TEST_F(AnalysisTest, keypad_map_sums_past_the_largest_figure_stay_there) {
   EXPECT_EQ(seven.mostTypedInsteadCount, INT64_MAX);
 }
 
+// "Nothing typed instead" in any form a file may hold (the empty text, the
+// empty blob something else wrote) is never named as what was typed.
+TEST_F(AnalysisTest, keypad_map_names_no_empty_key_typed_instead_in_any_form) {
+  Journal j(Path(), Journal::Mode::Write);
+  const int64_t run = j.Record(Run(1000, 0, 0, 0));
+  const std::string at = "INSERT INTO key_misses VALUES (" + std::to_string(run) + ", '7', ";
+  j.database().exec(at + "x'', 3); " + at + "'', 2); " + at + "'8', 1)");
+  const journal::KeyRate seven = journal::KeypadMap(j, {})[7];
+  EXPECT_EQ(seven.mostTypedInstead, "8");
+  EXPECT_EQ(seven.mostTypedInsteadCount, 1);
+}
+
 // Times of a pair from several runs are pooled, the median taken of them all
 // as within one run; a pair timed fewer than kMinTransitionSamples times is
 // not ranked, however slow.
