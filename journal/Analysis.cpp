@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "Align.h"
 #include "RunFilterSql.h"
@@ -22,14 +24,6 @@ double Median(std::vector<double>& values) {
   std::sort(values.begin(), values.end());
   const size_t middle = values.size() / 2;
   return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Counts come from the file: a sum past the largest figure stays there
-// instead of wrapping.
-int64_t SaturatingAdd(int64_t a, int64_t b) {
-  int64_t sum = 0;
-  if (!__builtin_add_overflow(a, b, &sum)) return sum;
-  return b > 0 ? INT64_MAX : INT64_MIN;
 }
 
 template <typename Body>
@@ -134,7 +128,10 @@ std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter) {
     while (misses.executeStep()) {
       const size_t at = place(misses.getColumn(0));
       if (at == std::string_view::npos) continue;
-      int64_t& count = instead[at][misses.getColumn(1).getString()];
+      // The empty text is filtered above; an empty blob is nothing typed too.
+      std::string typed = misses.getColumn(1).getString();
+      if (typed.empty()) continue;
+      int64_t& count = instead[at][std::move(typed)];
       count = SaturatingAdd(count, misses.getColumn(2).getInt64());
     }
     for (size_t at = 0; at < kKeys.size(); ++at) {
@@ -222,9 +219,12 @@ PracticeSummary Summarize(const std::vector<RunRow>& runs, int64_t nowUtcMs, siz
   std::vector<double> recent, earlier;
   for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
     summary.practiceMs = SaturatingAdd(summary.practiceMs, run->elapsedMs);
-    const int64_t age = nowUtcMs - run->startedUtcMs;
-    if (age >= 0 && age < 7 * kDayMs) ++summary.runsLastWeek;
-    if (age >= 0 && age < 28 * kDayMs) ++summary.runsLast28Days;
+    // A start time from a damaged file may lie ages away: too far to
+    // subtract is neither in the last week nor in the last 28 days.
+    int64_t age = 0;
+    const bool far = __builtin_sub_overflow(nowUtcMs, run->startedUtcMs, &age);
+    if (!far && age >= 0 && age < 7 * kDayMs) ++summary.runsLastWeek;
+    if (!far && age >= 0 && age < 28 * kDayMs) ++summary.runsLast28Days;
     if (!HasFigures(*run)) continue;
     std::vector<double>& into = recent.size() < window ? recent : earlier;
     if (into.size() < window) into.push_back(static_cast<double>(run->keysPerHour));

@@ -40,7 +40,10 @@ Line Fit(const std::vector<std::pair<double, double>>& points, double newest) {
 std::optional<int64_t> RunsUntilDown(const Line& line, double goal) {
   if (line.now <= goal) return 0;
   if (line.perRun >= 0) return std::nullopt;
-  return static_cast<int64_t>(std::ceil((line.now - goal) / -line.perRun - 1e-9));
+  const double runs = std::ceil((line.now - goal) / -line.perRun - 1e-9);
+  // A line that falls too little to count the runs never gets there.
+  if (!(runs < 0x1p63)) return std::nullopt;
+  return static_cast<int64_t>(runs);
 }
 
 double Median(std::vector<uint32_t> times) {
@@ -72,8 +75,11 @@ GroupForecast ForecastNextGroup(Journal& journal, const Skills& skills, const Co
   std::reverse(runs.begin(), runs.end());
   std::reverse(started.begin(), started.end());
   if (runs.size() >= 2 && started.back() > started.front()) {
-    forecast.runsPerDay = static_cast<double>(runs.size() - 1) /
-                          (static_cast<double>(started.back() - started.front()) / kMsPerDay);
+    // Exact in 64 bits unsigned, whatever times a damaged file holds.
+    const uint64_t span =
+        static_cast<uint64_t>(started.back()) - static_cast<uint64_t>(started.front());
+    forecast.runsPerDay =
+        static_cast<double>(runs.size() - 1) / (static_cast<double>(span) / kMsPerDay);
   }
 
   // Each key's points: (run, median ms) and (run, error rate).
@@ -165,10 +171,12 @@ GroupForecast ForecastNextGroup(Journal& journal, const Skills& skills, const Co
   } else if (last) {
     forecast.outcome = GroupForecast::Outcome::InRuns;
     forecast.key = last;
-    if (forecast.runsPerDay > 0) {
-      forecast.dateUtcMs =
-          started.back() + static_cast<int64_t>(std::llround(static_cast<double>(forecast.runs) /
-                                                             forecast.runsPerDay * kMsPerDay));
+    // None when the date lies beyond the times a journal holds.
+    const double ahead = static_cast<double>(forecast.runs) / forecast.runsPerDay * kMsPerDay;
+    int64_t date = 0;
+    if (forecast.runsPerDay > 0 && ahead < 0x1p63 &&
+        !__builtin_add_overflow(started.back(), std::llround(ahead), &date)) {
+      forecast.dateUtcMs = date;
     }
   }
   return forecast;

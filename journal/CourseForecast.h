@@ -46,7 +46,7 @@ struct GroupForecast {
   std::optional<size_t> key;
   // How often the learner practised over the runs of the forecast, and when
   // the group opens at that pace (InRuns, from two runs on at different
-  // times).
+  // times; none for a date beyond the times a journal holds).
   double runsPerDay = 0;
   std::optional<int64_t> dateUtcMs;
   // Each open key not at the goal, in course order.

@@ -50,8 +50,14 @@ std::string CsvField(const std::string& text) {
 }
 
 std::string IsoLocal(int64_t ms) {
+  // Whole seconds toward the past; the milliseconds from the remainder, as
+  // the seconds times 1000 do not fit for the earliest times a file holds.
   int64_t seconds = ms / 1000;
-  if (ms % 1000 < 0) --seconds;  // whole seconds toward the past
+  int millis = static_cast<int>(ms % 1000);
+  if (millis < 0) {
+    --seconds;
+    millis += 1000;
+  }
   const auto time = static_cast<std::time_t>(seconds);
   std::tm at{};
   if (localtime_r(&time, &at) == nullptr) return "";
@@ -69,8 +75,7 @@ std::string IsoLocal(int64_t ms) {
   }
   char text[96];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%s", at.tm_year + 1900,
-                at.tm_mon + 1, at.tm_mday, at.tm_hour, at.tm_min, at.tm_sec,
-                static_cast<int>(ms - seconds * 1000), zone);
+                at.tm_mon + 1, at.tm_mday, at.tm_hour, at.tm_min, at.tm_sec, millis, zone);
   return text;
 }
 

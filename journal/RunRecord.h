@@ -84,4 +84,12 @@ int64_t TypedKeys(const std::vector<KeyRecord>& keys, size_t entries);
 // Keys × 3,600,000 ÷ elapsed ms, truncated; 0 for a run of no time.
 int64_t KeysPerHour(int64_t keys, uint32_t elapsedMs);
 
+// Counts summed over runs come from the file: a sum past the largest figure
+// stays there instead of wrapping.
+inline int64_t SaturatingAdd(int64_t a, int64_t b) {
+  int64_t sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? INT64_MAX : INT64_MIN;
+}
+
 }  // namespace journal

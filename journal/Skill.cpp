@@ -135,7 +135,7 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
         const int64_t e = q.getColumn(1).getInt64();
         const int64_t m = q.getColumn(2).getInt64();
         if (e < 0 || m < 0) continue;  // a damaged summary counts for nothing
-        expected[*index] += e;
+        expected[*index] = SaturatingAdd(expected[*index], e);
         weightedExpected[*index] += weight * static_cast<double>(e);
         weightedMissed[*index] += weight * static_cast<double>(m);
       }

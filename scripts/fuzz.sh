@@ -5,7 +5,7 @@
 # leak or sanitizer report. Prints the executions of each target, summed over
 # its processes. FUZZ_TARGETS chooses targets (default all).
 #   scripts/fuzz.sh [build folder, default build-fuzz]
-#   FUZZ_SECONDS=1800 FUZZ_WORKERS=2 FUZZ_TARGETS="regread journalread" scripts/fuzz.sh
+#   FUZZ_SECONDS=1800 FUZZ_WORKERS=2 FUZZ_TARGETS="regread journalrows" scripts/fuzz.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build-fuzz}"
@@ -34,7 +34,7 @@ cmake -S . -B "$build" \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DTALLOWPAD_BUILD_FUZZERS=ON -DTALLOWPAD_BUILD_TESTS=OFF -DTALLOWPAD_WERROR=ON >/dev/null
-read -r -a targets <<<"${FUZZ_TARGETS:-strtoint strtofloat regread journalread journalfile}"
+read -r -a targets <<<"${FUZZ_TARGETS:-strtoint strtofloat regread journalread journalrows journalfile}"
 cmake --build "$build" -j"$jobs" --target "${targets[@]/#/fuzz_}" fuzz_journal_seeds
 
 # The journal fuzzers start from journals this build makes, so that their

@@ -234,6 +234,18 @@ TEST_F(AnalysisTest, keypad_map_sums_past_the_largest_figure_stay_there) {
   EXPECT_EQ(seven.mostTypedInsteadCount, INT64_MAX);
 }
 
+// "Nothing typed instead" in any form a file may hold (the empty text, the
+// empty blob something else wrote) is never named as what was typed.
+TEST_F(AnalysisTest, keypad_map_names_no_empty_key_typed_instead_in_any_form) {
+  Journal j(Path(), Journal::Mode::Write);
+  const int64_t run = j.Record(Run(1000, 0, 0, 0));
+  const std::string at = "INSERT INTO key_misses VALUES (" + std::to_string(run) + ", '7', ";
+  j.database().exec(at + "x'', 3); " + at + "'', 2); " + at + "'8', 1)");
+  const journal::KeyRate seven = journal::KeypadMap(j, {})[7];
+  EXPECT_EQ(seven.mostTypedInstead, "8");
+  EXPECT_EQ(seven.mostTypedInsteadCount, 1);
+}
+
 // Times of a pair from several runs are pooled, the median taken of them all
 // as within one run; a pair timed fewer than kMinTransitionSamples times is
 // not ranked, however slow.
@@ -358,6 +370,22 @@ TEST(PracticeSummaryTest, counts_the_practice_and_compares_the_newest_runs_with_
   const journal::PracticeSummary none = journal::Summarize({}, 100 * kDay);
   EXPECT_EQ(none.runs, 0u);
   EXPECT_EQ(none.recentCount, 0u);
+}
+
+// Start times at the ends of what a damaged file can hold lie ages from
+// now: practice, but in neither the last week nor the last 28 days.
+TEST(PracticeSummaryTest, start_times_ages_away_count_as_practice_but_not_as_recent) {
+  constexpr int64_t kNow = 1'765'880'000'000;
+  std::vector<journal::RunRow> runs(3);
+  runs[0].startedUtcMs = INT64_MIN;
+  runs[1].startedUtcMs = kNow - 1000;
+  runs[2].startedUtcMs = INT64_MAX;
+  for (journal::RunRow& run : runs) run.elapsedMs = 60'000;
+  const journal::PracticeSummary s = journal::Summarize(runs, kNow);
+  EXPECT_EQ(s.runs, 3u);
+  EXPECT_EQ(s.practiceMs, 180'000);
+  EXPECT_EQ(s.runsLastWeek, 1u);
+  EXPECT_EQ(s.runsLast28Days, 1u);
 }
 
 }  // namespace

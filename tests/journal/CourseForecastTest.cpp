@@ -109,6 +109,44 @@ TEST_F(CourseForecastTest, a_flat_line_too_few_runs_and_too_few_samples_are_told
   }
 }
 
+// A damaged start time at either end of what a file holds: the lines are
+// the same as in the first test (3 runs away), the pace a positive figure;
+// the date at that pace comes after the last run, or is none where it lies
+// beyond the times a journal holds.
+TEST_F(CourseForecastTest, start_times_at_the_ends_of_a_file_give_a_pace_and_no_date_past_them) {
+  struct Case {
+    const char* name;
+    int64_t first;
+    int64_t last;
+    bool date;
+  };
+  const Case cases[] = {
+      {"earliest first", INT64_MIN, kFirst + 4 * kDay, true},
+      {"latest last", kFirst, INT64_MAX, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Journal j(Path(), Journal::Mode::Write);
+    for (int run = 0; run < 5; ++run) {
+      const int64_t started = run == 0 ? c.first : run == 4 ? c.last : kFirst + run * kDay;
+      j.Record(RunOf(started, {Times(5, {"44", "44", {300}}), Times(5, {"66", "66", {300}}),
+                               Times(5, {"55", "55", {static_cast<uint32_t>(800 - 50 * run)}})}));
+    }
+    const journal::Skills skills = journal::KeySkills(j, journal::StoredGoal(j));
+    const GroupForecast f = journal::ForecastNextGroup(j, skills, journal::PlanCourse(skills));
+    ASSERT_EQ(f.outcome, GroupForecast::Outcome::InRuns);
+    EXPECT_EQ(f.runs, 3);
+    EXPECT_GT(f.runsPerDay, 0);
+    EXPECT_LT(f.runsPerDay, 1e-9);
+    ASSERT_EQ(f.dateUtcMs.has_value(), c.date);
+    if (c.date) {
+      EXPECT_GT(*f.dateUtcMs, c.last);
+    }
+  }
+}
+
 // With every group open, or keys the learner chose, there is no next group.
 TEST_F(CourseForecastTest, no_next_group_when_every_group_is_open_or_keys_are_chosen) {
   Journal j(Path(), Journal::Mode::Write);

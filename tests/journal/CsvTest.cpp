@@ -67,6 +67,11 @@ TEST(IsoLocalTest, writes_local_time_with_its_offset_from_utc) {
       {"America/New_York", 1782907200000, "2026-07-01T08:00:00.000-04:00"},
       // Local mean time, +08:05:43, has no offset ISO 8601 can write.
       {"Asia/Shanghai", -2208988800000, "1900-01-01T00:00:00.000Z"},
+      // The ends of what a file can hold: a damaged start time is written,
+      // never overflowed.
+      {"UTC", INT64_MIN, "-292275055-05-16T16:47:04.192+00:00"},
+      {"UTC", INT64_MIN + 191, "-292275055-05-16T16:47:04.383+00:00"},
+      {"UTC", INT64_MAX, "292278994-08-17T07:12:55.807+00:00"},
   };
   for (const Case& c : cases) {
     ZoneForScope zone(c.zone);

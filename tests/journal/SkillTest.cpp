@@ -1,3 +1,5 @@
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -198,6 +200,19 @@ TEST(StepWeightsTest, a_slow_step_weighs_as_many_times_as_it_is_slower_up_to_the
   EXPECT_DOUBLE_EQ(weights[2][3], 1.0);
   EXPECT_DOUBLE_EQ(weights[0][0], 1.0);
   EXPECT_DOUBLE_EQ(weights[4][4], 1.0);
+}
+
+// Counts come from the file; one written by something else may hold figures
+// that overflow when added over runs.
+TEST_F(SkillTest, expected_counts_past_the_largest_figure_stay_there) {
+  Journal j(Path(), Journal::Mode::Write);
+  for (const int64_t started : {1000, 2000}) {
+    const int64_t run = j.Record(SampleRun(started));
+    j.database().exec("UPDATE key_stats SET expected = 9223372036854775000 WHERE run = " +
+                      std::to_string(run) + " AND key = '4'");
+  }
+  const Skills skills = journal::KeySkills(j, journal::StoredGoal(j));
+  EXPECT_EQ(skills.keys[4].expected, INT64_MAX);
 }
 
 TEST_F(SkillTest, an_empty_journal_measures_no_key_and_names_no_weakest) {
