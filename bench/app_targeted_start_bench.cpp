@@ -72,7 +72,7 @@ void BM_PracticeStartTargetedAgainstSpecified(benchmark::State& state) {
   form.show();
   Settle();
   // As SetTargetedPractice wires it, over the chosen journal.
-  TargetedSource source([path] { return AimFromJournal(path); });
+  TargetedSource source(path);
   source.onStart = [&form](const TargetedAim& aim) { ShowFocusHint(*form.edtNum[0], aim.reason); };
 
   std::vector<double> specified, targeted;
