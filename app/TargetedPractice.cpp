@@ -86,6 +86,7 @@ std::string TargetedSource::PathNow() const {
 }
 
 void TargetedSource::Prepare() {
+  used_.reset();
   // One reading ahead at a time: the start finds out whether it still holds.
   if (ahead_.valid()) return;
   try {
@@ -114,6 +115,7 @@ void TargetedSource::StartRun(int32_t numKind, const std::string& decimalSeparat
     ++readsAtStart_;
   }
   aim_ = std::move(reading->aim);
+  used_ = std::move(reading);
   try {
     numbers_.emplace(numKind, aim_->aim, decimalSeparator);
   } catch (const TargetedError&) {

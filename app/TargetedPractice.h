@@ -75,6 +75,9 @@ class TargetedSource : public NumberSource {
   std::optional<TargetedAim> aim_;
   std::optional<TargetedNumbers> numbers_;
   std::future<std::unique_ptr<Reading>> ahead_;
+  // What the last run started from, let go at the next run's setting up:
+  // closing the journal is no part of a start.
+  std::unique_ptr<Reading> used_;
   int readsAtStart_ = 0;
 };
 
