@@ -5,7 +5,8 @@
 // user's, a generated one by default: make_journal PATH 10000 500) is read
 // while the dialog is open; the argument is how long the user takes to
 // press Enter once it is: 0 (at once, so the start may wait for the
-// reading) or 250 ms (a quick user).
+// reading) or 250 ms (a quick user); the second whether the run shows its
+// focus key in a balloon, as the program does (1), or not (0).
 //   TALLOWPAD_BENCH_JOURNAL=PATH app_targeted_start_bench
 #include <benchmark/benchmark.h>
 
@@ -113,9 +114,15 @@ void BM_PracticeStartAsMetTargetedAgainstSpecified(benchmark::State& state) {
   const int thinkMs = static_cast<int>(state.range(0));
   PracticeWindow window;
   TfrmMain& form = window.form;
-  // As SetTargetedPractice wires it, over the chosen journal.
+  // As SetTargetedPractice wires it, over the chosen journal; without the
+  // balloon naming the focus key when the second argument is 0, to tell its
+  // part.
   TargetedSource source(path);
-  source.onStart = [&form](const TargetedAim& aim) { ShowFocusHint(*form.edtNum[0], aim.reason); };
+  if (state.range(1) != 0) {
+    source.onStart = [&form](const TargetedAim& aim) {
+      ShowFocusHint(*form.edtNum[0], aim.reason);
+    };
+  }
 
   std::vector<double> specified, targeted;
   bool targetedFirst = false;
@@ -146,8 +153,10 @@ void BM_PracticeStartAsMetTargetedAgainstSpecified(benchmark::State& state) {
   state.SetLabel("focus " + source.FocusKey());
 }
 BENCHMARK(BM_PracticeStartAsMetTargetedAgainstSpecified)
-    ->Arg(0)
-    ->Arg(250)
+    ->ArgNames({"think_ms", "balloon"})
+    ->Args({0, 1})
+    ->Args({250, 1})
+    ->Args({250, 0})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);
