@@ -1,6 +1,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
@@ -10,8 +11,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "../DoubledDigits.h"
@@ -315,6 +319,47 @@ class TargetedPracticeTest : public QObject {
     QCOMPARE(balloon->text(), reason);
     const QChar focus = reason.at(5);
     for (const QString& target : Targets()) QVERIFY2(target.contains(focus), qPrintable(target));
+  }
+
+  // A run handed to the journal's writer just before is in the next run's
+  // aim even while the journal is still locked when that run is set up: the
+  // reading waits for the writer, and the start for the reading.
+  void the_run_just_handed_over_is_written_before_the_next_aim_is_read() {
+    journal::Journal(journal::JournalPath(), journal::Journal::Mode::Write)
+        .Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 800}, {'6', 300}}, 25));
+    SetTargetedPractice(*frmMain, true);
+    auto* source = dynamic_cast<TargetedSource*>(frmMain->practiceNumbers());
+    QVERIFY(source != nullptr);
+    AttachJournal(*frmMain);
+    // Another program holds the journal's write lock: the writer waits.
+    journal::Journal locker(journal::JournalPath(), journal::Journal::Mode::Write);
+    locker.Ask([](SQLite::Database& db) { db.exec("BEGIN IMMEDIATE"); });
+    StartPractice(QStringLiteral("2"));
+    TypeRow();
+    Script script;
+    script.OnModal(QStringLiteral("frmResult"), [](QWidget& dialog) { dialog.close(); });
+    clock_.now = frmMain->startTick + 2007;
+    QVERIFY(WaitFor([&] { return script.finished(); }));
+    QCOMPARE(JournalRunsSoFar().waiting(), 1);
+
+    const std::function<void(const TargetedAim&)> shown = source->onStart;
+    int waitingAtStart = -1;
+    source->onStart = [&](const TargetedAim& aim) {
+      waitingAtStart = JournalRunsSoFar().waiting();
+      shown(aim);
+    };
+    std::thread release([&locker] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      locker.Ask([](SQLite::Database& db) { db.exec("COMMIT"); });
+    });
+    StartPractice();
+    release.join();
+    source->onStart = shown;
+    DetachJournal(*frmMain);
+    QCOMPARE(waitingAtStart, 0);
+    QCOMPARE(source->aim()->aim.focus, 5);
+    QCOMPARE(journal::Journal(journal::JournalPath(), journal::Journal::Mode::Browse).Runs().size(),
+             size_t{2});
   }
 
   // A specified practice run opens no file of the journal and starts no
