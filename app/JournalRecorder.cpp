@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "Journal.h"
@@ -152,4 +153,15 @@ void FlushJournal() {
 
 JournalRuns JournalRunsSoFar() {
   return {runsHandedOver.load(), runsRecorded.load(), runsLost.load(), runsSwitchedOff.load()};
+}
+
+bool WaitForRunsWritten(std::chrono::milliseconds patience) {
+  // The counts are all there is to share with the writer safely from any
+  // thread: the writer itself belongs to the main thread.
+  const auto until = std::chrono::steady_clock::now() + patience;
+  while (JournalRunsSoFar().waiting() > 0) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
 }

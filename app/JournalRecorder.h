@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -74,3 +75,6 @@ struct JournalRuns {
   int waiting() const { return handedOver - recorded - lost - switchedOff; }
 };
 JournalRuns JournalRunsSoFar();
+// Waits, on any thread, until no run handed over so far waits any more, for
+// `patience` at most; gives whether none does.
+bool WaitForRunsWritten(std::chrono::milliseconds patience);

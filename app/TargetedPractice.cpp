@@ -1,11 +1,15 @@
 #include "TargetedPractice.h"
 
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <system_error>
+#include <utility>
 
 #include "Accessibility.h"
 #include "Journal.h"
+#include "JournalRecorder.h"
 #include "mainForm.h"
 
 namespace {
@@ -24,6 +28,10 @@ QString Reason(const journal::Skills& skills, const journal::CoursePlan& plan) {
                     .arg(std::lround(key.medianMs))
                     .arg(std::lround(skills.goal.MsPerKey()));
 }
+
+// How long a reading waits for the run this program handed to the journal
+// last: as long as a window waits for a lock.
+constexpr std::chrono::milliseconds kLastRunPatience = journal::Journal::kBusyTimeout;
 
 bool requested = false;
 
@@ -48,29 +56,83 @@ TargetedAim AimFromSkills(const journal::Skills& skills, const journal::KeyChoic
   return result;
 }
 
-TargetedAim AimFromJournal(const std::string& path) {
-  journal::Skills skills;
+namespace {
+
+// The aim from the skills read and the keys the learner chose, both of the
+// same moment of the journal; a choice that cannot be read is none.
+TargetedAim AimOf(const journal::SkillReading& reading) {
   journal::KeyChoice chosen{};
-  try {
-    if (!path.empty()) {
-      journal::Journal journal(path, journal::Journal::Mode::Browse);
-      skills = journal::KeySkills(journal, journal::StoredGoal(journal));
-      chosen = journal::StoredChoice(journal);
+  if (reading.journal() != nullptr) {
+    try {
+      chosen = journal::StoredChoice(*reading.journal());
+    } catch (const std::exception&) {
     }
-  } catch (const std::exception&) {
-    // Missing, locked or damaged: the course starts from its beginning.
-    skills = journal::Skills{};
-    chosen = {};
   }
-  return AimFromSkills(skills, chosen);
+  return AimFromSkills(reading.skills(), chosen);
 }
 
-TargetedSource::TargetedSource(AimReader read, uint64_t seed)
-    : read_(read ? std::move(read) : [] { return AimFromJournal(journal::JournalPath()); }),
-      random_(seed) {}
+}  // namespace
+
+TargetedAim AimFromJournal(const std::string& path) {
+  return AimOf(journal::SkillReading(path));
+}
+
+struct TargetedSource::Reading {
+  journal::SkillReading skills;
+  TargetedAim aim;
+};
+
+std::unique_ptr<TargetedSource::Reading> TargetedSource::Read(const std::string& path) {
+  // The run this program handed to the journal last belongs in the aim: it
+  // is waited for while the writer is at it, unless the journal stays locked.
+  WaitForRunsWritten(kLastRunPatience);
+  journal::SkillReading skills(path);
+  TargetedAim aim = AimOf(skills);
+  return std::make_unique<Reading>(Reading{std::move(skills), std::move(aim)});
+}
+
+TargetedSource::TargetedSource(std::string journalPath, uint64_t seed)
+    : journalPath_(std::move(journalPath)), random_(seed) {}
+
+TargetedSource::~TargetedSource() {
+  if (ahead_.valid()) ahead_.wait();
+}
+
+std::string TargetedSource::PathNow() const {
+  return journalPath_.empty() ? journal::JournalPath() : journalPath_;
+}
+
+void TargetedSource::Prepare() {
+  used_.reset();
+  // One reading ahead at a time: the start finds out whether it still holds.
+  if (ahead_.valid()) return;
+  try {
+    ahead_ = std::async(std::launch::async, &TargetedSource::Read, PathNow());
+  } catch (const std::system_error&) {
+    // No thread to be had: the start reads the journal itself.
+  }
+}
+
+bool TargetedSource::ReadAheadDone() const {
+  return ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 void TargetedSource::StartRun(int32_t numKind, const std::string& decimalSeparator) {
-  aim_ = read_();
+  const std::string path = PathNow();
+  std::unique_ptr<Reading> reading;
+  if (ahead_.valid()) {
+    try {
+      reading = ahead_.get();
+    } catch (const std::exception&) {
+      // A reading that failed is done again here.
+    }
+  }
+  if (!reading || reading->skills.path() != path || !reading->skills.Current()) {
+    reading = Read(path);
+    ++readsAtStart_;
+  }
+  aim_ = std::move(reading->aim);
+  used_ = std::move(reading);
   try {
     numbers_.emplace(numKind, aim_->aim, decimalSeparator);
   } catch (const TargetedError&) {

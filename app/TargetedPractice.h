@@ -3,6 +3,8 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -32,29 +34,52 @@ TargetedAim AimFromJournal(const std::string& path);
 // The same from skills and a choice already at hand.
 TargetedAim AimFromSkills(const journal::Skills& skills, const journal::KeyChoice& chosen = {});
 
-// The numbers of targeted practice runs: each start reads the journal anew
-// and tells `onStart` what the run aims at.
+// The numbers of targeted practice runs, aimed at the journal's state at
+// each run's start. The journal is read on a thread of its own while the
+// practice time dialog is open; the start takes that reading when nothing
+// was committed to the journal since, waits for it when it is still going,
+// and reads the journal itself otherwise. Each start tells `onStart` what
+// the run aims at.
 class TargetedSource : public NumberSource {
  public:
-  using AimReader = std::function<TargetedAim()>;
-  // `read` gives each run's aim; the user's journal unless a test says
-  // otherwise. One seed gives the same numbers in every program.
-  explicit TargetedSource(AimReader read = {}, uint64_t seed = 1);
+  // Reads the journal at `journalPath`; the user's journal, wherever it is
+  // at each reading, when that is empty. One seed gives the same numbers in
+  // every program.
+  explicit TargetedSource(std::string journalPath = {}, uint64_t seed = 1);
+  // Waits for a reading still going.
+  ~TargetedSource() override;
+  TargetedSource(const TargetedSource&) = delete;
+  TargetedSource& operator=(const TargetedSource&) = delete;
 
   std::function<void(const TargetedAim&)> onStart;
 
+  void Prepare() override;
   void StartRun(int32_t numKind, const std::string& decimalSeparator) override;
   std::string NextNumber() override;
   std::string FocusKey() const override;
 
   // The aim of the run going (or the last one).
   const std::optional<TargetedAim>& aim() const { return aim_; }
+  // Whether a reading started ahead of the next run is done.
+  bool ReadAheadDone() const;
+  // How many starts read the journal themselves: none was read ahead, or
+  // the journal changed after it was.
+  int readsAtStart() const { return readsAtStart_; }
 
  private:
-  AimReader read_;
+  struct Reading;
+  static std::unique_ptr<Reading> Read(const std::string& path);
+  std::string PathNow() const;
+
+  std::string journalPath_;
   TargetedRandom random_;
   std::optional<TargetedAim> aim_;
   std::optional<TargetedNumbers> numbers_;
+  std::future<std::unique_ptr<Reading>> ahead_;
+  // What the last run started from, let go at the next run's setting up:
+  // closing the journal is no part of a start.
+  std::unique_ptr<Reading> used_;
+  int readsAtStart_ = 0;
 };
 
 // Switches targeted practice on or off for the main window's practice runs

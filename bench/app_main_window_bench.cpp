@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -20,8 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "Application.h"
-#include "Fonts.h"
+#include "AppBench.h"
 #include "Forms.h"
 #include "JournalRecorder.h"
 #include "QtPorts.h"
@@ -30,13 +28,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// The run's clock stands still, so a run never ends while it is measured.
-class StillClock : public MilliClock {
- public:
-  uint32_t Now() override { return 1000; }
-};
+using appbench::Clock;
+using appbench::Median;
+using appbench::Percentile;
+using appbench::Settle;
+using appbench::StillClock;
 
 // Counts the paint events each widget receives.
 class PaintCounter : public QObject {
@@ -58,11 +54,6 @@ class PaintCounter : public QObject {
   }
   std::map<const QObject*, int> paints;
 };
-
-void Settle() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::processEvents();
-}
 
 // The main window alone, shown, a test run going with the clock held; with
 // an observer, it hears the run from its start.
@@ -92,19 +83,6 @@ struct IdleWindow {
     Settle();
   }
 };
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double Percentile(std::vector<double> values, double fraction) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
-}
 
 // Types every target into its box and confirms it, box after box, the way a
 // user does; gives the keys one at a time.
@@ -368,16 +346,5 @@ BENCHMARK(BM_CreateForms)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The runs load and seed the practice settings: never the user's own.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-  qputenv("XDG_DATA_HOME", (config.path() + QStringLiteral("/data")).toLocal8Bit());
-  TApplication app(argc, argv);
-  SetUpFonts();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return appbench::RunBenchmarks(argc, argv);
 }

@@ -486,11 +486,21 @@ void Journal::RequireWritable() const {
                        ": written by a later version of tallowpad (or opened for reading); it is "
                        "left as it is");
   }
-  if (inMemory_) return;
-  struct stat now {};
-  if (stat(path_.c_str(), &now) != 0 || now.st_dev != device_ || now.st_ino != inode_) {
+  if (!AtPath()) {
     throw JournalMoved("journal " + path_ + ": the file was moved or deleted since it was opened");
   }
+}
+
+bool Journal::AtPath() const {
+  if (inMemory_) return true;
+  struct stat now {};
+  return stat(path_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_;
+}
+
+int64_t Journal::ChangeMark() {
+  int64_t mark = 0;
+  Ask([&](SQLite::Database& db) { mark = db.execAndGet("PRAGMA data_version").getInt64(); });
+  return mark;
 }
 
 void Journal::Ask(const std::function<void(SQLite::Database&)>& body) {

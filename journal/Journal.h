@@ -124,6 +124,13 @@ class Journal {
   Journal& operator=(const Journal&) = delete;
 
   bool writable() const { return writable_; }
+  // Whether the path still names the file opened; always for a journal in
+  // memory.
+  bool AtPath() const;
+  // A figure that moves whenever another connection, of this program or
+  // another, has committed a change to the file (a run, a setting) since it
+  // was last asked; this connection's own changes leave it where it is.
+  int64_t ChangeMark();
   // The database's bytes as they are now, as its file would hold them.
   std::string Image();
   int32_t version() const { return version_; }

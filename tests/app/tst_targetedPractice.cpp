@@ -1,3 +1,7 @@
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +11,11 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "../DoubledDigits.h"
@@ -41,9 +49,13 @@ class TargetedPracticeTest : public QObject {
     return texts;
   }
 
-  void StartPractice(const QString& seconds = QStringLiteral("60")) {
+  // Starts a practice run of `seconds`; `whileAsked` runs while the practice
+  // time dialog is open, before it is confirmed.
+  void StartPractice(const QString& seconds = QStringLiteral("60"),
+                     const std::function<void()>& whileAsked = {}) {
     Script script;
     script.OnModal(QStringLiteral("frmTime"), [&](QWidget&) {
+      if (whileAsked) whileAsked();
       frmTime->cbxTime->setEditText(seconds);
       QTest::mouseClick(frmTime->btnConfirm, Qt::LeftButton);
     });
@@ -308,6 +320,121 @@ class TargetedPracticeTest : public QObject {
         .SetSetting(journal::kChosenKeysSetting, 0);
     QCOMPARE(open(AimFromJournal(path)), QStringLiteral("456"));
     QCOMPARE(AimFromJournal(path).aim.focus, 5);
+  }
+
+  // The home row measured, 5 slow: the journal is read while the practice
+  // time dialog is open. A run recorded meanwhile (6 now slowest) is in the
+  // aim all the same: the start finds the journal changed and reads it
+  // again; otherwise the start takes what was read ahead.
+  void the_aim_is_the_journals_at_the_runs_start_data() {
+    QTest::addColumn<bool>("recordedMeanwhile");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("readsAtStart");
+    QTest::newRow("nothing recorded meanwhile")
+        << false << QStringLiteral("本轮重点：5，最近中位 800 毫秒，目标 450 毫秒") << 0;
+    QTest::newRow("a run recorded meanwhile")
+        << true << QStringLiteral("本轮重点：6，最近中位 2000 毫秒，目标 450 毫秒") << 1;
+  }
+  void the_aim_is_the_journals_at_the_runs_start() {
+    QFETCH(bool, recordedMeanwhile);
+    QFETCH(QString, reason);
+    QFETCH(int, readsAtStart);
+    journal::Journal(journal::JournalPath(), journal::Journal::Mode::Write)
+        .Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 800}, {'6', 300}}, 25));
+    SetTargetedPractice(*frmMain, true);
+    auto* source = dynamic_cast<TargetedSource*>(frmMain->practiceNumbers());
+    QVERIFY(source != nullptr);
+    const int readsBefore = source->readsAtStart();
+    bool readAhead = false;
+    StartPractice(QStringLiteral("60"), [&] {
+      readAhead = QTest::qWaitFor([&] { return source->ReadAheadDone(); }, 5000);
+      if (recordedMeanwhile) {
+        journal::Journal(journal::JournalPath(), journal::Journal::Mode::Write)
+            .Record(DoubledDigitsRun(1765880100000, {{'4', 300}, {'5', 300}, {'6', 2000}}, 25));
+      }
+    });
+    QVERIFY(readAhead);
+    QVERIFY(frmMain->DrawsFromPracticeSource());
+    QCOMPARE(source->readsAtStart() - readsBefore, readsAtStart);
+    QCOMPARE(source->aim()->reason, reason);
+    auto* balloon = qobject_cast<QLabel*>(FocusHint());
+    QVERIFY(balloon != nullptr);
+    QCOMPARE(balloon->text(), reason);
+    const QChar focus = reason.at(5);
+    for (const QString& target : Targets()) QVERIFY2(target.contains(focus), qPrintable(target));
+  }
+
+  // A run handed to the journal's writer just before is in the next run's
+  // aim even while the journal is still locked when that run is set up: the
+  // reading waits for the writer, and the start for the reading.
+  void the_run_just_handed_over_is_written_before_the_next_aim_is_read() {
+    journal::Journal(journal::JournalPath(), journal::Journal::Mode::Write)
+        .Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 800}, {'6', 300}}, 25));
+    SetTargetedPractice(*frmMain, true);
+    auto* source = dynamic_cast<TargetedSource*>(frmMain->practiceNumbers());
+    QVERIFY(source != nullptr);
+    AttachJournal(*frmMain);
+    // Another program holds the journal's write lock: the writer waits.
+    journal::Journal locker(journal::JournalPath(), journal::Journal::Mode::Write);
+    locker.Ask([](SQLite::Database& db) { db.exec("BEGIN IMMEDIATE"); });
+    StartPractice(QStringLiteral("2"));
+    TypeRow();
+    Script script;
+    script.OnModal(QStringLiteral("frmResult"), [](QWidget& dialog) { dialog.close(); });
+    clock_.now = frmMain->startTick + 2007;
+    QVERIFY(WaitFor([&] { return script.finished(); }));
+    QCOMPARE(JournalRunsSoFar().waiting(), 1);
+
+    const std::function<void(const TargetedAim&)> shown = source->onStart;
+    int waitingAtStart = -1;
+    source->onStart = [&](const TargetedAim& aim) {
+      waitingAtStart = JournalRunsSoFar().waiting();
+      shown(aim);
+    };
+    std::thread release([&locker] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      locker.Ask([](SQLite::Database& db) { db.exec("COMMIT"); });
+    });
+    StartPractice();
+    release.join();
+    source->onStart = shown;
+    DetachJournal(*frmMain);
+    QCOMPARE(waitingAtStart, 0);
+    QCOMPARE(source->aim()->aim.focus, 5);
+    QCOMPARE(journal::Journal(journal::JournalPath(), journal::Journal::Mode::Browse).Runs().size(),
+             size_t{2});
+  }
+
+  // A specified practice run opens no file of the journal and starts no
+  // thread, while the dialog is open or after; a targeted one, for contrast,
+  // reads the journal.
+  void a_specified_practice_run_reads_nothing_and_starts_no_thread() {
+    journal::Journal(journal::JournalPath(), journal::Journal::Mode::Write)
+        .Record(DoubledDigitsRun(1765880000000, {{'4', 300}}, 25));
+    const QString folder = QFileInfo(QString::fromStdString(journal::JournalPath())).path();
+    auto threads = [] { return QDir(QStringLiteral("/proc/self/task")).count(); };
+    for (bool targeted : {false, true}) {
+      const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+      QVERIFY(watch >= 0);
+      QVERIFY(inotify_add_watch(watch, QFile::encodeName(folder).constData(),
+                                IN_OPEN | IN_ACCESS | IN_CREATE) >= 0);
+      SetTargetedPractice(*frmMain, targeted);
+      const uint before = threads();
+      uint whileAsked = 0;
+      StartPractice(QStringLiteral("60"), [&] { whileAsked = threads(); });
+      const uint after = threads();
+      char events[4096];
+      const ssize_t got = read(watch, events, sizeof events);
+      close(watch);
+      QCOMPARE(frmMain->DrawsFromPracticeSource(), targeted);
+      if (!targeted) {
+        QCOMPARE(got, ssize_t{-1});
+        QCOMPARE(whileAsked, before);
+        QCOMPARE(after, before);
+      } else {
+        QVERIFY(got > 0);
+      }
+    }
   }
 
   // The journal window's 针对练习 starts the drill it finds from its own

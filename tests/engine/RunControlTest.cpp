@@ -302,12 +302,20 @@ TEST(FormActivateTest, with_a_test_choice_starts_the_run_then_updates_once_more)
 
 namespace {
 
-// Hands out "t1", "t2", ... and notes what it was told at each start.
+// Hands out "t1", "t2", ... and notes what it was told at each start; with
+// a log, notes there when it is prepared and started.
 struct CountingSource : NumberSource {
   std::vector<std::string> starts;
+  int prepares = 0;
   int next = 0;
+  EventLog* log = nullptr;
+  void Prepare() override {
+    ++prepares;
+    if (log != nullptr) log->Add("source prepared");
+  }
   void StartRun(int32_t numKind, const std::string& separator) override {
     starts.push_back(std::to_string(numKind) + separator);
+    if (log != nullptr) log->Add("source started");
   }
   std::string NextNumber() override { return "t" + std::to_string(++next); }
 };
@@ -358,4 +366,22 @@ TEST(PracticeNumbersTest, a_practice_run_draws_from_the_source_and_leaves_the_st
   EXPECT_FALSE(rig.drill.DrawsFromPracticeSource());
   EXPECT_EQ(source.starts.size(), 1u);
   EXPECT_EQ(TargetTexts(rig), kFirstRow);
+}
+
+TEST(PracticeNumbersTest, the_source_is_prepared_while_the_length_is_asked_and_started_after_it) {
+  Stored rig;
+  CountingSource source;
+  source.log = &rig.log;
+  rig.drill.SetPracticeNumbers(&source);
+  rig.dialogs.whileTimeDialogOpen = [&] { EXPECT_EQ(source.starts.size(), 0u); };
+  rig.drill.StartExercise();
+  ASSERT_GE(rig.log.entries.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(rig.log.entries.begin(), rig.log.entries.begin() + 5),
+            (std::vector<std::string>{"load settings", "source prepared", "time dialog", "clock",
+                                      "source started"}));
+
+  // A test run neither prepares the source nor starts it.
+  rig.drill.StartTest();
+  EXPECT_EQ(source.prepares, 1);
+  EXPECT_EQ(source.starts.size(), 1u);
 }

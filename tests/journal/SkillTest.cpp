@@ -1,6 +1,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -234,6 +237,87 @@ TEST_F(SkillTest, the_stored_goal_is_read_with_the_usual_figures_when_never_set)
   EXPECT_EQ(set.keystrokesPerHour, 12000);
   EXPECT_EQ(set.accuracy, 95);
   EXPECT_DOUBLE_EQ(set.MsPerKey(), 300);
+}
+
+// What happens to the journal after its skills were read, and whether the
+// reading still holds: only what others commit to the file, or another file
+// at the path, puts it out of date.
+TEST_F(SkillTest, a_skill_reading_holds_until_a_change_is_committed_or_the_file_is_another) {
+  struct Case {
+    const char* name;
+    std::function<void(JournalTest&)> after;
+    bool current;
+  };
+  const std::vector<Case> cases{
+      {"nothing", [](JournalTest&) {}, true},
+      {"read by another connection",
+       [](JournalTest& t) {
+         Journal other(t.Path(), Journal::Mode::Browse);
+         EXPECT_EQ(other.Runs().size(), 1u);
+         EXPECT_FALSE(journal::KeySkills(other, journal::StoredGoal(other)).weakest);
+       },
+       true},
+      {"a run recorded",
+       [](JournalTest& t) {
+         Journal(t.Path(), Journal::Mode::Write).Record(SampleRun(1765880100000));
+       },
+       false},
+      {"a run recorded by another program",
+       [](JournalTest& t) {
+         EXPECT_EQ(InChildReporting(
+                       t.root_,
+                       [&t] {
+                         Journal(t.Path(), Journal::Mode::Write).Record(SampleRun(1765880100000));
+                         return std::string();
+                       }),
+                   "");
+       },
+       false},
+      {"the goal changed",
+       [](JournalTest& t) {
+         Journal(t.Path(), Journal::Mode::Write).SetSetting(journal::kGoalRateSetting, 9000);
+       },
+       false},
+      {"replaced by a copy of itself",
+       [](JournalTest& t) {
+         WriteFile(t.Path() + ".copy", ReadFile(t.Path()));
+         std::filesystem::rename(t.Path() + ".copy", t.Path());
+       },
+       false},
+      {"deleted", [](JournalTest& t) { std::filesystem::remove(t.Path()); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Folder());
+    Journal(Path(), Journal::Mode::Write).Record(SampleRun());
+    journal::SkillReading reading(Path());
+    EXPECT_EQ(reading.path(), Path());
+    // The 9 of "49" and the 6 of "86" are timed.
+    EXPECT_EQ(reading.skills().keys[9].samples, 1u);
+    EXPECT_EQ(reading.skills().keys[6].samples, 1u);
+    c.after(*this);
+    EXPECT_EQ(reading.Current(), c.current);
+    // Asking again changes nothing.
+    EXPECT_EQ(reading.Current(), c.current);
+  }
+}
+
+TEST_F(SkillTest, a_reading_of_no_journal_holds_until_one_is_made) {
+  journal::SkillReading none(Path());
+  EXPECT_FALSE(none.skills().weakest);
+  for (const KeySkill& s : none.skills().keys) EXPECT_EQ(s.samples, 0u) << s.key;
+  EXPECT_TRUE(none.Current());
+  Journal(Path(), Journal::Mode::Write).Record(SampleRun());
+  EXPECT_FALSE(none.Current());
+
+  // A file that is no journal reads as none, until it is changed.
+  std::filesystem::remove(Path());
+  WriteFile(Path(), "not a journal");
+  journal::SkillReading damaged(Path());
+  EXPECT_FALSE(damaged.skills().weakest);
+  EXPECT_TRUE(damaged.Current());
+  WriteFile(Path(), "not a journal either");
+  EXPECT_FALSE(damaged.Current());
 }
 
 }  // namespace
