@@ -99,9 +99,8 @@ CoursePanel::CoursePanel(QWidget* parent) : QGroupBox(QStringLiteral("课程"), 
   connect(btnTargeted_, &QPushButton::clicked, this, &CoursePanel::StartClick);
 }
 
-void CoursePanel::Show(journal::Journal& journal, const journal::SkillGoal& goal) {
+void CoursePanel::Show(journal::Journal& journal, const journal::Skills& skills) {
   try {
-    const journal::Skills skills = journal::KeySkills(journal, goal);
     const journal::CoursePlan plan = journal::PlanCourse(skills);
     const journal::GroupForecast forecast = journal::ForecastNextGroup(journal, skills, plan);
     const auto& groups = journal::CourseGroups();

@@ -18,8 +18,10 @@ class CoursePanel : public QGroupBox {
  public:
   explicit CoursePanel(QWidget* parent = nullptr);
 
-  // Reads the course from the journal against `goal`.
-  void Show(journal::Journal& journal, const journal::SkillGoal& goal);
+  // The course of `skills`, the keys' skills over every run (as the drill
+  // aims a targeted run), and when its next group opens, read from
+  // `journal`.
+  void Show(journal::Journal& journal, const journal::Skills& skills);
 
   // What the button does; by default it starts the drill with --targeted.
   // False when it could not.

@@ -74,10 +74,12 @@ KeypadPanel::~KeypadPanel() {
 
 void KeypadPanel::Show(const JournalSelection& selection) {
   keypad_->SetRates(journal::KeypadMap(selection.journal, selection.filter));
-  keypad_->SetSkills(journal::KeySkills(selection.journal,
-                                        {selection.goal.keysPerHour, selection.goal.accuracy}, {},
-                                        selection.filter));
+  keypad_->SetSkills(selection.skills);
   Count(selection.path, selection.filter);
+}
+
+void KeypadPanel::ShowSkills(const journal::Skills& skills) {
+  keypad_->SetSkills(skills);
 }
 
 void KeypadPanel::Count(const std::string& path, const journal::RunFilter& filter) {

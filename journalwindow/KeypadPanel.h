@@ -14,6 +14,8 @@ class KeypadPanel : public JournalPanel {
   explicit KeypadPanel(QWidget* parent = nullptr);
   ~KeypadPanel() override;
   void Show(const JournalSelection& selection) override;
+  // The keys' speed against another goal.
+  void ShowSkills(const journal::Skills& skills);
 
  private:
   // The keypad's share reads every key of the runs, the slowest transitions
