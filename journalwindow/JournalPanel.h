@@ -11,11 +11,10 @@
 
 // One filtered read of the journal, shown by every panel of the window: the
 // runs of the filter, oldest first, their trend, the keys' skills over the
-// newest of them and the goal. A panel that needs more (the keypad's rates)
-// asks `journal` with `filter`.
+// newest of them and the goal. A panel that needs more (the keypad's rates
+// and counts) reads it on a thread of its own, over a connection of its own
+// to `path`, with `filter`: the window's connection stays free.
 struct JournalSelection {
-  journal::Journal& journal;
-  // For a thread's own connection: the window's stays free.
   std::string path;
   journal::RunFilter filter;
   std::vector<journal::RunRow> runs;

@@ -333,8 +333,7 @@ JournalSelection TfrmJournal::Selection() {
   const journal::RunFilter filter = runs_->Filter();
   std::vector<journal::RunRow> shown = RunsOf(filter, runs_->Runs());
   std::vector<journal::TrendPoint> trend = journal::Trend(shown, TrendChart::kMedianWindow);
-  return JournalSelection{*journal_,
-                          path_,
+  return JournalSelection{path_,
                           filter,
                           std::move(shown),
                           std::move(trend),
