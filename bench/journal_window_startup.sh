@@ -10,10 +10,10 @@
 #
 # Environment: RUNS (counted runs of each, default 10); JOURNAL (the
 # generated file, made with make_journal when missing; default
-# /var/tmp/tallowpad-bench/journal-10000x500.sqlite). The window reads
-# everything it shows before it is mapped, so the time to the map is the
-# time to a filled window; its first paint follows in the same event loop
-# turn. Memory is VmRSS 3 s after the map.
+# /var/tmp/tallowpad-bench/journal-10000x500.sqlite). The window maps with
+# the runs, the chart, the summary and the course; the keypad map's rates,
+# the keypad's share and the slowest transitions come later from a thread
+# (journal_window_open times those). Memory is VmRSS 3 s after the map.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

@@ -54,6 +54,7 @@ struct RunFilter {
   // The key a targeted run aimed at ("0".."9", "."); none means any run,
   // the empty text the runs that aimed at no key.
   std::optional<std::string> focusKey;
+  bool operator==(const RunFilter&) const = default;
 };
 
 // A run as the journal gives it back, without its entries and keys.

@@ -145,9 +145,6 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
   }
 
   Skills skills;
-  skills.goal = goal;
-  const double goalMs = goal.MsPerKey();
-  const double goalErrors = (100.0 - goal.accuracy) / 100.0;
   for (size_t k = 0; k < kSkillKeys; ++k) {
     KeySkill& s = skills.keys[k];
     s.key = k < 10 ? std::string(1, static_cast<char>('0' + k)) : ".";
@@ -159,12 +156,8 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
     s.medianMs = WeightedMedian(samples[k]);
     // "missed" counts every occurrence not typed as wanted, never more than
     // were expected.
-    const double errors = std::min(1.0, weightedMissed[k] / weightedExpected[k]);
-    s.accuracy = 1.0 - errors;
-    s.speedRatio = s.medianMs > 0 ? goalMs / s.medianMs : std::numeric_limits<double>::infinity();
-    s.accuracyRatio = errors > 0 ? goalErrors / errors : std::numeric_limits<double>::infinity();
-    s.score = std::min(s.speedRatio, s.accuracyRatio);
-    if (!skills.weakest || s.score < skills.keys[*skills.weakest].score) skills.weakest = k;
+    s.errorRate = std::min(1.0, weightedMissed[k] / weightedExpected[k]);
+    s.accuracy = 1.0 - s.errorRate;
   }
   for (size_t from = 0; from < kSkillKeys; ++from) {
     for (size_t to = 0; to < kSkillKeys; ++to) {
@@ -173,6 +166,23 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
       step.measured = step.samples >= options.minSamples && step.samples > 0;
       if (step.measured) step.medianMs = WeightedMedian(stepSamples[from][to]);
     }
+  }
+  return Rescored(std::move(skills), goal);
+}
+
+Skills Rescored(Skills skills, const SkillGoal& goal) {
+  skills.goal = goal;
+  skills.weakest.reset();
+  const double goalMs = goal.MsPerKey();
+  const double goalErrors = (100.0 - goal.accuracy) / 100.0;
+  for (size_t k = 0; k < kSkillKeys; ++k) {
+    KeySkill& s = skills.keys[k];
+    if (!s.measured) continue;
+    s.speedRatio = s.medianMs > 0 ? goalMs / s.medianMs : std::numeric_limits<double>::infinity();
+    s.accuracyRatio =
+        s.errorRate > 0 ? goalErrors / s.errorRate : std::numeric_limits<double>::infinity();
+    s.score = std::min(s.speedRatio, s.accuracyRatio);
+    if (!skills.weakest || s.score < skills.keys[*skills.weakest].score) skills.weakest = k;
   }
   return skills;
 }

@@ -57,6 +57,7 @@ struct KeySkill {
   // The rest is meaningful only when measured.
   double medianMs = 0;       // weighted median time from the previous key of the entry
   double accuracy = 0;       // 0..1, weighted
+  double errorRate = 0;      // 1 - accuracy, as summed (the goal's share compares to it)
   double speedRatio = 0;     // goal time / median time: 1 at the goal, more when faster
   double accuracyRatio = 0;  // goal error rate / error rate; infinite with no error
   double score = 0;          // the smaller ratio: 1 or more when the key is at the goal
@@ -98,6 +99,11 @@ std::optional<size_t> SummaryKeyIndex(const std::string& key);
 // per-key summaries that were not missed, over the runs that gave its times.
 Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& options = {},
                  const RunFilter& filter = {});
+
+// `skills` scored against `goal`: each measured key's ratios and score, the
+// weakest key and the goal, from the times and rates already read, which
+// stay as they are. KeySkills scores what it reads with this.
+Skills Rescored(Skills skills, const SkillGoal& goal);
 
 // The skill per key of the journal at a path, against its stored goal, as
 // read at one moment; and whether the journal is still as it was then, which

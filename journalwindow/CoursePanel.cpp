@@ -117,11 +117,10 @@ CoursePanel::CoursePanel(QWidget* parent) : QGroupBox(QStringLiteral("课程"), 
   connect(btnCourse_, &QPushButton::clicked, this, &CoursePanel::CourseAsked);
 }
 
-void CoursePanel::Show(journal::Journal& journal, const journal::SkillGoal& goal,
+void CoursePanel::Show(journal::Journal& journal, const journal::Skills& skills,
                        const journal::KeyChoice& chosen) {
   btnCourse_->setVisible(journal::AnyChosen(chosen));
   try {
-    const journal::Skills skills = journal::KeySkills(journal, goal);
     if (journal::AnyChosen(chosen)) {
       const journal::CoursePlan plan = journal::PlanChosen(skills, chosen);
       std::vector<size_t> keys;

@@ -20,9 +20,10 @@ class CoursePanel : public QGroupBox {
  public:
   explicit CoursePanel(QWidget* parent = nullptr);
 
-  // Reads the course, or the keys `chosen` if any, from the journal against
-  // `goal`.
-  void Show(journal::Journal& journal, const journal::SkillGoal& goal,
+  // The course of `skills`, the keys' skills over every run (as the drill
+  // aims a targeted run), or the keys `chosen` if any, and when the course's
+  // next group opens, read from `journal`.
+  void Show(journal::Journal& journal, const journal::Skills& skills,
             const journal::KeyChoice& chosen = {});
 
   // What the button does; by default it starts the drill with --targeted.

@@ -7,18 +7,21 @@
 #include "Analysis.h"
 #include "Forecast.h"
 #include "Journal.h"
+#include "Skill.h"
 
 // One filtered read of the journal, shown by every panel of the window: the
-// runs of the filter, oldest first, their trend and the goal. A panel that
-// needs more than the runs (the keypad's keys) asks `journal` with `filter`.
+// runs of the filter, oldest first, their trend, the keys' skills over the
+// newest of them and the goal. A panel that needs more (the keypad's rates
+// and counts) reads it on a thread of its own, over a connection of its own
+// to `path`, with `filter`: the window's connection stays free.
 struct JournalSelection {
-  journal::Journal& journal;
-  // For a thread's own connection: the window's stays free.
   std::string path;
   journal::RunFilter filter;
   std::vector<journal::RunRow> runs;
   std::vector<journal::TrendPoint> trend;
   Goal goal;
+  // Scored against `goal`.
+  journal::Skills skills;
 };
 
 // The runs of `from` that `filter` keeps, in their order.

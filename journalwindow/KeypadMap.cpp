@@ -399,6 +399,7 @@ void KeypadMap::focusOutEvent(QFocusEvent* event) {
 }
 
 void KeypadMap::SetRates(const std::vector<journal::KeyRate>& rates) {
+  ratesUnknown_.clear();
   for (Key& key : keys_) {
     key.practised = false;
     key.rate = {};
@@ -413,6 +414,12 @@ void KeypadMap::SetRates(const std::vector<journal::KeyRate>& rates) {
   }
   setAccessibleDescription(Summary());
   update();
+}
+
+void KeypadMap::SetRatesUnknown(const QString& why) {
+  SetRates({});
+  ratesUnknown_ = why;
+  setAccessibleDescription(Summary());
 }
 
 void KeypadMap::SetSkills(const std::optional<journal::Skills>& skills) {
@@ -496,6 +503,7 @@ QString KeypadMap::RatedText(const QString& label) const {
         .arg(std::lround(goalMs))
         .arg(skill->samples);
   }
+  if (!ratesUnknown_.isEmpty()) return QStringLiteral("%1：%2").arg(label, ratesUnknown_);
   if (!key->practised) return QStringLiteral("%1：还没有练过").arg(label);
   if (!key->Rated()) {
     return QStringLiteral("%1：样本不足，%2 次中错 %3 次（满 %4 次才评定）")

@@ -58,6 +58,8 @@ class KeypadMap : public QWidget {
   // The rates of "0" to "9" and "."; keys not in `rates` count as never
   // typed.
   void SetRates(const std::vector<journal::KeyRate>& rates);
+  // The rates are not known: each key says `why` ("正在统计…") instead.
+  void SetRatesUnknown(const QString& why);
   // Each key's time and the goal's time per key; none while not known.
   void SetSkills(const std::optional<journal::Skills>& skills);
   void SetView(KeypadView view);
@@ -118,6 +120,8 @@ class KeypadMap : public QWidget {
   void Described(const QString& label);
   std::vector<Key> keys_;
   std::optional<journal::Skills> skills_;
+  // Said of every key while its rate is not known; empty once it is.
+  QString ratesUnknown_;
   KeypadView view_ = KeypadView::Errors;
   journal::KeyChoice chosen_{};
   int row_ = 0;

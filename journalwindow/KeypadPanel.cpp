@@ -73,23 +73,30 @@ KeypadPanel::~KeypadPanel() {
 }
 
 void KeypadPanel::Show(const JournalSelection& selection) {
-  keypad_->SetRates(journal::KeypadMap(selection.journal, selection.filter));
-  keypad_->SetSkills(journal::KeySkills(selection.journal,
-                                        {selection.goal.keysPerHour, selection.goal.accuracy}, {},
-                                        selection.filter));
+  keypad_->SetSkills(selection.skills);
   Count(selection.path, selection.filter);
+}
+
+void KeypadPanel::ShowSkills(const journal::Skills& skills) {
+  keypad_->SetSkills(skills);
 }
 
 void KeypadPanel::Count(const std::string& path, const journal::RunFilter& filter) {
   if (counter_ != nullptr) counter_->wait();
   delete std::exchange(counter_, nullptr);
   SetCounts(QStringLiteral("小键盘输入的数字：正在统计…"), QStringLiteral("正在统计…"));
+  keypad_->SetRatesUnknown(QStringLiteral("正在统计…"));
   const int asked = ++asked_;
   QPointer<KeypadPanel> panel(this);
   counter_ = QThread::create([panel, asked, path, filter] {
     QString text, transitions;
+    bool rated = false;
     try {
       journal::Journal j(path, journal::Journal::Mode::Browse);
+      QMetaObject::invokeMethod(qApp, [panel, asked, rates = journal::KeypadMap(j, filter)] {
+        if (panel && panel->asked_ == asked) panel->keypad_->SetRates(rates);
+      });
+      rated = true;
       transitions = TransitionsText(j, filter, kTransitionsShown);
       const auto [keypad, all] = KeypadDigits(j, filter);
       text = all == 0 ? QStringLiteral("小键盘输入的数字：还没有数据")
@@ -102,9 +109,10 @@ void KeypadPanel::Count(const std::string& path, const journal::RunFilter& filte
       text = QStringLiteral("小键盘输入的数字：无法统计");
       if (transitions.isEmpty()) transitions = QStringLiteral("无法统计。");
     }
-    QMetaObject::invokeMethod(qApp, [panel, asked, text, transitions] {
+    QMetaObject::invokeMethod(qApp, [panel, asked, text, transitions, rated] {
       if (panel && panel->asked_ == asked) {
         panel->SetCounts(text, transitions);
+        if (!rated) panel->keypad_->SetRatesUnknown(QStringLiteral("无法统计"));
       }
     });
   });

@@ -123,9 +123,7 @@ void SummaryPanel::Show(const JournalSelection& selection) {
   Facts facts;
   facts.practice = journal::Summarize(selection.runs, QDateTime::currentMSecsSinceEpoch());
   facts.goal = selection.goal;
-  facts.skills =
-      journal::KeySkills(selection.journal, {selection.goal.keysPerHour, selection.goal.accuracy},
-                         {}, selection.filter);
+  facts.skills = selection.skills;
   facts.forecast = ForecastGoal(selection.trend, selection.goal);
   facts.today = QDate::currentDate();
   Show(facts);

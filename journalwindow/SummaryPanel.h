@@ -19,7 +19,6 @@ class SummaryPanel : public JournalPanel {
  public:
   explicit SummaryPanel(QWidget* parent = nullptr);
 
-  // Reads the keys' skills of the selection from the journal.
   void Show(const JournalSelection& selection) override;
 
   struct Facts {

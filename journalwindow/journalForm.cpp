@@ -249,6 +249,7 @@ void TfrmJournal::Reload() {
   seenModified_ = file.lastModified();
   seenSize_ = file.exists() ? file.size() : -1;
   journal_.reset();
+  everySkills_.reset();
   loading_ = true;
   const auto done = qScopeGuard([this] { loading_ = false; });
   stRecordingOff_->hide();
@@ -316,18 +317,36 @@ void TfrmJournal::Refilter() {
 void TfrmJournal::ShowAnalyses() {
   // The runs were read once, when the journal was; every panel shows the
   // same selection of them.
-  const journal::RunFilter filter = runs_->Filter();
   try {
-    std::vector<journal::RunRow> shown = RunsOf(filter, runs_->Runs());
-    std::vector<journal::TrendPoint> trend = journal::Trend(shown, TrendChart::kMedianWindow);
-    const JournalSelection selection{*journal_,        path_, filter, std::move(shown),
-                                     std::move(trend), goal_};
+    const journal::RunFilter filter = runs_->Filter();
+    const journal::SkillGoal goal{goal_.keysPerHour, goal_.accuracy};
+    skills_ = journal::KeySkills(*journal_, goal, {}, filter);
+    // The course follows every run whatever the filter, as the drill does
+    // when it aims a targeted run.
+    if (filter == journal::RunFilter{}) {
+      everySkills_ = skills_;
+    } else if (!everySkills_) {
+      everySkills_ = journal::KeySkills(*journal_, goal);
+    }
+    const JournalSelection selection = Selection();
     for (JournalPanel* panel : panels_) panel->Show(selection);
     ShowCourse();
   } catch (const std::exception& e) {
     ShowState(State::Unreadable,
               QStringLiteral("无法读取练习记录：%1。").arg(ReasonInWords(e.what())));
   }
+}
+
+JournalSelection TfrmJournal::Selection() {
+  const journal::RunFilter filter = runs_->Filter();
+  std::vector<journal::RunRow> shown = RunsOf(filter, runs_->Runs());
+  std::vector<journal::TrendPoint> trend = journal::Trend(shown, TrendChart::kMedianWindow);
+  return JournalSelection{path_,
+                          filter,
+                          std::move(shown),
+                          std::move(trend),
+                          goal_,
+                          journal::Rescored(skills_, {goal_.keysPerHour, goal_.accuracy})};
 }
 
 TfrmJournal::RunsSeen::RunsSeen(journal::Journal& j) {
@@ -464,7 +483,9 @@ void TfrmJournal::ChoiceChanged(const journal::KeyChoice& chosen) {
 }
 
 void TfrmJournal::ShowCourse() {
-  course_->Show(*journal_, {goal_.keysPerHour, goal_.accuracy}, chosen_);
+  if (!everySkills_) return;
+  course_->Show(*journal_, journal::Rescored(*everySkills_, {goal_.keysPerHour, goal_.accuracy}),
+                chosen_);
 }
 
 void TfrmJournal::OpenRun(int64_t run) {
@@ -476,19 +497,16 @@ void TfrmJournal::OpenRun(int64_t run) {
 
 void TfrmJournal::ShowGoal() {
   if (!journal_ || state_ != State::Runs) return;
-  // From the runs in memory: the panels that draw the goal never read the
-  // journal, so a goal typed never waits for it.
-  const journal::RunFilter filter = runs_->Filter();
-  std::vector<journal::RunRow> shown = RunsOf(filter, runs_->Runs());
-  std::vector<journal::TrendPoint> trend = journal::Trend(shown, TrendChart::kMedianWindow);
-  const JournalSelection selection{*journal_,        path_, filter, std::move(shown),
-                                   std::move(trend), goal_};
+  // From the runs and the keys' skills in memory, scored against the goal:
+  // a goal typed never waits for the journal.
+  const JournalSelection selection = Selection();
   chart_->Show(selection);
   goalPanel_->Show(selection);
-  // The summary's and the course's scores are against the goal. They read
-  // the keys' times from the journal, once the goal's keys pause.
+  summary_->Show(selection);
+  keypad_->ShowSkills(selection.skills);
+  // The course's forecast reads the keys' times of the newest runs, once
+  // the goal's keys pause.
   try {
-    summary_->Show(selection);
     ShowCourse();
   } catch (const std::exception&) {
     // Shown again with the next reading of the journal.

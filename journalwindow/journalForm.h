@@ -10,11 +10,13 @@
 #include "Forecast.h"
 #include "Journal.h"
 #include "JournalWriter.h"
+#include "Skill.h"
 
 class ActionsPanel;
 class ChartPanel;
 class GoalPanel;
 class JournalPanel;
+struct JournalSelection;
 class KeypadPanel;
 class QLabel;
 class QPushButton;
@@ -68,6 +70,9 @@ class TfrmJournal : public QWidget {
   void ShowState(State state, const QString& message);
   void Refilter();
   void ShowAnalyses();
+  // The filter's runs and their keys' skills, from memory, against the
+  // goal.
+  JournalSelection Selection();
   // The goal's lines in the chart and the forecast, from the runs in
   // memory: a goal being typed never waits for the journal.
   void ShowGoal();
@@ -110,6 +115,10 @@ class TfrmJournal : public QWidget {
   State state_ = State::NoJournal;
   Goal goal_;
   journal::KeyChoice chosen_{};
+  // The keys' skills of the filter's runs and of every run (which the
+  // course follows), as read: scored against the goal when shown.
+  journal::Skills skills_;
+  std::optional<journal::Skills> everySkills_;
   QDateTime seenModified_;
   qint64 seenSize_ = -1;
   bool loading_ = false;

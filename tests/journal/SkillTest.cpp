@@ -159,6 +159,68 @@ TEST_F(SkillTest, recent_runs_weigh_more_and_old_ones_drop_out_once_a_key_has_en
   }
 }
 
+// The keys read against one goal and scored against another without reading
+// again: the journal of the first test, read at 3,600 per hour and 90 %,
+// scored at 7,200 per hour (500 ms a key) and 75 % (a quarter missed):
+//   1  2000 ms, none missed     -> 500 / 2000 = 0.25, the weakest
+//   2  500 ms, a quarter missed -> 1 and 0.25 / 0.25 = 1: at the goal
+//   5  800 ms                   -> 0.625
+//   9, point  300 ms            -> 5 / 3
+// and what was read (samples, times, rates, steps) as it was.
+TEST_F(SkillTest, skills_read_once_are_scored_against_a_new_goal) {
+  Journal j(Path(), Journal::Mode::Write);
+  j.Record(RunOf(1765880000000, {Times(3, {"11", "11", {2000}}),
+                                 Times(3, {"42", "42", {500}}),
+                                 {{"2", "7", {}}},
+                                 Times(3, {"35", "35", {800}}),
+                                 Times(2, {"66", "66", {700}}),
+                                 Times(3, {"9.9", "9.9", {300, 300}})}));
+  SkillOptions options;
+  options.minSamples = 3;
+  const Skills read = journal::KeySkills(j, SkillGoal{3600, 90}, options);
+  const Skills rescored = journal::Rescored(read, SkillGoal{7200, 75});
+  EXPECT_EQ(rescored.goal.keystrokesPerHour, 7200);
+  EXPECT_EQ(rescored.goal.accuracy, 75);
+
+  const std::vector<KeyRow> rows{
+      {1, true, 3, 6, 2000, 1.0, 0.25, kInf},   {2, true, 3, 4, 500, 0.75, 1.0, 1.0},
+      {5, true, 3, 3, 800, 1.0, 0.625, kInf},   {6, false, 2, 4, 0, 0, 0, 0},
+      {9, true, 3, 6, 300, 1.0, 5.0 / 3, kInf}, {10, true, 3, 3, 300, 1.0, 5.0 / 3, kInf},
+  };
+  for (const KeyRow& row : rows) ExpectKey(rescored, row);
+  ASSERT_TRUE(rescored.weakest);
+  EXPECT_EQ(rescored.keys[*rescored.weakest].key, "1");
+  EXPECT_GE(rescored.keys[2].score, 1.0);
+  EXPECT_DOUBLE_EQ(rescored.steps[1][1].medianMs, 2000);
+  EXPECT_EQ(rescored.steps[6][6].samples, 2u);
+
+  // Scored back against the goal it was read with, it is what was read.
+  const Skills back = journal::Rescored(rescored, read.goal);
+  for (size_t k = 0; k < journal::kSkillKeys; ++k) {
+    SCOPED_TRACE(read.keys[k].key);
+    EXPECT_EQ(back.keys[k].score, read.keys[k].score);
+  }
+  EXPECT_EQ(back.weakest, read.weakest);
+}
+
+// A key missed exactly as often as the goal allows is at the goal however it
+// was read: 3 expected 50 times, missed once (2 %), at 98 %. Its error rate
+// taken back from its accuracy (1 - 0.98) would come out a hair above 2 %
+// and put it below.
+TEST_F(SkillTest, a_key_missed_exactly_as_often_as_the_goal_allows_is_at_it_after_rescoring) {
+  Journal j(Path(), Journal::Mode::Write);
+  j.Record(RunOf(1765880000000, {Times(24, {"33", "33", {400}}), {{"33", "37", {400}}}}));
+  SkillOptions options;
+  options.minSamples = 3;
+  const Skills read = journal::KeySkills(j, SkillGoal{8000, 90}, options);
+  ASSERT_EQ(read.keys[3].expected, 50);
+  const Skills rescored = journal::Rescored(read, SkillGoal{8000, 98});
+  EXPECT_DOUBLE_EQ(rescored.keys[3].accuracy, 0.98);
+  EXPECT_EQ(rescored.keys[3].accuracyRatio, 1.0);
+  EXPECT_EQ(rescored.keys[3].score, 1.0);
+  EXPECT_EQ(journal::KeySkills(j, SkillGoal{8000, 98}, options).keys[3].score, 1.0);
+}
+
 TEST_F(SkillTest, only_a_key_after_another_of_the_same_entry_is_timed) {
   // 4 9 Enter | 5 Enter | 8 6 (other key) Enter, 150 ms apart within entries.
   Journal j(Path(), Journal::Mode::Write);

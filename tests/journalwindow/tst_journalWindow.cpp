@@ -458,9 +458,14 @@ class JournalWindowTest : public QObject {
     TfrmJournal w(path_);
     KeypadMap& map = *w.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
     static_assert(kMinKeySamples == 20);
+    // The rates are read away from the window: until they come each key
+    // says so, never "not practised" nor a colour.
+    QCOMPARE(map.KeyText(QStringLiteral("3")), QStringLiteral("3：正在统计…"));
+    QCOMPARE(map.KeyColour(QStringLiteral("3")), map.palette().color(QPalette::Button));
     // 3: 2 missed of 20, both as 6: 10 %, the top step.
-    QCOMPARE(map.KeyText(QStringLiteral("3")),
-             QStringLiteral("3：错误率 10.0%（极易出错，20 次中错 2 次），最常误打为 6（2 次）"));
+    QTRY_COMPARE(
+        map.KeyText(QStringLiteral("3")),
+        QStringLiteral("3：错误率 10.0%（极易出错，20 次中错 2 次），最常误打为 6（2 次）"));
     QCOMPARE(map.KeyColour(QStringLiteral("3")), RateColour(0.10));
     // 9: expected 4 times, missed 3 (8, 8, 6): too few to rate or colour.
     QCOMPARE(map.KeyText(QStringLiteral("9")),
@@ -478,7 +483,8 @@ class JournalWindowTest : public QObject {
     QLabel& share = *w.findChild<QLabel*>(QStringLiteral("stKeypadShare"));
     QTRY_COMPARE(share.text(), QStringLiteral("小键盘输入的数字：75.0%（3 / 4）"));
     Choose(w, "cbxMode", 2);  // the exercise's 7 leaves the map
-    QCOMPARE(map.KeyText(QStringLiteral("7")), QStringLiteral("7：还没有练过"));
+    QCOMPARE(map.KeyText(QStringLiteral("7")), QStringLiteral("7：正在统计…"));
+    QTRY_COMPARE(map.KeyText(QStringLiteral("7")), QStringLiteral("7：还没有练过"));
     QTRY_COMPARE(share.text(), QStringLiteral("小键盘输入的数字：还没有数据"));
     QVERIFY(map.grab().width() > 0);  // paints without fault
   }
