@@ -63,6 +63,16 @@ class TargetedPracticeTest : public QObject {
     QVERIFY(script.finished());
   }
 
+  // Types a row into a run of two seconds, lets its time run out and closes
+  // its result; false when the result did not come.
+  bool TypeRowToTheEnd() {
+    TypeRow();
+    Script script;
+    script.OnModal(QStringLiteral("frmResult"), [](QWidget& dialog) { dialog.close(); });
+    clock_.now = frmMain->startTick + 2007;
+    return WaitFor([&] { return script.finished(); });
+  }
+
   // Types the five targets, each into its box, and confirms each.
   static void TypeRow() {
     for (int i = 0; i < 5; ++i) {
@@ -216,11 +226,7 @@ class TargetedPracticeTest : public QObject {
 
     AttachJournal(*frmMain);
     StartPractice(QStringLiteral("2"));
-    TypeRow();
-    Script script;
-    script.OnModal(QStringLiteral("frmResult"), [](QWidget& dialog) { dialog.close(); });
-    clock_.now = frmMain->startTick + 2007;
-    QVERIFY(WaitFor([&] { return script.finished(); }));
+    QVERIFY(TypeRowToTheEnd());
     DetachJournal(*frmMain);  // finishes the record handed over
 
     journal::Journal journal(journal::JournalPath(), journal::Journal::Mode::Read);
@@ -255,11 +261,7 @@ class TargetedPracticeTest : public QObject {
     QVERIFY(balloon != nullptr);
     QCOMPARE(balloon->text(), QStringLiteral("本轮重点：5，最近中位 800 毫秒，目标 450 毫秒"));
     const QStringList typed = Targets();
-    TypeRow();
-    Script script;
-    script.OnModal(QStringLiteral("frmResult"), [](QWidget& dialog) { dialog.close(); });
-    clock_.now = frmMain->startTick + 2007;
-    QVERIFY(WaitFor([&] { return script.finished(); }));
+    QVERIFY(TypeRowToTheEnd());
     DetachJournal(*frmMain);
 
     journal::Journal journal(journal::JournalPath(), journal::Journal::Mode::Read);
@@ -378,11 +380,7 @@ class TargetedPracticeTest : public QObject {
     journal::Journal locker(journal::JournalPath(), journal::Journal::Mode::Write);
     locker.Ask([](SQLite::Database& db) { db.exec("BEGIN IMMEDIATE"); });
     StartPractice(QStringLiteral("2"));
-    TypeRow();
-    Script script;
-    script.OnModal(QStringLiteral("frmResult"), [](QWidget& dialog) { dialog.close(); });
-    clock_.now = frmMain->startTick + 2007;
-    QVERIFY(WaitFor([&] { return script.finished(); }));
+    QVERIFY(TypeRowToTheEnd());
     QCOMPARE(JournalRunsSoFar().waiting(), 1);
 
     const std::function<void(const TargetedAim&)> shown = source->onStart;

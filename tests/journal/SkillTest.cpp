@@ -53,6 +53,16 @@ void ExpectKey(const Skills& skills, const KeyRow& row) {
 
 class SkillTest : public JournalTest {};
 
+// The run of the hand-worked journal below.
+journal::RunRecord HandWorkedRun() {
+  return RunOf(1765880000000, {Times(3, {"11", "11", {2000}}),
+                               Times(3, {"42", "42", {500}}),
+                               {{"2", "7", {}}},
+                               Times(3, {"35", "35", {800}}),
+                               Times(2, {"66", "66", {700}}),
+                               Times(3, {"9.9", "9.9", {300, 300}})});
+}
+
 // One run, goal 3,600 per hour (1,000 ms a key) at 90 % (a tenth missed),
 // three timed samples needed:
 //   1  slow but right:  "11" x3, 2000 ms apart     -> 2000 ms, 6/6 right
@@ -66,12 +76,7 @@ TEST_F(SkillTest, hand_worked_journal_gives_each_keys_figures_and_the_weakest) {
   Journal j(Path(), Journal::Mode::Write);
   j.SetSetting(journal::kGoalRateSetting, 3600);
   j.SetSetting(journal::kGoalAccuracySetting, 90);
-  j.Record(RunOf(1765880000000, {Times(3, {"11", "11", {2000}}),
-                                 Times(3, {"42", "42", {500}}),
-                                 {{"2", "7", {}}},
-                                 Times(3, {"35", "35", {800}}),
-                                 Times(2, {"66", "66", {700}}),
-                                 Times(3, {"9.9", "9.9", {300, 300}})}));
+  j.Record(HandWorkedRun());
   SkillOptions options;
   options.minSamples = 3;
   const SkillGoal goal = journal::StoredGoal(j);
@@ -169,12 +174,7 @@ TEST_F(SkillTest, recent_runs_weigh_more_and_old_ones_drop_out_once_a_key_has_en
 // and what was read (samples, times, rates, steps) as it was.
 TEST_F(SkillTest, skills_read_once_are_scored_against_a_new_goal) {
   Journal j(Path(), Journal::Mode::Write);
-  j.Record(RunOf(1765880000000, {Times(3, {"11", "11", {2000}}),
-                                 Times(3, {"42", "42", {500}}),
-                                 {{"2", "7", {}}},
-                                 Times(3, {"35", "35", {800}}),
-                                 Times(2, {"66", "66", {700}}),
-                                 Times(3, {"9.9", "9.9", {300, 300}})}));
+  j.Record(HandWorkedRun());
   SkillOptions options;
   options.minSamples = 3;
   const Skills read = journal::KeySkills(j, SkillGoal{3600, 90}, options);
