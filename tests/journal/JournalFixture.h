@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,7 +58,8 @@ class JournalTest : public testing::Test {
   static journal::RunRecord SampleRun(int64_t startedMs = 1765880000000) {
     journal::RunRecord run;
     run.startedUtcMs = startedMs;
-    run.endedUtcMs = startedMs + 60000;
+    // A run started at the latest time a file can hold ends there too.
+    run.endedUtcMs = startedMs > INT64_MAX - 60000 ? INT64_MAX : startedMs + 60000;
     run.mode = journal::kTestRun;
     run.numKind = 1;
     run.speedKind = 1;
