@@ -505,12 +505,8 @@ void TfrmJournal::ShowGoal() {
   summary_->Show(selection);
   keypad_->ShowSkills(selection.skills);
   // The course's forecast reads the keys' times of the newest runs, once
-  // the goal's keys pause.
-  try {
-    ShowCourse();
-  } catch (const std::exception&) {
-    // Shown again with the next reading of the journal.
-  }
+  // the goal's keys pause; the panel says so itself when it cannot.
+  ShowCourse();
 }
 
 void TfrmJournal::showEvent(QShowEvent* event) {
