@@ -52,7 +52,12 @@ debug.println = println
 import orca.settings
 orca.settings.keyboardLayout = int(sys.argv[2])
 sys.argv = ["orca", "--debug", "--debug-file=" + debug_file]
-runpy.run_path("/usr/bin/orca", run_name="__main__")
+# Orca will not start while another Orca of this user runs (the user's own
+# on their desktop, or another test's); this one has a bus of its own and
+# disturbs none of them.
+launcher = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")
+launcher["main"].__globals__["otherOrcas"] = lambda: []
+sys.exit(launcher["main"]())
 """
 
 SPEECHD_CONF = """
@@ -260,18 +265,18 @@ def start_practice(proc, speech, keys):
                 lambda u: "练习.\nnot selected radio button" in u.split("测试.\n")[-1])
     speech.show("the start choice")
     del decision
-    keys.press("space")
-
+    # The mark goes before the key: Orca may speak what the key opens
+    # before the key press returns.
     speech.set_mark()
+    keys.press("space")
     bus.wait_for("the practice time dialog", lambda: bus.window_named(app, "时间设置"))
     speech.wait("the practice time dialog", lambda u: "时间设置" in u)
     # The dialog opens on its button; the box comes next.
     hear_time_box(speech, keys)
     keys.main_row(str(RUN_SECONDS))
-    keys.press("Return")
     speech.show("the practice time dialog")
-
     speech.set_mark()
+    keys.press("Return")
     main_window = bus.wait_for("the main window",
                                lambda: bus.window_named(app, "Tallowpad", ("frame", "window")))
     targets = [bus.find(main_window, "text", "目标 %d" % n) for n in range(1, 6)]
