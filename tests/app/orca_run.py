@@ -17,6 +17,7 @@ Usage: orca_run.py <program> [desktop|laptop]
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -225,7 +226,9 @@ def main():
         print("%d fault(s) heard under Orca:" % len(faults), flush=True)
         for f in faults:
             print("  - " + f, flush=True)
+        print("Orca's debug file and the services' log are kept in " + home, flush=True)
         sys.exit(1)
+    shutil.rmtree(home, ignore_errors=True)
     print("PASS", flush=True)
 
 
