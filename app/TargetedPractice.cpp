@@ -1,5 +1,8 @@
 #include "TargetedPractice.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QLineEdit>
 #include <chrono>
 #include <cmath>
 #include <exception>
@@ -77,9 +80,22 @@ TargetedAim AimFromJournal(const std::string& path) {
   return AimOf(journal::SkillReading(path));
 }
 
+// A run's numbers, made for one kind and separator.
+struct TargetedSource::Made {
+  int32_t numKind;
+  std::string decimalSeparator;
+  // What they hold to: the reading's aim, or every key when no number of
+  // the kind can be made of its keys.
+  KeyAim aim;
+  TargetedNumbers numbers;
+};
+
 struct TargetedSource::Reading {
   journal::SkillReading skills;
   TargetedAim aim;
+  // Made ahead with the reading, for the kind and separator the run was
+  // prepared with.
+  std::optional<Made> made;
 };
 
 std::unique_ptr<TargetedSource::Reading> TargetedSource::Read(const std::string& path) {
@@ -88,7 +104,27 @@ std::unique_ptr<TargetedSource::Reading> TargetedSource::Read(const std::string&
   WaitForRunsWritten(kLastRunPatience);
   journal::SkillReading skills(path);
   TargetedAim aim = AimOf(skills);
-  return std::make_unique<Reading>(Reading{std::move(skills), std::move(aim)});
+  return std::make_unique<Reading>(Reading{std::move(skills), std::move(aim), std::nullopt});
+}
+
+std::unique_ptr<TargetedSource::Reading> TargetedSource::ReadAndMake(const std::string& path,
+                                                                     int32_t numKind,
+                                                                     std::string decimalSeparator) {
+  std::unique_ptr<Reading> reading = Read(path);
+  reading->made.emplace(Make(reading->aim.aim, numKind, decimalSeparator));
+  return reading;
+}
+
+TargetedSource::Made TargetedSource::Make(const KeyAim& aim, int32_t numKind,
+                                          const std::string& decimalSeparator) {
+  try {
+    return {numKind, decimalSeparator, aim, TargetedNumbers(numKind, aim, decimalSeparator)};
+  } catch (const TargetedError&) {
+    // Keys no number can be made of: every key, the focus kept where it can be.
+    KeyAim every = KeyAim::WithOpen("0123456789.", aim.focus);
+    every.stepWeight = aim.stepWeight;
+    return {numKind, decimalSeparator, every, TargetedNumbers(numKind, every, decimalSeparator)};
+  }
 }
 
 TargetedSource::TargetedSource(std::string journalPath, uint64_t seed)
@@ -102,12 +138,14 @@ std::string TargetedSource::PathNow() const {
   return journalPath_.empty() ? journal::JournalPath() : journalPath_;
 }
 
-void TargetedSource::Prepare() {
+void TargetedSource::Prepare(int32_t numKind, const std::string& decimalSeparator) {
   used_.reset();
-  // One reading ahead at a time: the start finds out whether it still holds.
+  // One reading ahead at a time: the start finds out whether it still holds,
+  // and whether its numbers are of the start's kind.
   if (ahead_.valid()) return;
   try {
-    ahead_ = std::async(std::launch::async, &TargetedSource::Read, PathNow());
+    ahead_ = std::async(std::launch::async, &TargetedSource::ReadAndMake, PathNow(), numKind,
+                        decimalSeparator);
   } catch (const std::system_error&) {
     // No thread to be had: the start reads the journal itself.
   }
@@ -131,17 +169,14 @@ void TargetedSource::StartRun(int32_t numKind, const std::string& decimalSeparat
     reading = Read(path);
     ++readsAtStart_;
   }
-  aim_ = std::move(reading->aim);
-  used_ = std::move(reading);
-  try {
-    numbers_.emplace(numKind, aim_->aim, decimalSeparator);
-  } catch (const TargetedError&) {
-    // Keys no number can be made of: every key, the focus kept where it can be.
-    KeyAim every = KeyAim::WithOpen("0123456789.", aim_->aim.focus);
-    every.stepWeight = aim_->aim.stepWeight;
-    aim_->aim = every;
-    numbers_.emplace(numKind, every, decimalSeparator);
+  std::optional<Made> made = std::move(reading->made);
+  if (!made || made->numKind != numKind || made->decimalSeparator != decimalSeparator) {
+    made.emplace(Make(reading->aim.aim, numKind, decimalSeparator));
   }
+  aim_ = std::move(reading->aim);
+  aim_->aim = made->aim;
+  numbers_.emplace(std::move(made->numbers));
+  used_ = std::move(reading);
   if (onStart) onStart(*aim_);
 }
 
@@ -155,6 +190,52 @@ std::string TargetedSource::FocusKey() const {
                                       : std::string(1, static_cast<char>('0' + aim_->aim.focus));
 }
 
+namespace {
+
+// A call made once the events posted before it at low priority are handled.
+// Qt asks for a window's repaint that way: a call posted behind it comes
+// after the frame is painted and sent.
+class LowPriorityCall : public QObject {
+ public:
+  // Goes with `context`, and the call with it.
+  static void Post(QObject& context, std::function<void()> call) {
+    QCoreApplication::postEvent(new LowPriorityCall(context, std::move(call)), new QEvent(Type()),
+                                Qt::LowEventPriority);
+  }
+
+  bool event(QEvent* event) override {
+    if (event->type() != Type()) return QObject::event(event);
+    call_();
+    deleteLater();
+    return true;
+  }
+
+ private:
+  LowPriorityCall(QObject& context, std::function<void()> call)
+      : QObject(&context), call_(std::move(call)) {}
+  static QEvent::Type Type() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+  }
+
+  std::function<void()> call_;
+};
+
+}  // namespace
+
+void ShowAimOnceStarted(TfrmMain& window, const TargetedAim& aim) {
+  QLineEdit* box = window.edtNum[0];
+  // The run's start calls this before it sets the targets: the first call
+  // comes once it is done and their repaint asked for, the second behind
+  // that repaint.
+  QMetaObject::invokeMethod(
+      box,
+      [box, reason = aim.reason] {
+        LowPriorityCall::Post(*box, [box, reason] { ShowFocusHint(*box, reason); });
+      },
+      Qt::QueuedConnection);
+}
+
 void SetTargetedPractice(TfrmMain& window, bool on) {
   std::unique_ptr<Targeting>& targeting = TargetingOf();
   if (!on) {
@@ -165,7 +246,7 @@ void SetTargetedPractice(TfrmMain& window, bool on) {
   }
   if (!targeting) targeting = std::make_unique<Targeting>();
   targeting->source.onStart = [&window](const TargetedAim& aim) {
-    ShowFocusHint(*window.edtNum[0], aim.reason);
+    ShowAimOnceStarted(window, aim);
   };
   window.SetPracticeNumbers(&targeting->source);
 }

@@ -36,10 +36,12 @@ TargetedAim AimFromSkills(const journal::Skills& skills, const journal::KeyChoic
 
 // The numbers of targeted practice runs, aimed at the journal's state at
 // each run's start. The journal is read on a thread of its own while the
-// practice time dialog is open; the start takes that reading when nothing
-// was committed to the journal since, waits for it when it is still going,
-// and reads the journal itself otherwise. Each start tells `onStart` what
-// the run aims at.
+// practice time dialog is open, and the run's numbers made from it there for
+// the kind and separator the run is prepared with; the start takes that
+// reading when nothing was committed to the journal since, waits for it when
+// it is still going, and reads the journal itself otherwise. Numbers made for
+// another kind or separator than the start's are made again. Each start
+// tells `onStart` what the run aims at.
 class TargetedSource : public NumberSource {
  public:
   // Reads the journal at `journalPath`; the user's journal, wherever it is
@@ -53,7 +55,7 @@ class TargetedSource : public NumberSource {
 
   std::function<void(const TargetedAim&)> onStart;
 
-  void Prepare() override;
+  void Prepare(int32_t numKind, const std::string& decimalSeparator) override;
   void StartRun(int32_t numKind, const std::string& decimalSeparator) override;
   std::string NextNumber() override;
   std::string FocusKey() const override;
@@ -68,7 +70,11 @@ class TargetedSource : public NumberSource {
 
  private:
   struct Reading;
+  struct Made;
   static std::unique_ptr<Reading> Read(const std::string& path);
+  static std::unique_ptr<Reading> ReadAndMake(const std::string& path, int32_t numKind,
+                                              std::string decimalSeparator);
+  static Made Make(const KeyAim& aim, int32_t numKind, const std::string& decimalSeparator);
   std::string PathNow() const;
 
   std::string journalPath_;
@@ -82,9 +88,14 @@ class TargetedSource : public NumberSource {
   int readsAtStart_ = 0;
 };
 
+// Shows the run's aim in the focus balloon beside the window's first input
+// box once the start is painted: queued behind the window's repaint, so that
+// the first frame with the targets does not wait for the balloon.
+void ShowAimOnceStarted(TfrmMain& window, const TargetedAim& aim);
+
 // Switches targeted practice on or off for the main window's practice runs
 // from the next run on; on, each run's start shows its aim in a balloon
-// beside the first input box.
+// beside the first input box (ShowAimOnceStarted).
 void SetTargetedPractice(TfrmMain& window, bool on);
 bool TargetedPracticeOn(const TfrmMain& window);
 // The main window's menu entry that switches it.

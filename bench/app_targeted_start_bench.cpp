@@ -6,7 +6,8 @@
 // while the dialog is open; the argument is how long the user takes to
 // press Enter once it is: 0 (at once, so the start may wait for the
 // reading) or 250 ms (a quick user); the second whether the run shows its
-// focus key in a balloon, as the program does (1), or not (0).
+// focus key in a balloon, as the program does (1), or not (0). The balloon
+// comes after the first frame; when it is first painted is given too.
 //   TALLOWPAD_BENCH_JOURNAL=PATH app_targeted_start_bench
 #include <benchmark/benchmark.h>
 
@@ -65,7 +66,7 @@ struct PracticeWindow {
   PracticeWindow& operator=(const PracticeWindow&) = delete;
 };
 
-// When `box` is first painted showing a text.
+// When `box` is first painted showing a text, and when the focus balloon is.
 class FirstPaint : public QObject {
  public:
   // Heard through the application: the box's own filters do not see
@@ -73,24 +74,34 @@ class FirstPaint : public QObject {
   explicit FirstPaint(QLineEdit& box) : box_(box) { qApp->installEventFilter(this); }
   ~FirstPaint() override { qApp->removeEventFilter(this); }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &box_ && event->type() == QEvent::Paint && !at && !box_.text().isEmpty()) {
-      at = Clock::now();
-    }
+    if (event->type() != QEvent::Paint) return false;
+    if (watched == &box_ && !at && !box_.text().isEmpty()) at = Clock::now();
+    if (watched == FocusHint() && !balloonAt) balloonAt = Clock::now();
     return false;
   }
   std::optional<Clock::time_point> at;
+  std::optional<Clock::time_point> balloonAt;
 
  private:
   QLineEdit& box_;
 };
 
+// The microseconds from the Enter that confirmed the length to the first
+// target painted, and to the focus balloon painted (none without it).
+struct StartTimes {
+  double target;
+  std::optional<double> balloon;
+};
+
 // One practice run started the way a user starts it: the dialog answered
-// with Enter `thinkMs` after it opened; gives the microseconds from that
-// Enter to the first target painted, none when the window did not get there.
-std::optional<double> StartAsMet(PracticeWindow& window, int thinkMs) {
+// with Enter `thinkMs` after it opened; none when the window did not get
+// to paint its first target, or the balloon when `balloon`.
+std::optional<StartTimes> StartAsMet(PracticeWindow& window, int thinkMs, bool balloon) {
   // Emptied first: a run whose first target is the last run's would leave
-  // the box as it is, unpainted.
+  // the box as it is, unpainted. The last run's balloon is gone too, as it
+  // is seconds after a run's start.
   window.form.edtRONum[0]->clear();
+  if (FocusHint() != nullptr) FocusHint()->hide();
   Settle();
   FirstPaint shown(*window.form.edtRONum[0]);
   std::optional<Clock::time_point> confirmed;
@@ -103,9 +114,16 @@ std::optional<double> StartAsMet(PracticeWindow& window, int thinkMs) {
   });
   window.form.StartExercise();
   const auto giveUp = Clock::now() + std::chrono::seconds(5);
-  while (!shown.at && Clock::now() < giveUp) Settle();
-  if (!confirmed || !shown.at || window.form.timeLimit != 600) return std::nullopt;
-  return std::chrono::duration<double, std::micro>(*shown.at - *confirmed).count();
+  while ((!shown.at || (balloon && !shown.balloonAt)) && Clock::now() < giveUp) Settle();
+  if (!confirmed || !shown.at || (balloon && !shown.balloonAt) || window.form.timeLimit != 600) {
+    return std::nullopt;
+  }
+  const auto since = [&](Clock::time_point at) {
+    return std::chrono::duration<double, std::micro>(at - *confirmed).count();
+  };
+  StartTimes times{since(*shown.at), std::nullopt};
+  if (balloon) times.balloon = since(*shown.balloonAt);
+  return times;
 }
 
 void BM_PracticeStartAsMetTargetedAgainstSpecified(benchmark::State& state) {
@@ -118,28 +136,29 @@ void BM_PracticeStartAsMetTargetedAgainstSpecified(benchmark::State& state) {
   // balloon naming the focus key when the second argument is 0, to tell its
   // part.
   TargetedSource source(path);
-  if (state.range(1) != 0) {
-    source.onStart = [&form](const TargetedAim& aim) {
-      ShowFocusHint(*form.edtNum[0], aim.reason);
-    };
+  const bool balloon = state.range(1) != 0;
+  if (balloon) {
+    source.onStart = [&form](const TargetedAim& aim) { ShowAimOnceStarted(form, aim); };
   }
 
-  std::vector<double> specified, targeted;
+  std::vector<double> specified, targeted, balloons;
   bool targetedFirst = false;
   for (auto _ : state) {
     for (int turn = 0; turn < 2; ++turn) {
       const bool aimed = (turn == 0) == targetedFirst;
       form.SetPracticeNumbers(aimed ? &source : nullptr);
-      const std::optional<double> us = StartAsMet(window, thinkMs);
+      const std::optional<StartTimes> us = StartAsMet(window, thinkMs, aimed && balloon);
       if (!us) {
-        state.SkipWithError("the run did not start, or its first target was never painted");
+        state.SkipWithError(
+            "the run did not start, or its first target or balloon was never painted");
         return;
       }
       if (form.DrawsFromPracticeSource() != aimed || (aimed && source.FocusKey().empty())) {
         state.SkipWithError("the run did not draw from the source it was given");
         return;
       }
-      (aimed ? targeted : specified).push_back(*us);
+      (aimed ? targeted : specified).push_back(us->target);
+      if (us->balloon) balloons.push_back(*us->balloon);
     }
     targetedFirst = !targetedFirst;
     state.SetIterationTime(1e-6 * (specified.back() + targeted.back()));
@@ -147,6 +166,7 @@ void BM_PracticeStartAsMetTargetedAgainstSpecified(benchmark::State& state) {
   state.counters["specified_median_us"] = Median(specified);
   state.counters["targeted_median_us"] = Median(targeted);
   state.counters["ratio"] = Median(targeted) / Median(specified);
+  if (balloon) state.counters["balloon_median_us"] = Median(balloons);
   // Starts that read the journal themselves: the journal changed after it
   // was read ahead, or nothing was read ahead.
   state.counters["reads_at_start"] = source.readsAtStart();

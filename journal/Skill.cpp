@@ -187,16 +187,37 @@ Skills Rescored(Skills skills, const SkillGoal& goal) {
   return skills;
 }
 
+struct SkillReading::Open {
+  explicit Open(const std::string& path)
+      : journal(path, Journal::Mode::Browse),
+        dataVersion(journal.database(), "PRAGMA data_version") {}
+
+  // Journal::ChangeMark's figure, on the statement prepared for it. Reset at
+  // once: a statement left with its row would keep the read it started.
+  int64_t ChangeMark() {
+    int64_t mark = 0;
+    journal.Ask([&](SQLite::Database&) {
+      if (dataVersion.executeStep()) mark = dataVersion.getColumn(0).getInt64();
+      dataVersion.tryReset();
+    });
+    return mark;
+  }
+
+  // Closed after the statement prepared on it.
+  Journal journal;
+  SQLite::Statement dataVersion;
+};
+
 SkillReading::SkillReading(std::string path, const SkillOptions& options) : path_(std::move(path)) {
   unread_ = MarkOf(path_);
   try {
-    journal_ = std::make_unique<Journal>(path_, Journal::Mode::Browse);
+    open_ = std::make_unique<Open>(path_);
     // Marked before the skills are read: a change committed while they are
     // makes the reading out of date, never a mix taken for current.
-    changeMark_ = journal_->ChangeMark();
-    skills_ = KeySkills(*journal_, StoredGoal(*journal_), options);
+    changeMark_ = open_->ChangeMark();
+    skills_ = KeySkills(open_->journal, StoredGoal(open_->journal), options);
   } catch (const std::exception&) {
-    journal_.reset();
+    open_.reset();
     skills_ = Skills{};
   }
 }
@@ -204,6 +225,10 @@ SkillReading::SkillReading(std::string path, const SkillOptions& options) : path
 SkillReading::SkillReading(SkillReading&&) noexcept = default;
 SkillReading& SkillReading::operator=(SkillReading&&) noexcept = default;
 SkillReading::~SkillReading() = default;
+
+Journal* SkillReading::journal() const {
+  return open_ ? &open_->journal : nullptr;
+}
 
 SkillReading::FileMark SkillReading::MarkOf(const std::string& path) {
   struct stat now {};
@@ -214,9 +239,9 @@ SkillReading::FileMark SkillReading::MarkOf(const std::string& path) {
 }
 
 bool SkillReading::Current() {
-  if (!journal_) return MarkOf(path_) == unread_;
+  if (!open_) return MarkOf(path_) == unread_;
   try {
-    return journal_->AtPath() && journal_->ChangeMark() == changeMark_;
+    return open_->journal.AtPath() && open_->ChangeMark() == changeMark_;
   } catch (const std::exception&) {
     return false;
   }

@@ -28,10 +28,33 @@
 #include "JournalMenu.h"
 #include "JournalRecorder.h"
 #include "JournalWindowLauncher.h"
+#include "Kinds.h"
 #include "Random.h"
 #include "TargetedPractice.h"
 #include "mainForm.h"
 #include "timeForm.h"
+
+// Whether the focus balloon was up when `box` was first painted showing a
+// text.
+class FirstTargetPaint : public QObject {
+ public:
+  // Heard through the application: the box's own filters do not see its
+  // paint events.
+  explicit FirstTargetPaint(QLineEdit& box) : box_(box) { qApp->installEventFilter(this); }
+  ~FirstTargetPaint() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &box_ && event->type() == QEvent::Paint && !seen && !box_.text().isEmpty()) {
+      seen = true;
+      balloonUp = FocusHint() != nullptr && FocusHint()->isVisible();
+    }
+    return false;
+  }
+  bool seen = false;
+  bool balloonUp = false;
+
+ private:
+  QLineEdit& box_;
+};
 
 // Targeted practice through the real main window: practice runs draw from
 // the targeted generator and say what they aim at; test runs, and practice
@@ -71,6 +94,16 @@ class TargetedPracticeTest : public QObject {
     script.OnModal(QStringLiteral("frmResult"), [](QWidget& dialog) { dialog.close(); });
     clock_.now = frmMain->startTick + 2007;
     return WaitFor([&] { return script.finished(); });
+  }
+
+  // The focus balloon once it is up: it comes after the start's first frame.
+  static QLabel* ShownAim() {
+    QLabel* balloon = nullptr;
+    WaitFor([&] {
+      balloon = qobject_cast<QLabel*>(FocusHint());
+      return balloon != nullptr && balloon->isVisible();
+    });
+    return balloon;
   }
 
   // Types the five targets, each into its box, and confirms each.
@@ -155,10 +188,14 @@ class TargetedPracticeTest : public QObject {
 
   void practice_start_shows_and_announces_its_aim() {
     SetTargetedPractice(*frmMain, true);
+    // The first target is painted before the balloon is up: the balloon is
+    // no part of the start's first frame.
+    FirstTargetPaint painted(*frmMain->edtRONum[0]);
     StartPractice();
-    auto* balloon = qobject_cast<QLabel*>(FocusHint());
+    QLabel* balloon = ShownAim();
     QVERIFY(balloon != nullptr);
-    QVERIFY(balloon->isVisible());
+    QVERIFY(WaitFor([&] { return painted.seen; }));
+    QVERIFY(!painted.balloonUp);
     const QString text = QStringLiteral("本轮重点：4，尚无足够样本");
     QCOMPARE(balloon->text(), text);
     QCOMPARE(balloon->accessibleName(), text);
@@ -257,7 +294,7 @@ class TargetedPracticeTest : public QObject {
     SetTargetedPractice(*frmMain, true);
     AttachJournal(*frmMain);
     StartPractice(QStringLiteral("2"));
-    auto* balloon = qobject_cast<QLabel*>(FocusHint());
+    QLabel* balloon = ShownAim();
     QVERIFY(balloon != nullptr);
     QCOMPARE(balloon->text(), QStringLiteral("本轮重点：5，最近中位 800 毫秒，目标 450 毫秒"));
     const QStringList typed = Targets();
@@ -359,11 +396,61 @@ class TargetedPracticeTest : public QObject {
     QVERIFY(frmMain->DrawsFromPracticeSource());
     QCOMPARE(source->readsAtStart() - readsBefore, readsAtStart);
     QCOMPARE(source->aim()->reason, reason);
-    auto* balloon = qobject_cast<QLabel*>(FocusHint());
+    QLabel* balloon = ShownAim();
     QVERIFY(balloon != nullptr);
     QCOMPARE(balloon->text(), reason);
     const QChar focus = reason.at(5);
     for (const QString& target : Targets()) QVERIFY2(target.contains(focus), qPrintable(target));
+  }
+
+  // The run's numbers are made with the reading ahead, for the kind and
+  // separator the run is prepared with; a start of another kind or
+  // separator makes its own. Either way one seed gives the numbers of a
+  // start that had no reading ahead.
+  void numbers_made_ahead_are_of_the_kind_the_run_starts_with_data() {
+    QTest::addColumn<int>("preparedKind");
+    QTest::addColumn<QString>("preparedSeparator");
+    QTest::addColumn<int>("startKind");
+    QTest::addColumn<QString>("startSeparator");
+    QTest::newRow("as prepared") << int{AllNumWithDot} << "." << int{AllNumWithDot} << ".";
+    QTest::newRow("another kind") << int{AllNumWithoutDot} << "." << int{AllNumWithDot} << ".";
+    QTest::newRow("another separator") << int{AllNumWithDot} << "." << int{AllNumWithDot} << ",";
+  }
+  void numbers_made_ahead_are_of_the_kind_the_run_starts_with() {
+    QFETCH(int, preparedKind);
+    QFETCH(QString, preparedSeparator);
+    QFETCH(int, startKind);
+    QFETCH(QString, startSeparator);
+    const std::string path = journal::JournalPath();
+    journal::KeyChoice chosen{};
+    chosen[4] = chosen[5] = chosen[kPointKey] = true;
+    journal::Journal(path, journal::Journal::Mode::Write)
+        .SetSetting(journal::kChosenKeysSetting, journal::ChoiceBits(chosen));
+    const auto draw = [](TargetedSource& source) {
+      QStringList numbers;
+      for (int i = 0; i < 40; ++i) numbers << QString::fromStdString(source.NextNumber());
+      return numbers;
+    };
+
+    TargetedSource ahead(path, 7);
+    ahead.Prepare(preparedKind, preparedSeparator.toStdString());
+    QVERIFY(WaitFor([&] { return ahead.ReadAheadDone(); }));
+    ahead.StartRun(startKind, startSeparator.toStdString());
+    QCOMPARE(ahead.readsAtStart(), 0);
+    TargetedSource unprepared(path, 7);
+    unprepared.StartRun(startKind, startSeparator.toStdString());
+    QCOMPARE(unprepared.readsAtStart(), 1);
+    const QStringList numbers = draw(ahead);
+    QCOMPARE(numbers, draw(unprepared));
+    // Of the start's kind: tenths, written with its separator only.
+    const QRegularExpression shape(
+        QStringLiteral("^[45]+(%1[45])?$").arg(QRegularExpression::escape(startSeparator)));
+    int tenths = 0;
+    for (const QString& number : numbers) {
+      QVERIFY2(shape.match(number).hasMatch(), qPrintable(number));
+      tenths += number.contains(startSeparator) ? 1 : 0;
+    }
+    QVERIFY2(tenths >= 30, qPrintable(numbers.join(' ')));
   }
 
   // A run handed to the journal's writer just before is in the next run's

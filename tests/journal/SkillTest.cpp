@@ -357,6 +357,9 @@ TEST_F(SkillTest, a_skill_reading_holds_until_a_change_is_committed_or_the_file_
     // The 9 of "49" and the 6 of "86" are timed.
     EXPECT_EQ(reading.skills().keys[9].samples, 1u);
     EXPECT_EQ(reading.skills().keys[6].samples, 1u);
+    // Asked before the change too: the question kept for it must not keep
+    // seeing the moment it was first asked at.
+    EXPECT_TRUE(reading.Current());
     c.after(*this);
     EXPECT_EQ(reading.Current(), c.current);
     // Asking again changes nothing.
