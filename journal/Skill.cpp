@@ -1,9 +1,15 @@
 #include "Skill.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -208,9 +214,70 @@ struct SkillReading::Open {
   SQLite::Statement dataVersion;
 };
 
+// Tells whether a file was written, changed in its status, moved or
+// deleted since the watch began, without asking the file: the kernel queues
+// each such event as it happens, so asking costs one read of the queue.
+// Only on a file system of this machine: one shared over a network is
+// written by other machines too, whose writes no event tells of.
+class SkillReading::Watch {
+ public:
+  // Watches the file at `path`; none when it is on a file system of another
+  // machine or cannot be watched.
+  static std::unique_ptr<Watch> Of(const std::string& path) {
+    struct statfs fs {};
+    if (path.empty() || statfs(path.c_str(), &fs) != 0 || !Local(fs.f_type)) return nullptr;
+    const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0) return nullptr;
+    // A write, a change of its status (a link gone, when it is deleted or
+    // replaced), a move.
+    if (inotify_add_watch(fd, path.c_str(), IN_MODIFY | IN_ATTRIB | IN_MOVE_SELF | IN_DELETE_SELF) <
+        0) {
+      close(fd);
+      return nullptr;
+    }
+    return std::unique_ptr<Watch>(new Watch(fd));
+  }
+  ~Watch() { close(fd_); }
+  Watch(const Watch&) = delete;
+  Watch& operator=(const Watch&) = delete;
+
+  // True while nothing at all has happened to the file.
+  bool Quiet() {
+    if (!quiet_) return false;
+    alignas(inotify_event) char events[sizeof(inotify_event) + 256];
+    const ssize_t got = read(fd_, events, sizeof events);
+    // Nothing queued; anything else (an event, an overflow, a fault) ends
+    // the quiet for good.
+    quiet_ = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    return quiet_;
+  }
+
+ private:
+  explicit Watch(int fd) : fd_(fd) {}
+  static bool Local(decltype(statfs::f_type) type) {
+    switch (static_cast<unsigned long>(type)) {
+      case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 alike
+      case XFS_SUPER_MAGIC:
+      case BTRFS_SUPER_MAGIC:
+      case TMPFS_MAGIC:
+      case F2FS_SUPER_MAGIC:
+      case OVERLAYFS_SUPER_MAGIC:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  int fd_;
+  bool quiet_ = true;
+};
+
 SkillReading::SkillReading(std::string path, const SkillOptions& options) : path_(std::move(path)) {
   unread_ = MarkOf(path_);
   try {
+    // Watched before anything is read: a change while the skills are read
+    // is heard.
+    watch_ = Watch::Of(path_);
     open_ = std::make_unique<Open>(path_);
     // Marked before the skills are read: a change committed while they are
     // makes the reading out of date, never a mix taken for current.
@@ -241,6 +308,11 @@ SkillReading::FileMark SkillReading::MarkOf(const std::string& path) {
 bool SkillReading::Current() {
   if (!open_) return MarkOf(path_) == unread_;
   try {
+    // Nothing was written to the file read, and it is still the one at the
+    // path (its folder may have moved, which tells the file nothing).
+    if (watch_ && watch_->Quiet()) return open_->journal.AtPath();
+    // Something happened to it: whether a change was committed, the
+    // journal says.
     return open_->journal.AtPath() && open_->ChangeMark() == changeMark_;
   } catch (const std::exception&) {
     return false;

@@ -111,7 +111,9 @@ Skills Rescored(Skills skills, const SkillGoal& goal);
 
 // The skill per key of the journal at a path, against its stored goal, as
 // read at one moment; and whether the journal is still as it was then, which
-// costs a file status and one small question instead of the reading again.
+// costs a look at what the kernel heard of the file and a file status, or one
+// small question of the journal when the file was written to, instead of the
+// reading again.
 class SkillReading {
  public:
   // A journal that cannot be read (none yet, damaged, locked) gives skills
@@ -148,11 +150,15 @@ class SkillReading {
   // question prepared on it once (Journal::ChangeMark's, which would compile
   // it anew at every start).
   struct Open;
+  class Watch;
 
   std::string path_;
   Skills skills_;
   // None when the journal could not be read.
   std::unique_ptr<Open> open_;
+  // Whether anything happened to the file since; none where the kernel
+  // cannot tell, and then the journal is asked each time.
+  std::unique_ptr<Watch> watch_;
   int64_t changeMark_ = 0;
   FileMark unread_;
 };

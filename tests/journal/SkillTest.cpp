@@ -347,6 +347,20 @@ TEST_F(SkillTest, a_skill_reading_holds_until_a_change_is_committed_or_the_file_
        },
        false},
       {"deleted", [](JournalTest& t) { std::filesystem::remove(t.Path()); }, false},
+      // Heard of as a change of the file, then asked: nothing was committed.
+      {"its mode changed",
+       [](JournalTest& t) {
+         std::filesystem::permissions(t.Path(), std::filesystem::perms::owner_exec,
+                                      std::filesystem::perm_options::add);
+       },
+       true},
+      // Nothing happens to the file itself.
+      {"its folder moved aside",
+       [](JournalTest& t) {
+         std::filesystem::remove_all(t.Folder() + ".aside");
+         std::filesystem::rename(t.Folder(), t.Folder() + ".aside");
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
