@@ -221,8 +221,9 @@ QWidget* TfrmJournal::BuildMessagePage() {
 }
 
 void TfrmJournal::Wire() {
-  for (QWidget* shown : {tableView_, chartView_, static_cast<QWidget*>(stMessage_)}) {
-    shown->installEventFilter(this);
+  for (QObject* watched :
+       std::initializer_list<QObject*>{this, tableView_, chartView_, stMessage_}) {
+    watched->installEventFilter(this);
   }
   connect(runs_, &RunsPanel::FilterChanged, this, &TfrmJournal::Refilter);
   connect(runs_, &RunsPanel::RunOpened, this, &TfrmJournal::OpenRun);
@@ -538,18 +539,34 @@ bool TfrmJournal::eventFilter(QObject* watched, QEvent* event) {
       tablePainted_ = tablePainted_ || watched == tableView_;
       chartPainted_ = chartPainted_ || watched == chartView_;
     }
-    if (state_ == State::Runs ? tablePainted_ && chartPainted_ : watched == stMessage_) {
-      painted_ = true;
-      // Once the paint under way has gone to the screen.
-      QMetaObject::invokeMethod(this, &TfrmJournal::FirstPainted, Qt::QueuedConnection);
+    messagePainted_ = messagePainted_ || (state_ != State::Runs && watched == stMessage_);
+    // Looked at once the paint under way, which paints the window and then
+    // its children, has gone to the screen.
+    if (!paintChecked_) {
+      paintChecked_ = true;
+      QMetaObject::invokeMethod(this, &TfrmJournal::CheckPainted, Qt::QueuedConnection);
     }
   }
   return QWidget::eventFilter(watched, event);
 }
 
-void TfrmJournal::FirstPainted() {
-  for (QWidget* shown : {tableView_, chartView_, static_cast<QWidget*>(stMessage_)}) {
-    shown->removeEventFilter(this);
+void TfrmJournal::CheckPainted() {
+  paintChecked_ = false;
+  if (painted_) return;
+  // A part scrolled out of view on a small screen is never painted: what is
+  // in view is all there is to paint.
+  const auto done = [](const QWidget* part, bool painted) {
+    return painted || part->visibleRegion().isEmpty();
+  };
+  const bool shown = state_ == State::Runs
+                         ? done(tableView_, tablePainted_) && done(chartView_, chartPainted_) &&
+                               (tablePainted_ || chartPainted_)
+                         : messagePainted_;
+  if (!shown) return;
+  painted_ = true;
+  for (QObject* watched :
+       std::initializer_list<QObject*>{this, tableView_, chartView_, stMessage_}) {
+    watched->removeEventFilter(this);
   }
   Mark("painted");
   keypad_->HoldCounts(false);

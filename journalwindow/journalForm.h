@@ -84,10 +84,10 @@ class TfrmJournal : public QWidget {
   void Refilter();
   // `read`: the keys' skills of the filter's runs when already read.
   void ShowAnalyses(std::optional<journal::Skills> read = {});
-  // Once the window's content is first painted: says so to a benchmark and
-  // lets the keypad's counts begin, which would otherwise share the
-  // processor with the first paint.
-  void FirstPainted();
+  // After a paint: once the window's content has first been painted, says
+  // so to a benchmark and lets the keypad's counts begin, which would
+  // otherwise share the processor with the first paint.
+  void CheckPainted();
   // The filter's runs and their keys' skills, from memory, against the
   // goal.
   JournalSelection Selection();
@@ -136,6 +136,8 @@ class TfrmJournal : public QWidget {
   QWidget* chartView_ = nullptr;
   bool tablePainted_ = false;
   bool chartPainted_ = false;
+  bool messagePainted_ = false;
+  bool paintChecked_ = false;
   bool painted_ = false;
 
   QStackedWidget* pages_ = nullptr;

@@ -1129,6 +1129,21 @@ class JournalWindowTest : public QObject {
     QVERIFY2(share.text().contains(QStringLiteral("（2000 / 3000）")), qPrintable(share.text()));
   }
 
+  // The counts wait for the runs and the chart to be painted; on a screen
+  // so small that the chart is scrolled out of view, and never painted,
+  // they still come once what is in view is.
+  void the_counts_come_with_the_chart_out_of_view() {
+    RecordFour();
+    TfrmJournal w(path_);
+    w.resize(w.minimumSize());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.painted());
+    QVERIFY(w.findChild<TrendChart*>()->viewport()->visibleRegion().isEmpty());
+    QLabel& share = *w.findChild<QLabel*>(QStringLiteral("stKeypadShare"));
+    QTRY_VERIFY(!share.text().contains(QStringLiteral("正在统计")));
+  }
+
   void the_window_keeps_its_size() {
     RecordFour();
     {
