@@ -10,10 +10,17 @@
 #
 # Environment: RUNS (counted runs of each, default 10); JOURNAL (the
 # generated file, made with make_journal when missing; default
-# /var/tmp/tallowpad-bench/journal-10000x500.sqlite). The window maps with
-# the runs, the chart, the summary and the course; the keypad map's rates,
-# the keypad's share and the slowest transitions come later from a thread
-# (journal_window_open times those). Memory is VmRSS 3 s after the map.
+# /var/tmp/tallowpad-bench/journal-10000x500.sqlite).
+#
+# Each is timed to two moments: its first window mapped, and its content
+# first painted, which the programs write on their standard output for the
+# probe ("mark=painted": the journal window once its runs table and its
+# chart, or its message, have been painted with what it read; the floor once
+# its chart has). The window reads the journal on a thread while Qt starts,
+# so its map may come before its runs do: the painted figure is the one that
+# compares. For the window over the journal also the moment every figure is
+# shown ("mark=counted": the keypad's counts, read on a thread of their own
+# once the window has painted). Memory is VmRSS 3 s after the map.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,24 +54,28 @@ ln -s "$journal" "$work/big/tallowpad/journal.sqlite"
 # how long that takes is no part of the opening, so its verdict is not
 # taken here.
 run_one() {
-  local program="$build_dir/app/tallowpad-journal"
+  local program="$build_dir/app/tallowpad-journal" marks=(--mark painted)
   if [ "$1" = floor ]; then program="$build_dir/bench/tallowpad_charts_floor"; fi
+  if [ "$1" = big ]; then marks+=(--mark counted); fi
   env -i PATH=/usr/bin:/bin HOME="$work" DISPLAY="$display" LANG=C.UTF-8 \
     QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/$1" \
-    XDG_CONFIG_HOME="$work/config" "$build_dir/bench/startup_probe" -- \
+    XDG_CONFIG_HOME="$work/config" "$build_dir/bench/startup_probe" "${marks[@]}" -- \
     "$program" 2>>"$work/stderr.log" || true
 }
 
 value() { sed -n "s/^$1=//p"; }
-declare -A maps rss
-for which in big floor none; do maps[$which]=""; rss[$which]=""; done
+declare -A maps painted rss
+counted=""
+for which in big floor none; do maps[$which]=""; painted[$which]=""; rss[$which]=""; done
 run_one big >/dev/null  # warms the page cache and the fonts
 run_one floor >/dev/null
 for ((i = 1; i <= runs; ++i)); do
   for which in big floor none; do
     out=$(run_one "$which")
     maps[$which]+="$(value first_map_ms <<<"$out") "
+    painted[$which]+="$(value painted_ms <<<"$out") "
     rss[$which]+="$(value rss_kb <<<"$out") "
+    if [ "$which" = big ]; then counted+="$(value counted_ms <<<"$out") "; fi
   done
   printf '.' >&2
 done
@@ -75,13 +86,23 @@ summary() {
     m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
     printf "median %s (%s to %s)", m, v[1], v[NR] }'
 }
-size=$(du -m "$journal" | cut -f1)
-echo "journal window, $runs runs each (exec to window mapped; VmRSS 3 s later):"
-echo "  10,000 runs ($size MB):  $(summary "${maps[big]}") ms,  $(summary "${rss[big]}") kB"
-echo "  Qt Charts floor:        $(summary "${maps[floor]}") ms,  $(summary "${rss[floor]}") kB"
-echo "  no journal:            $(summary "${maps[none]}") ms,  $(summary "${rss[none]}") kB"
 median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{ v[NR] = $1 } END {
   print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-awk -v a="$(median "${maps[big]}")" -v b="$(median "${maps[floor]}")" \
-  'BEGIN { printf "  10,000 runs / floor:    %.2f (median over median)\n", a / b }'
-
+ratio() { awk -v a="$(median "$1")" -v b="$(median "$2")" 'BEGIN { printf "%.2f", a / b }'; }
+size=$(du -m "$journal" | cut -f1)
+echo "journal window, $runs runs each (ms from exec; VmRSS 3 s after the map):"
+echo "  10,000 runs ($size MB):"
+echo "    window mapped:        $(summary "${maps[big]}")"
+echo "    runs and chart painted: $(summary "${painted[big]}")"
+echo "    every figure shown:   $(summary "$counted")"
+echo "    VmRSS kB:             $(summary "${rss[big]}")"
+echo "  Qt Charts floor:"
+echo "    window mapped:        $(summary "${maps[floor]}")"
+echo "    chart painted:        $(summary "${painted[floor]}")"
+echo "    VmRSS kB:             $(summary "${rss[floor]}")"
+echo "  no journal:"
+echo "    window mapped:        $(summary "${maps[none]}")"
+echo "    message painted:      $(summary "${painted[none]}")"
+echo "    VmRSS kB:             $(summary "${rss[none]}")"
+echo "  10,000 runs / floor (median over median): painted $(ratio "${painted[big]}" "${painted[floor]}"), mapped $(ratio "${maps[big]}" "${maps[floor]}")"
+echo "  no journal / floor:                       painted $(ratio "${painted[none]}" "${painted[floor]}"), mapped $(ratio "${maps[none]}" "${maps[floor]}")"

@@ -9,6 +9,13 @@
 //                  the first window was closed through WM_DELETE_WINDOW, as a
 //                  window manager's close does, and the next window mapped
 //   exit_code      how the program ended after its last window was closed
+//   NAME_ms        with --mark NAME (repeatable): from the same start until
+//                  the program wrote the line "mark=NAME" on its standard
+//                  output, which it does when TALLOWPAD_MARKS is set in its
+//                  environment, as the probe then sets it; -1 when it did not
+//                  within a minute of the first map. The program's standard
+//                  output comes to the probe then, and is read for nothing
+//                  else.
 //
 // Mapping is seen through SubstructureNotify on the root window, selected
 // before the program starts, so there is no polling delay in the figure.
@@ -44,13 +51,14 @@ struct Options {
   double idle = 0.0;      // seconds; 0 measures no idle CPU
   double settle = 2.0;    // seconds between a window's map and an idle interval
   bool closeFirst = false;
+  std::vector<std::string> marks;
   std::vector<char*> command;
 };
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: startup_probe [--rss-after S] [--idle S] [--settle S] [--close-first] "
-               "-- PROGRAM [ARGS...]\n");
+               "[--mark NAME]... -- PROGRAM [ARGS...]\n");
   std::exit(2);
 }
 
@@ -71,6 +79,9 @@ Options ParseOptions(int argc, char** argv) {
       o.settle = value();
     } else if (arg == "--close-first") {
       o.closeFirst = true;
+    } else if (arg == "--mark") {
+      if (i + 1 >= argc) Usage();
+      o.marks.emplace_back(argv[++i]);
     } else if (arg == "--") {
       ++i;
       break;
@@ -253,6 +264,49 @@ void MeasureIdle(pid_t pid, double seconds, const char* name) {
               name, wallMs);
 }
 
+// The "mark=NAME" lines of a program's standard output, each timed as it is
+// read.
+class Marks {
+ public:
+  Marks(int fd, const std::vector<std::string>& wanted) : fd_(fd) {
+    for (const std::string& name : wanted) seen_.emplace_back(name, std::nullopt);
+  }
+  bool All() const {
+    return std::all_of(seen_.begin(), seen_.end(), [](const auto& m) { return m.second; });
+  }
+  // Reads what came within `wait` milliseconds.
+  void Read(int wait) {
+    pollfd fd{fd_, POLLIN, 0};
+    if (poll(&fd, 1, wait) <= 0) return;
+    char chunk[512];
+    const ssize_t got = read(fd_, chunk, sizeof chunk);
+    if (got <= 0) {
+      if (got == 0) open_ = false;
+      return;
+    }
+    const auto when = Clock::now();
+    text_.append(chunk, static_cast<size_t>(got));
+    for (size_t end; (end = text_.find('\n')) != std::string::npos; text_.erase(0, end + 1)) {
+      const std::string line = text_.substr(0, end);
+      for (auto& [name, at] : seen_) {
+        if (!at && line == "mark=" + name) at = when;
+      }
+    }
+  }
+  bool open() const { return open_; }
+  void Print(Clock::time_point start) const {
+    for (const auto& [name, at] : seen_) {
+      std::printf("%s_ms=%.3f\n", name.c_str(), at ? Ms(*at - start) : -1.0);
+    }
+  }
+
+ private:
+  int fd_;
+  bool open_ = true;
+  std::string text_;
+  std::vector<std::pair<std::string, std::optional<Clock::time_point>>> seen_;
+};
+
 void Fail(pid_t child, const char* what) {
   std::fprintf(stderr, "startup_probe: %s\n", what);
   kill(child, SIGKILL);
@@ -266,10 +320,18 @@ int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
   Display display;
 
+  int marked[2] = {-1, -1};
+  if (!options.marks.empty() && pipe(marked) != 0) return 1;
   const auto start = Clock::now();
   const pid_t child = fork();
   if (child < 0) return 1;
   if (child == 0) {
+    if (marked[1] >= 0) {
+      dup2(marked[1], STDOUT_FILENO);
+      close(marked[0]);
+      close(marked[1]);
+      setenv("TALLOWPAD_MARKS", "1", 1);
+    }
     execvp(options.command[0], options.command.data());
     std::perror("startup_probe: exec");
     _exit(127);
@@ -282,10 +344,30 @@ int main(int argc, char** argv) {
               static_cast<double>(RunTimeNs(child)) / 1e6);
   std::fflush(stdout);
 
-  SleepFor(options.rssAfter - Ms(Clock::now() - mapped) / 1000.0);
-  std::printf("rss_kb=%ld\nrss_anon_kb=%ld\nrss_file_kb=%ld\n", StatusKb(child, "VmRSS"),
-              StatusKb(child, "RssAnon"), StatusKb(child, "RssFile"));
-  std::fflush(stdout);
+  const auto rssAt = mapped + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(options.rssAfter));
+  bool rssTaken = false;
+  const auto takeRss = [&] {
+    std::printf("rss_kb=%ld\nrss_anon_kb=%ld\nrss_file_kb=%ld\n", StatusKb(child, "VmRSS"),
+                StatusKb(child, "RssAnon"), StatusKb(child, "RssFile"));
+    std::fflush(stdout);
+    rssTaken = true;
+  };
+  if (marked[0] >= 0) {
+    close(marked[1]);
+    Marks marks(marked[0], options.marks);
+    const auto deadline = mapped + std::chrono::seconds(60);
+    while (!marks.All() && marks.open() && Clock::now() < deadline && !Ended(child)) {
+      if (!rssTaken && Clock::now() >= rssAt) takeRss();
+      const auto until = rssTaken ? deadline : std::min(deadline, rssAt);
+      marks.Read(static_cast<int>(std::clamp(Ms(until - Clock::now()), 0.0, 100.0)) + 1);
+    }
+    marks.Print(start);
+  }
+  if (!rssTaken) {
+    SleepFor(std::max(0.0, Ms(rssAt - Clock::now()) / 1000.0));
+    takeRss();
+  }
 
   xcb_window_t last = first->window;
   if (options.idle > 0) {

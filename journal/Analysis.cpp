@@ -54,9 +54,13 @@ PersonalBests Bests(Journal& journal, const RunFilter& filter) {
 }
 
 PersonalBests Bests(const std::vector<RunRow>& runs) {
+  return Bests(runs, RunFilter{});
+}
+
+PersonalBests Bests(const std::vector<RunRow>& runs, const RunFilter& filter) {
   PersonalBests bests;
   for (const RunRow& run : runs) {
-    if (!HasFigures(run)) continue;
+    if (!HasFigures(run) || !Matches(filter, run)) continue;
     if (!bests.speed || run.speed > bests.speed->speed) bests.speed = run;
     if (!bests.accuracy || run.accuracy > bests.accuracy->accuracy) bests.accuracy = run;
     if (!bests.keysPerHour || run.keysPerHour > bests.keysPerHour->keysPerHour) {

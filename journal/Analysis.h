@@ -33,6 +33,8 @@ struct PersonalBests {
 };
 PersonalBests Bests(Journal& journal, const RunFilter& filter);
 PersonalBests Bests(const std::vector<RunRow>& runs);
+// The same over those of `runs` that `filter` keeps, without copying them.
+PersonalBests Bests(const std::vector<RunRow>& runs, const RunFilter& filter);
 
 // Each run's figures in order, with the median of the last `window` runs up
 // to and including it (fewer at the start); runs without figures are left

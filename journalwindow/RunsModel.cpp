@@ -63,6 +63,8 @@ void RunsModel::SetRuns(std::vector<journal::RunRow> runs) {
 
 void RunsModel::SetBests(const journal::PersonalBests& bests,
                          const std::vector<journal::PersonalBests>& speedBests) {
+  QSet<int64_t> marked = bestSpeed_;
+  marked << bestAccuracy_ << bestRate_;
   bestSpeed_.clear();
   if (speedBests.empty() && bests.speed) bestSpeed_.insert(bests.speed->id);
   for (const journal::PersonalBests& kind : speedBests) {
@@ -70,7 +72,50 @@ void RunsModel::SetBests(const journal::PersonalBests& bests,
   }
   bestAccuracy_ = bests.accuracy ? bests.accuracy->id : 0;
   bestRate_ = bests.keysPerHour ? bests.keysPerHour->id : 0;
-  if (!runs_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+  marked += bestSpeed_;
+  marked << bestAccuracy_ << bestRate_;
+  marked.remove(0);
+  // Only the rows marked before or now change: telling the table of every
+  // row would have it filter and sort them all again.
+  for (size_t row = 0; row < runs_.size() && !marked.isEmpty(); ++row) {
+    if (marked.remove(runs_[row].id)) {
+      const int r = static_cast<int>(row);
+      emit dataChanged(index(r, 0), index(r, ColumnCount - 1));
+    }
+  }
+}
+
+int64_t RunsModel::Figure(const journal::RunRow& run, Column column) {
+  switch (column) {
+    case Date:
+      return run.startedUtcMs;
+    case Mode:
+      return run.mode;
+    case NumKind:
+      return run.numKind;
+    case SpeedKind:
+      return run.speedKind;
+    case Length:
+      return run.lengthSeconds;
+    case Keys:
+      return run.typedKeys;
+    case DrillCount:
+      return run.drillCount.value_or(-1);
+    case Entries:
+      return run.entries;
+    case Errors:
+      return run.errors;
+    case Speed:
+      return run.speed;
+    case Accuracy:
+      return run.accuracy;
+    case KeysPerHour:
+      return run.keysPerHour;
+    case Focus:
+    case ColumnCount:
+      break;
+  }
+  return 0;
 }
 
 int RunsModel::rowCount(const QModelIndex& parent) const {
@@ -111,35 +156,14 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
     return words ? QVariant() : QVariant(Qt::AlignRight | Qt::AlignVCenter);
   }
   if (role == Qt::UserRole) {
-    switch (column) {
-      case Date:
-        return QVariant::fromValue<qlonglong>(run.startedUtcMs);
-      case Mode:
-        return run.mode;
-      case NumKind:
-        return run.numKind;
-      case SpeedKind:
-        return run.speedKind;
-      case Length:
-        return run.lengthSeconds;
-      case Keys:
-        return QVariant::fromValue<qlonglong>(run.typedKeys);
-      case DrillCount:
-        return QVariant::fromValue<qlonglong>(run.drillCount.value_or(-1));
-      case Entries:
-        return QVariant::fromValue<qlonglong>(run.entries);
-      case Errors:
-        return QVariant::fromValue<qlonglong>(run.errors);
-      case Speed:
-        return run.speed;
-      case Accuracy:
-        return run.accuracy;
-      case KeysPerHour:
-        return QVariant::fromValue<qlonglong>(run.keysPerHour);
-      case Focus:
-        return QString::fromStdString(run.focusKey);
+    if (column == Focus) return QString::fromStdString(run.focusKey);
+    if (column < 0 || column >= ColumnCount) return {};
+    const int64_t figure = Figure(run, static_cast<Column>(column));
+    if (column == Date || column == Keys || column == DrillCount || column == Entries ||
+        column == Errors || column == KeysPerHour) {
+      return QVariant::fromValue<qlonglong>(figure);
     }
-    return {};
+    return static_cast<int>(figure);
   }
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   QString text;
@@ -227,6 +251,19 @@ QVariant RunsModel::headerData(int section, Qt::Orientation orientation, int rol
 void RunsFilter::SetFilter(const journal::RunFilter& filter) {
   filter_ = filter;
   invalidateRowsFilter();
+}
+
+bool RunsFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+  // From the runs themselves: over thousands of runs, a sort through the
+  // cells' variants is most of what the table costs to open.
+  const auto* runs = static_cast<const RunsModel*>(sourceModel());
+  const journal::RunRow& a = runs->Run(left.row());
+  const journal::RunRow& b = runs->Run(right.row());
+  const int column = left.column();
+  if (column == RunsModel::Focus) return a.focusKey < b.focusKey;
+  if (column < 0 || column >= RunsModel::ColumnCount) return false;
+  const auto by = static_cast<RunsModel::Column>(column);
+  return RunsModel::Figure(a, by) < RunsModel::Figure(b, by);
 }
 
 bool RunsFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {

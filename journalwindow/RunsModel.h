@@ -47,6 +47,9 @@ class RunsModel : public QAbstractTableModel {
   void SetBests(const journal::PersonalBests& bests,
                 const std::vector<journal::PersonalBests>& speedBests = {});
   const journal::RunRow& Run(int row) const { return runs_[static_cast<size_t>(row)]; }
+  // The figure of `run` that its cell in `column` sorts on (Qt::UserRole),
+  // for every column but Focus, which sorts on its text.
+  static int64_t Figure(const journal::RunRow& run, Column column);
   // Oldest first, as the journal gives them.
   const std::vector<journal::RunRow>& Runs() const { return runs_; }
 
@@ -76,7 +79,8 @@ QStringList FocusKeyChoices();
 std::optional<std::string> FocusKeyChosen(int index);
 
 // Keeps the runs of one mode, number kind and speed kind (0: any); sorts on
-// the figures rather than their texts.
+// the figures rather than their texts, as the cells give them under
+// Qt::UserRole.
 class RunsFilter : public QSortFilterProxyModel {
   Q_OBJECT
  public:
@@ -86,6 +90,7 @@ class RunsFilter : public QSortFilterProxyModel {
 
  protected:
   bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
  private:
   journal::RunFilter filter_;

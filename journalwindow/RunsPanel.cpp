@@ -63,8 +63,9 @@ RunsPanel::RunsPanel(QWidget* parent) : JournalPanel(parent) {
   tblRuns_->verticalHeader()->hide();
   // Tab goes on to the next control; the arrows move within the table.
   tblRuns_->setTabKeyNavigation(false);
-  tblRuns_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  // Sized from the first rows, not from tens of thousands.
+  // Sized to the runs once they come, from the first rows, not from tens
+  // of thousands: a column sized to its contents on every layout pass
+  // costs the window's opening a layout of its cells' texts each time.
   tblRuns_->horizontalHeader()->setResizeContentsPrecision(50);
   column->addWidget(tblRuns_, 1);
   connect(tblRuns_, &QAbstractItemView::activated, this, [this](const QModelIndex& index) {
@@ -74,6 +75,7 @@ RunsPanel::RunsPanel(QWidget* parent) : JournalPanel(parent) {
 
 void RunsPanel::SetRuns(std::vector<journal::RunRow> runs) {
   runs_->SetRuns(std::move(runs));
+  tblRuns_->resizeColumnsToContents();
 }
 
 const std::vector<journal::RunRow>& RunsPanel::Runs() const {
@@ -98,7 +100,7 @@ void RunsPanel::Show(const JournalSelection& selection) {
     for (int32_t kind : {1, 2}) {
       journal::RunFilter one = selection.filter;
       one.speedKind = kind;
-      speedBests.push_back(journal::Bests(RunsOf(one, selection.runs)));
+      speedBests.push_back(journal::Bests(selection.runs, one));
     }
   }
   runs_->SetBests(bests, speedBests);

@@ -48,19 +48,40 @@ QString Practice(const journal::PracticeSummary& p) {
       .arg(p.runsLastWeek);
 }
 
+// The keys not rated yet, by why: too few timed samples, or timed often
+// enough but too seldom in a target to rate its accuracy.
+struct Unrated {
+  explicit Unrated(const journal::Skills& skills) {
+    for (const journal::KeySkill& key : skills.keys) {
+      if (!key.measured) ++(key.samples < journal::SkillOptions{}.minSamples ? fewTimed : fewSeen);
+    }
+  }
+  QStringList Why() const {
+    QStringList why;
+    if (fewTimed > 0) why << QStringLiteral("%1 个键计时样本不足").arg(fewTimed);
+    if (fewSeen > 0) why << QStringLiteral("%1 个键在题目中出现的次数不足").arg(fewSeen);
+    return why;
+  }
+  size_t fewTimed = 0;
+  size_t fewSeen = 0;
+};
+
 QString WeakKeys(const std::optional<journal::Skills>& skills) {
   if (!skills) return QStringLiteral("各键的快慢和正确率：正在统计…");
   std::vector<const journal::KeySkill*> measured;
   for (const journal::KeySkill& key : skills->keys) {
     if (key.measured) measured.push_back(&key);
   }
-  const size_t unmeasured = skills->keys.size() - measured.size();
-  const QString few = QStringLiteral("%1 个键样本不足（满 %2 次才评定）")
-                          .arg(unmeasured)
-                          .arg(journal::SkillOptions{}.minSamples);
-  if (measured.empty())
-    return QStringLiteral("各键都还样本不足（满 %1 次才评定）。")
-        .arg(journal::SkillOptions{}.minSamples);
+  const Unrated unrated(*skills);
+  const QString least =
+      QStringLiteral("（满 %1 次才评定）").arg(journal::SkillOptions{}.minSamples);
+  if (measured.empty()) {
+    if (unrated.fewSeen == 0) {
+      return QStringLiteral("各键计时样本都还不足") + least + QStringLiteral("。");
+    }
+    return QStringLiteral("各键都还未评定：") + unrated.Why().join(QStringLiteral("，")) + least +
+           QStringLiteral("。");
+  }
   std::stable_sort(
       measured.begin(), measured.end(),
       [](const journal::KeySkill* a, const journal::KeySkill* b) { return a->score < b->score; });
@@ -76,7 +97,9 @@ QString WeakKeys(const std::optional<journal::Skills>& skills) {
   QString text = weak.isEmpty()
                      ? QStringLiteral("已评定的 %1 个键都达到了目标").arg(measured.size())
                      : QStringLiteral("离目标最远的键：") + weak.join(QStringLiteral("、"));
-  if (unmeasured > 0) text += QStringLiteral("；另有 ") + few;
+  if (unrated.fewTimed + unrated.fewSeen > 0) {
+    text += QStringLiteral("；另有 ") + unrated.Why().join(QStringLiteral("、")) + least;
+  }
   return text + QStringLiteral("。");
 }
 

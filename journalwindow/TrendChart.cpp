@@ -122,7 +122,7 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
   c.legend()->setAlignment(Qt::AlignBottom);
   // Four entries in the legend, each drawn as its line: each run's figure
   // thin and light, its moving median thick and dark. The dots repeat the
-  // lines and the dashed goals are named in the axis titles.
+  // lines and the dashed goals are named in the chart's title.
   c.legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
   const QColor blue(0x2d, 0x6c, 0xb5), orange(0xd9, 0x74, 0x1c);
   rate_ = AddLine(c, QStringLiteral("每小时按键"), blue.lighter(150), 1);
@@ -144,11 +144,13 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
   time_->setFormat(QStringLiteral("MM-dd"));
   c.addAxis(time_, Qt::AlignBottom);
   rateAxis_ = new QValueAxis(&c);
+  rateAxis_->setTitleText(QStringLiteral("每小时按键"));
 
   rateAxis_->setLabelFormat(QStringLiteral("%d"));
   c.addAxis(rateAxis_, Qt::AlignLeft);
   accuracyAxis_ = new QValueAxis(&c);
   accuracyAxis_->setLabelFormat(QStringLiteral("%d"));
+  accuracyAxis_->setTitleText(QStringLiteral("正确率 %"));
   c.addAxis(accuracyAxis_, Qt::AlignRight);
   for (QAbstractSeries* s :
        std::initializer_list<QAbstractSeries*>{rate_, ratePoints_, rateMedian_, goalRate_}) {
@@ -205,8 +207,11 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
                   QDateTime::fromMSecsSinceEpoch(last + margin));
   rateAxis_->setRange(0, top * 1.1);
   rateAxis_->applyNiceNumbers();
-  rateAxis_->setTitleText(QStringLiteral("每小时按键（虚线：目标 %1）").arg(goal.keysPerHour));
-  accuracyAxis_->setTitleText(QStringLiteral("正确率 %（虚线：目标 %1%）").arg(goal.accuracy));
+  // The goal in the chart's title, which has the chart's width: in an axis
+  // title, as long as the chart is high, it was cut off on a small screen.
+  chart()->setTitle(QStringLiteral("成绩走势（虚线为目标：每小时按键 %1，正确率 %2%）")
+                        .arg(goal.keysPerHour)
+                        .arg(goal.accuracy));
   Fill();
   setAccessibleDescription(Summary(points, goal));
   viewport()->setAccessibleDescription(accessibleDescription());

@@ -20,7 +20,7 @@ QList<QPointF> ThinToColumns(const QList<QPointF>& points, int columns);
 
 // Keystrokes per hour and accuracy of each run over time, each with its
 // moving median, on two axes; the goal as two dashed level lines, named in
-// the axis titles rather than the legend. The accuracy axis spans only the
+// the chart's title rather than the legend. The accuracy axis spans only the
 // runs shown and the goal. Dragging across the chart zooms to that time span, a
 // right click shows all again; the time labels follow the span shown. Each
 // run is marked by a dot on both lines once the span shown holds few enough

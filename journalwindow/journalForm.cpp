@@ -1,7 +1,6 @@
 #include "journalForm.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -30,6 +29,7 @@
 #include "GoalPanel.h"
 #include "KeypadMap.h"
 #include "KeypadPanel.h"
+#include "Marks.h"
 #include "RunDetail.h"
 #include "RunsPanel.h"
 #include "Skill.h"
@@ -90,6 +90,13 @@ QLabel* RecordingOffBanner(QWidget* parent) {
 }  // namespace
 
 TfrmJournal::TfrmJournal(std::string journalPath, QWidget* parent)
+    : TfrmJournal(
+          journalPath,
+          std::async(std::launch::deferred, [journalPath] { return ReadJournal(journalPath); }),
+          parent) {}
+
+TfrmJournal::TfrmJournal(std::string journalPath, std::future<JournalReading> reading,
+                         QWidget* parent)
     : QWidget(parent), path_(std::move(journalPath)) {
   setObjectName(QStringLiteral("frmJournal"));
   setWindowTitle(QStringLiteral("练习记录"));
@@ -98,7 +105,9 @@ TfrmJournal::TfrmJournal(std::string journalPath, QWidget* parent)
   Wire();
   setMinimumSize(kLeastWidth, kLeastHeight);
   resize(1000, 700);
-  Reload();
+  // The reading was started with the default filter, which the window's
+  // choices show at first.
+  Show(reading.get());
   if (journal_) {
     try {
       const std::optional<int64_t> w = journal_->Setting(kWindowWidth);
@@ -162,6 +171,8 @@ QWidget* TfrmJournal::BuildRunsPage() {
   chart_ = new ChartPanel(vertical);
   vertical->addWidget(runs_);
   vertical->addWidget(chart_);
+  tableView_ = runs_->findChild<QAbstractItemView*>(QStringLiteral("tblRuns"))->viewport();
+  chartView_ = chart_->findChild<TrendChart*>()->viewport();
   vertical->setSizes({420, 320});
   horizontal->addWidget(vertical);
 
@@ -169,6 +180,7 @@ QWidget* TfrmJournal::BuildRunsPage() {
   side->setObjectName(QStringLiteral("panSide"));
   side_ = new QVBoxLayout(side);
   keypad_ = new KeypadPanel(side);
+  keypad_->HoldCounts(true);
   goalPanel_ = new GoalPanel(side);
   side_->addWidget(keypad_, 1);
   side_->addWidget(goalPanel_);
@@ -209,6 +221,10 @@ QWidget* TfrmJournal::BuildMessagePage() {
 }
 
 void TfrmJournal::Wire() {
+  for (QObject* watched :
+       std::initializer_list<QObject*>{this, tableView_, chartView_, stMessage_}) {
+    watched->installEventFilter(this);
+  }
   connect(runs_, &RunsPanel::FilterChanged, this, &TfrmJournal::Refilter);
   connect(runs_, &RunsPanel::RunOpened, this, &TfrmJournal::OpenRun);
   connect(goalPanel_, &GoalPanel::GoalChanged, this, &TfrmJournal::GoalChanged);
@@ -245,37 +261,29 @@ void TfrmJournal::ShowState(State state, const QString& message) {
 }
 
 void TfrmJournal::Reload() {
-  const QFileInfo file(QString::fromStdString(path_));
-  seenModified_ = file.lastModified();
-  seenSize_ = file.exists() ? file.size() : -1;
-  journal_.reset();
+  Show(ReadJournal(path_, runs_->Filter()));
+}
+
+void TfrmJournal::Show(JournalReading reading) {
+  seenModified_ = reading.modified;
+  seenSize_ = reading.size;
+  journal_ = std::move(reading.journal);
   everySkills_.reset();
   loading_ = true;
   const auto done = qScopeGuard([this] { loading_ = false; });
   stRecordingOff_->hide();
-  if (!file.exists() || file.size() == 0) {
+  if (reading.size <= 0) {
     actions_->SetRecording(true);
     runs_->SetRuns({});
     ShowState(State::NoJournal,
               QStringLiteral("还没有练习记录。\n\n完成一次练习或测试后，它的成绩就会记在这里。"));
     return;
   }
-  std::vector<journal::RunRow> runs;
-  bool recording = true;
-  try {
-    journal_ = std::make_unique<journal::Journal>(path_, journal::Journal::Mode::Browse);
-    // Taken before the runs: a run that comes in between is seen as news.
-    shownRuns_ = RunsSeen(*journal_);
-    runs = journal_->Runs();
-    recording = journal_->RecordingOn();
-    goal_ = Goal{journal_->Setting(kGoalRate).value_or(Goal{}.keysPerHour),
-                 static_cast<int32_t>(journal_->Setting(kGoalAccuracy).value_or(Goal{}.accuracy))};
-    chosen_ = journal::StoredChoice(*journal_);
-  } catch (const std::exception& e) {
-    journal_.reset();
+  if (!journal_) {
     runs_->SetRuns({});
     // Asked once: a file that cannot be written stays as it is, and says so.
-    if (!upgradeAsked_ && QString::fromUtf8(e.what()).contains(QStringLiteral("older version"))) {
+    if (!upgradeAsked_ &&
+        QString::fromStdString(reading.error).contains(QStringLiteral("older version"))) {
       upgradeAsked_ = true;
       // Brought up to date by the writer's thread, which opens it to write;
       // the poll reads it again once the file has changed.
@@ -287,15 +295,19 @@ void TfrmJournal::Reload() {
               QStringLiteral("无法读取练习记录：%1。\n\n文件：%2\n\n"
                              "程序不会改写或删除这个文件。可以把它移到别处保存，"
                              "或在确认不再需要后删去；之后的练习会记在新的记录文件里。")
-                  .arg(ReasonInWords(e.what()), QString::fromStdString(path_)));
+                  .arg(ReasonInWords(reading.error), QString::fromStdString(path_)));
     return;
   }
+  shownRuns_ = reading.seen;
+  goal_ = reading.goal;
+  chosen_ = reading.chosen;
+  const bool recording = reading.recording;
   actions_->SetRecording(recording);
   stRecordingOff_->setVisible(!recording);
   goalPanel_->SetGoal(goal_);
   keypad_->map()->SetChosen(chosen_);
-  const bool none = runs.empty();
-  runs_->SetRuns(std::move(runs));
+  const bool none = reading.runs.empty();
+  runs_->SetRuns(std::move(reading.runs));
   if (none) {
     ShowState(recording ? State::NoRuns : State::RecordingOff,
               recording ? QStringLiteral("练习记录是空的。\n\n完成一次练习或测试后，"
@@ -306,7 +318,10 @@ void TfrmJournal::Reload() {
   }
   ShowState(State::Runs, {});
   loading_ = false;
-  Refilter();
+  // The skills read are those of the filter chosen now unless it changed
+  // while they were read.
+  if (reading.filter != runs_->Filter()) reading.skills.reset();
+  ShowAnalyses(std::move(reading.skills));
 }
 
 void TfrmJournal::Refilter() {
@@ -314,13 +329,13 @@ void TfrmJournal::Refilter() {
   ShowAnalyses();
 }
 
-void TfrmJournal::ShowAnalyses() {
+void TfrmJournal::ShowAnalyses(std::optional<journal::Skills> read) {
   // The runs were read once, when the journal was; every panel shows the
   // same selection of them.
   try {
     const journal::RunFilter filter = runs_->Filter();
     const journal::SkillGoal goal{goal_.keysPerHour, goal_.accuracy};
-    skills_ = journal::KeySkills(*journal_, goal, {}, filter);
+    skills_ = read ? std::move(*read) : journal::KeySkills(*journal_, goal, {}, filter);
     // The course follows every run whatever the filter, as the drill does
     // when it aims a targeted run.
     if (filter == journal::RunFilter{}) {
@@ -347,14 +362,6 @@ JournalSelection TfrmJournal::Selection() {
                           std::move(trend),
                           goal_,
                           journal::Rescored(skills_, {goal_.keysPerHour, goal_.accuracy})};
-}
-
-TfrmJournal::RunsSeen::RunsSeen(journal::Journal& j) {
-  SQLite::Statement q(j.database(), "SELECT count(*), COALESCE(max(id), 0) FROM runs");
-  q.executeStep();
-  count = q.getColumn(0).getInt64();
-  last = q.getColumn(1).getInt64();
-  recording = j.RecordingOn();
 }
 
 void TfrmJournal::Poll() {
@@ -524,6 +531,45 @@ void TfrmJournal::showEvent(QShowEvent* event) {
     }
   }
   QWidget::showEvent(event);
+}
+
+bool TfrmJournal::eventFilter(QObject* watched, QEvent* event) {
+  if (!painted_ && event->type() == QEvent::Paint) {
+    if (state_ == State::Runs) {
+      tablePainted_ = tablePainted_ || watched == tableView_;
+      chartPainted_ = chartPainted_ || watched == chartView_;
+    }
+    messagePainted_ = messagePainted_ || (state_ != State::Runs && watched == stMessage_);
+    // Looked at once the paint under way, which paints the window and then
+    // its children, has gone to the screen.
+    if (!paintChecked_) {
+      paintChecked_ = true;
+      QMetaObject::invokeMethod(this, &TfrmJournal::CheckPainted, Qt::QueuedConnection);
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TfrmJournal::CheckPainted() {
+  paintChecked_ = false;
+  if (painted_) return;
+  // A part scrolled out of view on a small screen is never painted: what is
+  // in view is all there is to paint.
+  const auto done = [](const QWidget* part, bool painted) {
+    return painted || part->visibleRegion().isEmpty();
+  };
+  const bool shown = state_ == State::Runs
+                         ? done(tableView_, tablePainted_) && done(chartView_, chartPainted_) &&
+                               (tablePainted_ || chartPainted_)
+                         : messagePainted_;
+  if (!shown) return;
+  painted_ = true;
+  for (QObject* watched :
+       std::initializer_list<QObject*>{this, tableView_, chartView_, stMessage_}) {
+    watched->removeEventFilter(this);
+  }
+  Mark("painted");
+  keypad_->HoldCounts(false);
 }
 
 void TfrmJournal::closeEvent(QCloseEvent* event) {

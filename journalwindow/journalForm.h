@@ -3,12 +3,14 @@
 #include <QDateTime>
 #include <QWidget>
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
 #include "Course.h"
 #include "Forecast.h"
 #include "Journal.h"
+#include "JournalReading.h"
 #include "JournalWriter.h"
 #include "Skill.h"
 
@@ -37,6 +39,11 @@ class TfrmJournal : public QWidget {
   Q_OBJECT
  public:
   explicit TfrmJournal(std::string journalPath, QWidget* parent = nullptr);
+  // Shows `reading` of the journal at `journalPath`, waiting for it once
+  // its widgets are built: the program reads it on another thread while Qt
+  // starts.
+  TfrmJournal(std::string journalPath, std::future<JournalReading> reading,
+              QWidget* parent = nullptr);
   ~TfrmJournal() override;
 
   // What the window shows instead of the runs, if anything.
@@ -46,6 +53,9 @@ class TfrmJournal : public QWidget {
 
   // Reads the journal again and shows it.
   void Reload();
+  // Whether the window has painted what it shows (its runs table and chart,
+  // or its message) since it was shown first.
+  bool painted() const { return painted_; }
   // Writes the runs of the filter as CSV to `file`; false (and says why in a
   // message box) when it cannot.
   bool ExportTo(const QString& file);
@@ -58,6 +68,7 @@ class TfrmJournal : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -68,8 +79,15 @@ class TfrmJournal : public QWidget {
   void AddPanel(JournalPanel* panel);
   void Wire();
   void ShowState(State state, const QString& message);
+  // Shows what was read of the journal.
+  void Show(JournalReading reading);
   void Refilter();
-  void ShowAnalyses();
+  // `read`: the keys' skills of the filter's runs when already read.
+  void ShowAnalyses(std::optional<journal::Skills> read = {});
+  // After a paint: once the window's content has first been painted, says
+  // so to a benchmark and lets the keypad's counts begin, which would
+  // otherwise share the processor with the first paint.
+  void CheckPainted();
   // The filter's runs and their keys' skills, from memory, against the
   // goal.
   JournalSelection Selection();
@@ -95,16 +113,6 @@ class TfrmJournal : public QWidget {
   void WriteFailed(const std::string& why);
   journal::JournalWriter& Writer();
 
-  // What of the journal the window shows: its runs and the switch.
-  struct RunsSeen {
-    RunsSeen() = default;
-    explicit RunsSeen(journal::Journal& j);
-    int64_t count = -1;
-    int64_t last = 0;
-    bool recording = true;
-    bool operator==(const RunsSeen&) const = default;
-  };
-
   std::string path_;
   std::unique_ptr<journal::Journal> journal_;
   std::unique_ptr<journal::JournalWriter> writer_;
@@ -123,6 +131,14 @@ class TfrmJournal : public QWidget {
   qint64 seenSize_ = -1;
   bool loading_ = false;
   bool upgradeAsked_ = false;
+  // The widgets whose first paint says the content is shown.
+  QWidget* tableView_ = nullptr;
+  QWidget* chartView_ = nullptr;
+  bool tablePainted_ = false;
+  bool chartPainted_ = false;
+  bool messagePainted_ = false;
+  bool paintChecked_ = false;
+  bool painted_ = false;
 
   QStackedWidget* pages_ = nullptr;
   QLabel* stMessage_ = nullptr;

@@ -1,8 +1,11 @@
 #include <QApplication>
+#include <future>
+#include <string>
 
 #include "CommandLine.h"
 #include "Journal.h"
 #include "JournalApplication.h"
+#include "JournalReading.h"
 #include "journalForm.h"
 
 // The practice journal's window as a program of its own, so that the drill
@@ -10,9 +13,14 @@
 // context menu start it.
 int main(int argc, char* argv[]) {
   SetApplicationIdentity();
+  // The journal is read while Qt starts, loads its fonts and builds the
+  // window, which then shows what was read.
+  const std::string path = journal::JournalPath();
+  std::future<JournalReading> reading =
+      std::async(std::launch::async, [path] { return ReadJournal(path); });
   QApplication app(argc, argv);
   SetUpJournalApplication();
-  TfrmJournal window(journal::JournalPath());
+  TfrmJournal window(path, std::move(reading));
   window.show();
   return QApplication::exec();
 }

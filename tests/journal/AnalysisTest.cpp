@@ -59,10 +59,19 @@ TEST_F(AnalysisTest, bests_take_the_highest_figure_and_the_earliest_run_in_a_tie
   EXPECT_EQ(bests.accuracy->id, a);
   EXPECT_EQ(bests.keysPerHour->id, b);
   EXPECT_EQ(bests.keysPerHour->keysPerHour, 18000);
+  // Over the runs in memory, filtered there, the same runs win; the word
+  // run's 900 would win unfiltered.
+  const journal::PersonalBests held = journal::Bests(j.Runs(), clicks);
+  ASSERT_TRUE(held.speed && held.accuracy && held.keysPerHour);
+  EXPECT_EQ(held.speed->id, b);
+  EXPECT_EQ(held.accuracy->id, a);
+  EXPECT_EQ(held.keysPerHour->id, b);
+  EXPECT_NE(journal::Bests(j.Runs()).speed->id, b);
 
   journal::RunFilter none;
   none.mode = 1;
   EXPECT_FALSE(journal::Bests(j, none).speed);
+  EXPECT_FALSE(journal::Bests(j.Runs(), none).speed);
 }
 
 // A window holds the runs it read and filters them in memory; that choice

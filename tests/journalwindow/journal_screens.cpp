@@ -1,5 +1,8 @@
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
@@ -174,6 +177,19 @@ class JournalScreensTest : public QObject {
         const int left = header.sectionViewportPosition(column);
         QVERIFY2(left >= 0 && left + header.sectionSize(column) <= table.viewport()->width(),
                  qPrintable(table.model()->headerData(column, Qt::Horizontal).toString()));
+      }
+      // The chart's titles read whole: an axis title runs along the plot's
+      // height, the chart's title across the chart's width; one longer is
+      // cut off.
+      QChart& chart = *w.findChild<QChartView*>(QStringLiteral("chartTrend"))->chart();
+      const QString title = chart.title();
+      QVERIFY2(QFontMetrics(chart.titleFont()).horizontalAdvance(title) <=
+                   chart.size().width() - chart.margins().left() - chart.margins().right(),
+               qPrintable(title));
+      for (QAbstractAxis* axis : chart.axes(Qt::Vertical)) {
+        QVERIFY2(QFontMetrics(axis->titleFont()).horizontalAdvance(axis->titleText()) <=
+                     chart.plotArea().height(),
+                 qPrintable(axis->titleText()));
       }
     }
 

@@ -458,10 +458,17 @@ class JournalWindowTest : public QObject {
     TfrmJournal w(path_);
     KeypadMap& map = *w.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
     static_assert(kMinKeySamples == 20);
-    // The rates are read away from the window: until they come each key
-    // says so, never "not practised" nor a colour.
+    // The rates are read away from the window, once it has painted its
+    // runs: until they come each key says so, never "not practised" nor a
+    // colour.
     QCOMPARE(map.KeyText(QStringLiteral("3")), QStringLiteral("3：正在统计…"));
     QCOMPARE(map.KeyColour(QStringLiteral("3")), map.palette().color(QPalette::Button));
+    QTest::qWait(200);
+    QVERIFY(!w.painted());
+    QCOMPARE(map.KeyText(QStringLiteral("3")), QStringLiteral("3：正在统计…"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.painted());
     // 3: 2 missed of 20, both as 6: 10 %, the top step.
     QTRY_COMPARE(
         map.KeyText(QStringLiteral("3")),
@@ -1064,6 +1071,7 @@ class JournalWindowTest : public QObject {
     QVERIFY(framed());
     QAccessibleInterface* map = QAccessible::queryAccessibleInterface(QApplication::focusWidget());
     QCOMPARE(map->text(QAccessible::Name), QStringLiteral("键位图"));
+    QTRY_VERIFY(!keypad.Summary().contains(QStringLiteral("正在统计")));
     const QStringList keys = map->text(QAccessible::Description).split(QLatin1Char('\n'));
     QCOMPARE(keys.size(), 11);
     for (const char* label : {"0", "1", "5", "9", "."}) {
@@ -1119,6 +1127,21 @@ class JournalWindowTest : public QObject {
     settled();
     QCOMPARE(side.width(), counted);
     QVERIFY2(share.text().contains(QStringLiteral("（2000 / 3000）")), qPrintable(share.text()));
+  }
+
+  // The counts wait for the runs and the chart to be painted; on a screen
+  // so small that the chart is scrolled out of view, and never painted,
+  // they still come once what is in view is.
+  void the_counts_come_with_the_chart_out_of_view() {
+    RecordFour();
+    TfrmJournal w(path_);
+    w.resize(w.minimumSize());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.painted());
+    QVERIFY(w.findChild<TrendChart*>()->viewport()->visibleRegion().isEmpty());
+    QLabel& share = *w.findChild<QLabel*>(QStringLiteral("stKeypadShare"));
+    QTRY_VERIFY(!share.text().contains(QStringLiteral("正在统计")));
   }
 
   void the_window_keeps_its_size() {

@@ -93,7 +93,17 @@ class SummaryPanelTest : public QObject {
     QCOMPARE(SummaryLines(f).at(2), QStringLiteral("各键的快慢和正确率：正在统计…"));
     f.skills.emplace();
     for (size_t i = 0; i < journal::kSkillKeys; ++i) f.skills->keys[i].key = std::to_string(i);
-    QCOMPARE(SummaryLines(f).at(2), QStringLiteral("各键都还样本不足（满 20 次才评定）。"));
+    // The summary rates keys from their timed samples, unlike the keypad
+    // map's error view, which rates them from how often they were expected:
+    // it says which it lacks.
+    QCOMPARE(SummaryLines(f).at(2), QStringLiteral("各键计时样本都还不足（满 20 次才评定）。"));
+    f.skills->keys[4].samples = 30;
+    f.skills->keys[4].expected = 12;
+    QCOMPARE(SummaryLines(f).at(2),
+             QStringLiteral("各键都还未评定：10 个键计时样本不足，1 个键在题目中出现的次数不足"
+                            "（满 20 次才评定）。"));
+    f.skills->keys[4] = {};
+    f.skills->keys[4].key = "4";
     // Four keys below the goal, one at it: the three furthest, furthest
     // first; the other six not rated.
     f.skills->keys[8] = Key("8", 0.80, 520.4, 0.95, 143);
@@ -105,13 +115,13 @@ class SummaryPanelTest : public QObject {
              QStringLiteral("离目标最远的键：8（中位 520 毫秒，正确率 95.0%，样本 143）、"
                             "1（中位 500 毫秒，正确率 96.0%，样本 88）、"
                             "3（中位 480 毫秒，正确率 99.1%，样本 60）；"
-                            "另有 6 个键样本不足（满 20 次才评定）。"));
+                            "另有 6 个键计时样本不足（满 20 次才评定）。"));
     for (journal::KeySkill& key : f.skills->keys) {
       if (key.measured) key.score = 1;
     }
     QCOMPARE(
         SummaryLines(f).at(2),
-        QStringLiteral("已评定的 5 个键都达到了目标；另有 6 个键样本不足（满 20 次才评定）。"));
+        QStringLiteral("已评定的 5 个键都达到了目标；另有 6 个键计时样本不足（满 20 次才评定）。"));
   }
 
   void goal_with_an_expected_date_data() {

@@ -256,13 +256,12 @@ class TrendChartTest : public QObject {
     QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
     QVERIFY2(looks.size() == names.size(),
              qPrintable(QStringList(looks.begin(), looks.end()).join(QLatin1Char(','))));
-    // What leaves the legend is named elsewhere: the goals in the axis
-    // titles.
-    QString titles;
-    for (QAbstractAxis* axis : chart.chart()->axes(Qt::Vertical)) titles += axis->titleText();
-    QVERIFY2(
-        titles.contains(QStringLiteral("目标 8000")) && titles.contains(QStringLiteral("目标 98%")),
-        qPrintable(titles));
+    // What leaves the legend is named elsewhere: the goals in the chart's
+    // title (journal_screens checks that it reads whole on small screens).
+    const QString title = chart.chart()->title();
+    QVERIFY2(title.contains(QStringLiteral("每小时按键 8000")) &&
+                 title.contains(QStringLiteral("正确率 98%")),
+             qPrintable(title));
   }
 
   void hover_text_stays_while_the_pointer_stays() {

@@ -1,0 +1,47 @@
+#include "JournalReading.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include <QFileInfo>
+#include <exception>
+
+RunsSeen::RunsSeen(journal::Journal& j) {
+  SQLite::Statement q(j.database(), "SELECT count(*), COALESCE(max(id), 0) FROM runs");
+  q.executeStep();
+  count = q.getColumn(0).getInt64();
+  last = q.getColumn(1).getInt64();
+  recording = j.RecordingOn();
+}
+
+JournalReading ReadJournal(const std::string& path, const journal::RunFilter& filter) {
+  JournalReading r;
+  r.filter = filter;
+  const QFileInfo file(QString::fromStdString(path));
+  r.modified = file.lastModified();
+  r.size = file.exists() ? file.size() : -1;
+  if (r.size <= 0) return r;
+  try {
+    r.journal = std::make_unique<journal::Journal>(path, journal::Journal::Mode::Browse);
+    // Taken before the runs: a run that comes in between is seen as news.
+    r.seen = RunsSeen(*r.journal);
+    r.runs = r.journal->Runs();
+    r.recording = r.journal->RecordingOn();
+    r.goal = Goal{r.journal->Setting(journal::kGoalRateSetting).value_or(Goal{}.keysPerHour),
+                  static_cast<int32_t>(
+                      r.journal->Setting(journal::kGoalAccuracySetting).value_or(Goal{}.accuracy))};
+    r.chosen = journal::StoredChoice(*r.journal);
+  } catch (const std::exception& e) {
+    r.journal.reset();
+    r.runs.clear();
+    r.error = e.what();
+    if (r.error.empty()) r.error = "unknown";
+    return r;
+  }
+  if (r.runs.empty()) return r;
+  try {
+    r.skills = journal::KeySkills(*r.journal, {r.goal.keysPerHour, r.goal.accuracy}, {}, filter);
+  } catch (const std::exception&) {
+    // Read again by the window, which says why it cannot.
+  }
+  return r;
+}
