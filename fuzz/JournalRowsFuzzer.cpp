@@ -274,6 +274,15 @@ struct Harness {
   sqlite3_stmt* begin = Prepare("SAVEPOINT rows");
   sqlite3_stmt* undo = Prepare("ROLLBACK TO rows");
   sqlite3_stmt* end = Prepare("RELEASE rows");
+  // The runs whose columns hold other types than the journal writes there.
+  sqlite3_stmt* illTyped = Prepare(
+      "SELECT count(*) FROM runs WHERE typeof(started_ms) <> 'integer' OR "
+      "typeof(mode) <> 'integer' OR typeof(num_kind) <> 'integer' OR "
+      "typeof(speed_kind) <> 'integer' OR "
+      "mode NOT BETWEEN -2147483648 AND 2147483647 OR "
+      "num_kind NOT BETWEEN -2147483648 AND 2147483647 OR "
+      "speed_kind NOT BETWEEN -2147483648 AND 2147483647 OR "
+      "(focus_key IS NOT NULL AND typeof(focus_key) <> 'text')");
 
   Harness() {
     for (const Table& table : kTables) {
@@ -286,7 +295,7 @@ struct Harness {
   }
   ~Harness() {
     for (sqlite3_stmt* statement : inserts) sqlite3_finalize(statement);
-    for (sqlite3_stmt* statement : {begin, undo, end}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {begin, undo, end, illTyped}) sqlite3_finalize(statement);
   }
 
   sqlite3_stmt* Prepare(const char* sql) {
@@ -318,17 +327,13 @@ Harness& TheHarness() {
 // types the journal writes there: only then is a run read back as the
 // filter's SQL sees it (a text in started_ms sorts after every number but
 // reads as 0).
-bool RunsWellTyped(journal::Journal& j) {
-  return j.database()
-             .execAndGet(
-                 "SELECT count(*) FROM runs WHERE typeof(started_ms) <> 'integer' OR "
-                 "typeof(mode) <> 'integer' OR typeof(num_kind) <> 'integer' OR "
-                 "typeof(speed_kind) <> 'integer' OR "
-                 "mode NOT BETWEEN -2147483648 AND 2147483647 OR "
-                 "num_kind NOT BETWEEN -2147483648 AND 2147483647 OR "
-                 "speed_kind NOT BETWEEN -2147483648 AND 2147483647 OR "
-                 "(focus_key IS NOT NULL AND typeof(focus_key) <> 'text')")
-             .getInt() == 0;
+// Prepared once, with the harness's other statements.
+bool RunsWellTyped(Harness& h) {
+  const int status = sqlite3_step(h.illTyped);
+  const bool none = status == SQLITE_ROW && sqlite3_column_int64(h.illTyped, 0) == 0;
+  sqlite3_reset(h.illTyped);
+  if (status != SQLITE_ROW) Fault(sqlite3_errmsg(h.journal.database().getHandle()));
+  return none;
 }
 
 void CheckRuns(journal::Journal& j, const journal::RunFilter& filter) {
@@ -337,7 +342,7 @@ void CheckRuns(journal::Journal& j, const journal::RunFilter& filter) {
   std::set<int64_t> ids;
   for (const journal::RunRow& run : all) Require(ids.insert(run.id).second, "a run given twice");
   Require(chosen.size() <= all.size(), "a filter gave more runs than there are");
-  if (!RunsWellTyped(j)) return;
+  if (!RunsWellTyped(TheHarness())) return;
   for (size_t i = 1; i < all.size(); ++i) {
     const bool ordered =
         all[i - 1].startedUtcMs < all[i].startedUtcMs ||

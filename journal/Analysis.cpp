@@ -26,13 +26,6 @@ double Median(std::vector<double>& values) {
   return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-template <typename Body>
-auto Asking(Journal& journal, Body body) {
-  decltype(body(journal.database())) answer;
-  journal.Ask([&](SQLite::Database& db) { answer = body(db); });
-  return answer;
-}
-
 }  // namespace
 
 bool Matches(const RunFilter& filter, const RunRow& run) {
@@ -106,15 +99,21 @@ std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter) {
     const std::string_view text(key.getText(), static_cast<size_t>(key.getBytes()));
     return text.size() == 1 ? kKeys.find(text[0]) : std::string_view::npos;
   };
-  return Asking(journal, [&](SQLite::Database& db) {
-    // The runs of the filter first, then each one's few summary rows by the
-    // primary key; summed here rather than by GROUP BY, whose sort of every
-    // summary row took most of the time over years of runs.
-    std::vector<KeyRate> rates(kKeys.size());
-    SQLite::Statement stats(db, std::string("SELECT s.key, s.expected, s.missed "
-                                            "FROM runs r CROSS JOIN key_stats s ON s.run = r.id "
-                                            "WHERE ") +
-                                    kRunFilterSql);
+  // The runs of the filter first, then each one's few summary rows by the
+  // primary key; summed here rather than by GROUP BY, whose sort of every
+  // summary row took most of the time over years of runs.
+  static const std::string statsSql = std::string(
+                                          "SELECT s.key, s.expected, s.missed "
+                                          "FROM runs r CROSS JOIN key_stats s ON s.run = r.id "
+                                          "WHERE ") +
+                                      kRunFilterSql;
+  static const std::string missesSql =
+      std::string(
+          "SELECT m.key, m.typed, m.count "
+          "FROM runs r CROSS JOIN key_misses m ON m.run = r.id WHERE m.typed <> '' AND ") +
+      kRunFilterSql;
+  std::vector<KeyRate> rates(kKeys.size());
+  journal.Ask(statsSql, [&](SQLite::Statement& stats) {
     BindRunFilter(stats, filter);
     while (stats.executeStep()) {
       const size_t at = place(stats.getColumn(0));
@@ -123,11 +122,9 @@ std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter) {
       rate.expected = SaturatingAdd(rate.expected, stats.getColumn(1).getInt64());
       rate.missed = SaturatingAdd(rate.missed, stats.getColumn(2).getInt64());
     }
-    std::vector<std::map<std::string, int64_t>> instead(kKeys.size());
-    SQLite::Statement misses(db, std::string("SELECT m.key, m.typed, m.count "
-                                             "FROM runs r CROSS JOIN key_misses m ON m.run = r.id "
-                                             "WHERE m.typed <> '' AND ") +
-                                     kRunFilterSql);
+  });
+  std::vector<std::map<std::string, int64_t>> instead(kKeys.size());
+  journal.Ask(missesSql, [&](SQLite::Statement& misses) {
     BindRunFilter(misses, filter);
     while (misses.executeStep()) {
       const size_t at = place(misses.getColumn(0));
@@ -138,41 +135,39 @@ std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter) {
       int64_t& count = instead[at][std::move(typed)];
       count = SaturatingAdd(count, misses.getColumn(2).getInt64());
     }
-    for (size_t at = 0; at < kKeys.size(); ++at) {
-      KeyRate& rate = rates[at];
-      rate.key = std::string(1, kKeys[at]);
-      rate.errorRate = rate.expected > 0
-                           ? static_cast<double>(rate.missed) / static_cast<double>(rate.expected)
-                           : 0.0;
-      // In the order of the typed text: the smaller one keeps a tie.
-      for (const auto& [typed, count] : instead[at]) {
-        if (count > rate.mostTypedInsteadCount) {
-          rate.mostTypedInstead = typed;
-          rate.mostTypedInsteadCount = count;
-        }
+  });
+  for (size_t at = 0; at < kKeys.size(); ++at) {
+    KeyRate& rate = rates[at];
+    rate.key = std::string(1, kKeys[at]);
+    rate.errorRate = rate.expected > 0
+                         ? static_cast<double>(rate.missed) / static_cast<double>(rate.expected)
+                         : 0.0;
+    // In the order of the typed text: the smaller one keeps a tie.
+    for (const auto& [typed, count] : instead[at]) {
+      if (count > rate.mostTypedInsteadCount) {
+        rate.mostTypedInstead = typed;
+        rate.mostTypedInsteadCount = count;
       }
     }
-    return rates;
-  });
+  }
+  return rates;
 }
 
 std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter& filter,
                                                size_t limit) {
-  return Asking(journal, [&](SQLite::Database& db) {
-    // The times of every transition, pooled from each run's, as Record
-    // keeps them beside the run's summary of the pair.
-    TransitionTimes times;
-    // Hundreds of thousands of rows over years of runs: stepped through by
-    // SQLite's own calls, which cost a fraction of a Column object each.
-    const std::string sql = std::string(
-                                "SELECT t.from_key, t.to_key, t.times "
-                                "FROM runs r CROSS JOIN transitions t ON t.run = r.id WHERE ") +
-                            kRunFilterSql;
-    sqlite3* handle = db.getHandle();
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(handle, sql.c_str(), -1, &raw, nullptr);
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> row(raw, sqlite3_finalize);
-    if (rc != SQLITE_OK) throw SQLite::Exception(handle, rc);
+  // Hundreds of thousands of rows over years of runs: stepped through by
+  // SQLite's own calls, which cost a fraction of a Column object each.
+  static const std::string sql =
+      std::string(
+          "SELECT t.from_key, t.to_key, t.times "
+          "FROM runs r CROSS JOIN transitions t ON t.run = r.id WHERE ") +
+      kRunFilterSql;
+  // The times of every transition, pooled from each run's, as Record keeps
+  // them beside the run's summary of the pair.
+  TransitionTimes times;
+  journal.AskRaw(sql, [&](sqlite3_stmt* raw) {
+    sqlite3* handle = sqlite3_db_handle(raw);
+    int rc = SQLITE_OK;
     ForEachRunFilterParameter(filter, [&](int at, const auto& value) {
       using Value = std::decay_t<decltype(value)>;
       int bound = SQLITE_OK;
@@ -202,18 +197,18 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
                   times.ms[static_cast<size_t>(from * 10 + to)]);
     }
     if (rc != SQLITE_DONE) throw SQLite::Exception(handle, rc);
-    std::vector<TransitionTime> out;
-    for (const Transition& t : Summarize(times)) {
-      if (t.count >= kMinTransitionSamples) out.push_back({t.from, t.to, t.count, t.medianMs});
-    }
-    std::sort(out.begin(), out.end(), [](const TransitionTime& a, const TransitionTime& b) {
-      if (a.medianMs != b.medianMs) return a.medianMs > b.medianMs;
-      if (a.count != b.count) return a.count > b.count;
-      return std::make_pair(a.from, a.to) < std::make_pair(b.from, b.to);
-    });
-    if (out.size() > limit) out.resize(limit);
-    return out;
   });
+  std::vector<TransitionTime> out;
+  for (const Transition& t : Summarize(times)) {
+    if (t.count >= kMinTransitionSamples) out.push_back({t.from, t.to, t.count, t.medianMs});
+  }
+  std::sort(out.begin(), out.end(), [](const TransitionTime& a, const TransitionTime& b) {
+    if (a.medianMs != b.medianMs) return a.medianMs > b.medianMs;
+    if (a.count != b.count) return a.count > b.count;
+    return std::make_pair(a.from, a.to) < std::make_pair(b.from, b.to);
+  });
+  if (out.size() > limit) out.resize(limit);
+  return out;
 }
 
 PracticeSummary Summarize(const std::vector<RunRow>& runs, int64_t nowUtcMs, size_t window) {

@@ -499,7 +499,9 @@ bool Journal::AtPath() const {
 
 int64_t Journal::ChangeMark() {
   int64_t mark = 0;
-  Ask([&](SQLite::Database& db) { mark = db.execAndGet("PRAGMA data_version").getInt64(); });
+  Ask("PRAGMA data_version", [&](SQLite::Statement& q) {
+    if (q.executeStep()) mark = q.getColumn(0).getInt64();
+  });
   return mark;
 }
 
@@ -509,6 +511,77 @@ void Journal::Ask(const std::function<void(SQLite::Database&)>& body) {
   } catch (const SQLite::Exception& e) {
     throw JournalError("journal " + path_ + ": " + Reason(e));
   }
+}
+
+struct Journal::Kept {
+  Kept(SQLite::Database& db, const std::string& sql) : statement(db, sql) {}
+  SQLite::Statement statement;
+  bool inUse = false;
+};
+
+struct Journal::KeptRaw {
+  KeptRaw(SQLite::Database& db, const std::string& sql) {
+    sqlite3* handle = db.getHandle();
+    sqlite3_stmt* raw = nullptr;
+    const int rc =
+        sqlite3_prepare_v3(handle, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    statement.reset(raw);
+    if (rc != SQLITE_OK) throw SQLite::Exception(handle, rc);
+  }
+  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement{nullptr, sqlite3_finalize};
+  bool inUse = false;
+};
+
+namespace {
+
+// Runs `body` with the statement kept in `kept` for `sql`, preparing it at
+// its first use; a statement in use already is not shared: `body` gets one
+// of its own then. `done` resets the statement kept after `body`.
+template <class Entry, class Body, class Done>
+void WithKept(std::unordered_map<std::string, std::unique_ptr<Entry>>& kept, SQLite::Database& db,
+              const std::string& sql, const Body& body, const Done& done) {
+  auto found = kept.find(sql);
+  if (found == kept.end()) found = kept.emplace(sql, std::make_unique<Entry>(db, sql)).first;
+  Entry& entry = *found->second;
+  if (entry.inUse) {
+    Entry once(db, sql);
+    body(once);
+    return;
+  }
+  struct Release {
+    Entry& entry;
+    const Done& done;
+    ~Release() {
+      done(entry);
+      entry.inUse = false;
+    }
+  } release{entry, done};
+  entry.inUse = true;
+  body(entry);
+}
+
+}  // namespace
+
+void Journal::Ask(const std::string& sql, const std::function<void(SQLite::Statement&)>& body) {
+  Ask([&](SQLite::Database& db) {
+    WithKept(
+        kept_, db, sql, [&](Kept& kept) { body(kept.statement); },
+        [](Kept& kept) {
+          kept.statement.tryReset();
+          kept.statement.clearBindings();
+        });
+  });
+}
+
+void Journal::AskRaw(const std::string& sql, const std::function<void(sqlite3_stmt*)>& body) {
+  Ask([&](SQLite::Database& db) {
+    WithKept(
+        keptRaw_, db, sql, [&](KeptRaw& kept) { body(kept.statement.get()); },
+        [](KeptRaw& kept) {
+          sqlite3_reset(kept.statement.get());
+          sqlite3_clear_bindings(kept.statement.get());
+        });
+  });
 }
 
 bool Journal::RecordingOn() {
@@ -521,8 +594,7 @@ void Journal::SetRecording(bool on) {
 
 std::optional<int64_t> Journal::Setting(const std::string& name) {
   std::optional<int64_t> value;
-  Ask([&](SQLite::Database& db) {
-    SQLite::Statement q(db, "SELECT value FROM prefs WHERE name = ?");
+  Ask("SELECT value FROM prefs WHERE name = ?", [&](SQLite::Statement& q) {
     q.bind(1, name);
     if (q.executeStep()) value = q.getColumn(0).getInt64();
   });
@@ -674,13 +746,13 @@ int64_t Journal::Record(const RunRecord& run) {
 
 std::vector<RunRow> Journal::Runs(const RunFilter& filter) {
   std::vector<RunRow> rows;
-  Ask([&](SQLite::Database& db) {
-    SQLite::Statement q(db,
-                        std::string("SELECT id, started_ms, ended_ms, mode, num_kind, speed_kind, "
-                                    "length_s, elapsed_ms, keystrokes, entries, errors, speed, "
-                                    "accuracy, typed_keys, drill_count, focus_key FROM runs r "
-                                    "WHERE ") +
-                            kRunFilterSql + " ORDER BY started_ms, id");
+  static const std::string sql =
+      std::string(
+          "SELECT id, started_ms, ended_ms, mode, num_kind, speed_kind, length_s, elapsed_ms, "
+          "keystrokes, entries, errors, speed, accuracy, typed_keys, drill_count, focus_key "
+          "FROM runs r WHERE ") +
+      kRunFilterSql + " ORDER BY started_ms, id";
+  Ask(sql, [&](SQLite::Statement& q) {
     BindRunFilter(q, filter);
     while (q.executeStep()) rows.push_back(ReadRun(q));
   });
@@ -689,11 +761,12 @@ std::vector<RunRow> Journal::Runs(const RunFilter& filter) {
 
 std::vector<EntryRow> Journal::Entries(const RunFilter& filter) {
   std::vector<EntryRow> rows;
-  Ask([&](SQLite::Database& db) {
-    SQLite::Statement q(db, std::string("SELECT e.run, r.started_ms, e.seq, e.position, e.target, "
-                                        "e.typed, e.right, e.first_key_ms, e.enter_ms "
-                                        "FROM entries e JOIN runs r ON r.id = e.run WHERE ") +
-                                kRunFilterSql + " ORDER BY r.started_ms, e.run, e.seq");
+  static const std::string sql = std::string(
+                                     "SELECT e.run, r.started_ms, e.seq, e.position, e.target, "
+                                     "e.typed, e.right, e.first_key_ms, e.enter_ms "
+                                     "FROM entries e JOIN runs r ON r.id = e.run WHERE ") +
+                                 kRunFilterSql + " ORDER BY r.started_ms, e.run, e.seq";
+  Ask(sql, [&](SQLite::Statement& q) {
     BindRunFilter(q, filter);
     while (q.executeStep()) {
       EntryRow row;
@@ -714,16 +787,15 @@ std::vector<EntryRow> Journal::Entries(const RunFilter& filter) {
 
 std::vector<KeyRecord> Journal::Keys(int64_t run) {
   std::vector<KeyRecord> keys;
-  Ask([&](SQLite::Database& db) {
-    SQLite::Statement q(db,
-                        "SELECT ms, position, key, keypad FROM keys WHERE run = ? ORDER BY seq");
-    q.bind(1, run);
-    while (q.executeStep()) {
-      keys.push_back({q.getColumn(0).getUInt(), q.getColumn(1).getUInt(),
-                      static_cast<uint16_t>(q.getColumn(2).getUInt()),
-                      q.getColumn(3).getInt() != 0});
-    }
-  });
+  Ask("SELECT ms, position, key, keypad FROM keys WHERE run = ? ORDER BY seq",
+      [&](SQLite::Statement& q) {
+        q.bind(1, run);
+        while (q.executeStep()) {
+          keys.push_back({q.getColumn(0).getUInt(), q.getColumn(1).getUInt(),
+                          static_cast<uint16_t>(q.getColumn(2).getUInt()),
+                          q.getColumn(3).getInt() != 0});
+        }
+      });
   return keys;
 }
 

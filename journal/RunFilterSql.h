@@ -21,6 +21,12 @@ inline constexpr const char* kRunFilterSql =
 // The parameters the condition takes: a statement's own come after them.
 inline constexpr int kRunFilterParameters = 7;
 
+// One run's summary per key (?1 the run), as the skills and the forecast
+// read it run by run: one SQL text, so that both use the statement the
+// journal keeps for it.
+inline constexpr const char* kRunKeyStatsSql =
+    "SELECT key, expected, missed FROM key_stats WHERE run = ?";
+
 // Calls bind(parameter, value) for each of the condition's parameters, with
 // an int64_t, a std::string or std::nullopt (NULL) as value.
 template <class Bind>

@@ -94,10 +94,10 @@ SkillGoal StoredGoal(Journal& journal) {
 Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& options,
                  const RunFilter& filter) {
   std::vector<int64_t> runs;
-  journal.Ask([&](SQLite::Database& db) {
-    SQLite::Statement q(db, std::string("SELECT r.id FROM runs r WHERE ") + kRunFilterSql +
-                                " ORDER BY r.started_ms DESC, r.id DESC LIMIT ?" +
-                                std::to_string(kRunFilterParameters + 1));
+  static const std::string newest = std::string("SELECT r.id FROM runs r WHERE ") + kRunFilterSql +
+                                    " ORDER BY r.started_ms DESC, r.id DESC LIMIT ?" +
+                                    std::to_string(kRunFilterParameters + 1);
+  journal.Ask(newest, [&](SQLite::Statement& q) {
     BindRunFilter(q, filter);
     q.bind(kRunFilterParameters + 1, static_cast<int64_t>(options.maxRuns));
     while (q.executeStep()) runs.push_back(q.getColumn(0).getInt64());
@@ -134,8 +134,7 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
       }
     }
 
-    journal.Ask([&](SQLite::Database& db) {
-      SQLite::Statement q(db, "SELECT key, expected, missed FROM key_stats WHERE run = ?");
+    journal.Ask(kRunKeyStatsSql, [&](SQLite::Statement& q) {
       q.bind(1, runs[age]);
       while (q.executeStep()) {
         const std::optional<size_t> index = SummaryKeyIndex(q.getColumn(0).getString());

@@ -8,6 +8,7 @@
 // never keeps its caller waiting.
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -18,9 +19,11 @@
 #include <vector>
 
 #include "Analysis.h"
+#include "CourseForecast.h"
 #include "Journal.h"
 #include "JournalFixture.h"
 #include "JournalWriter.h"
+#include "Skill.h"
 
 namespace {
 
@@ -307,6 +310,68 @@ TEST_F(JournalFaultTest, the_writer_waits_out_a_long_read) {
   writer.Flush();
   EXPECT_TRUE(lines.empty()) << lines.front();
   EXPECT_EQ(Sql(Path(), "SELECT COUNT(*) FROM runs"), std::vector<std::string>{"1"});
+}
+
+// The journal keeps its statements prepared between questions; none may
+// keep the shared lock once its question has returned, whether it stepped
+// to the end, stopped at its first row, or failed part-way, or another
+// program's run would wait for a window that is only open.
+TEST_F(JournalFaultTest, a_question_asked_leaves_no_lock_behind) {
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    j.SetSetting(journal::kGoalRateSetting, 9000);
+    j.Record(SampleRun());
+    j.Record(SampleRun(1765880100000));
+  }
+  Journal j(Path(), Journal::Mode::Browse);
+  const std::string firstRun = "SELECT id FROM runs ORDER BY id";
+  struct Question {
+    const char* what;
+    std::function<void()> ask;
+  };
+  const Question questions[] = {
+      {"a setting (one row, never stepped to the end)",
+       [&] { EXPECT_EQ(j.Setting(journal::kGoalRateSetting), 9000); }},
+      {"the runs", [&] { EXPECT_EQ(j.Runs().size(), 2u); }},
+      {"a run's keys", [&] { EXPECT_FALSE(j.Keys(1).empty()); }},
+      {"the keypad map", [&] { journal::KeypadMap(j, {}); }},
+      {"the slowest transitions", [&] { journal::SlowestTransitions(j, {}, 5); }},
+      {"the skills and the forecast",
+       [&] {
+         const journal::Skills skills = journal::KeySkills(j, journal::StoredGoal(j));
+         journal::ForecastNextGroup(j, skills, journal::PlanCourse(skills));
+       }},
+      {"a body that fails after its first row",
+       [&] {
+         EXPECT_THROW(j.Ask(firstRun,
+                            [](SQLite::Statement& q) {
+                              ASSERT_TRUE(q.executeStep());
+                              throw JournalError("stopped");
+                            }),
+                      JournalError);
+       }},
+  };
+  for (const Question& question : questions) {
+    SCOPED_TRACE(question.what);
+    question.ask();
+    Journal other(Path(), Journal::Mode::Write, std::chrono::milliseconds(50));
+    EXPECT_NO_THROW(other.SetSetting("written", 1));
+  }
+  // The statement left part-way starts from its first row again, and one
+  // asked again while it steps is another statement.
+  std::vector<int64_t> outer, inner;
+  j.Ask(firstRun, [&](SQLite::Statement& q) {
+    while (q.executeStep()) {
+      outer.push_back(q.getColumn(0).getInt64());
+      j.Ask(firstRun, [&](SQLite::Statement& again) {
+        while (again.executeStep()) inner.push_back(again.getColumn(0).getInt64());
+      });
+    }
+  });
+  EXPECT_EQ(outer, (std::vector<int64_t>{1, 2}));
+  EXPECT_EQ(inner, (std::vector<int64_t>{1, 2, 1, 2}));
+  Journal other(Path(), Journal::Mode::Write, std::chrono::milliseconds(50));
+  EXPECT_NO_THROW(other.SetSetting("written", 2));
 }
 
 // The window words what went wrong from the journal's reasons; the
