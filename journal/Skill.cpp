@@ -192,27 +192,6 @@ Skills Rescored(Skills skills, const SkillGoal& goal) {
   return skills;
 }
 
-struct SkillReading::Open {
-  explicit Open(const std::string& path)
-      : journal(path, Journal::Mode::Browse),
-        dataVersion(journal.database(), "PRAGMA data_version") {}
-
-  // Journal::ChangeMark's figure, on the statement prepared for it. Reset at
-  // once: a statement left with its row would keep the read it started.
-  int64_t ChangeMark() {
-    int64_t mark = 0;
-    journal.Ask([&](SQLite::Database&) {
-      if (dataVersion.executeStep()) mark = dataVersion.getColumn(0).getInt64();
-      dataVersion.tryReset();
-    });
-    return mark;
-  }
-
-  // Closed after the statement prepared on it.
-  Journal journal;
-  SQLite::Statement dataVersion;
-};
-
 // Tells whether a file was written, changed in its status, moved or
 // deleted since the watch began, without asking the file: the kernel queues
 // each such event as it happens, so asking costs one read of the queue.
@@ -277,13 +256,13 @@ SkillReading::SkillReading(std::string path, const SkillOptions& options) : path
     // Watched before anything is read: a change while the skills are read
     // is heard.
     watch_ = Watch::Of(path_);
-    open_ = std::make_unique<Open>(path_);
+    journal_ = std::make_unique<Journal>(path_, Journal::Mode::Browse);
     // Marked before the skills are read: a change committed while they are
     // makes the reading out of date, never a mix taken for current.
-    changeMark_ = open_->ChangeMark();
-    skills_ = KeySkills(open_->journal, StoredGoal(open_->journal), options);
+    changeMark_ = journal_->ChangeMark();
+    skills_ = KeySkills(*journal_, StoredGoal(*journal_), options);
   } catch (const std::exception&) {
-    open_.reset();
+    journal_.reset();
     skills_ = Skills{};
   }
 }
@@ -291,10 +270,6 @@ SkillReading::SkillReading(std::string path, const SkillOptions& options) : path
 SkillReading::SkillReading(SkillReading&&) noexcept = default;
 SkillReading& SkillReading::operator=(SkillReading&&) noexcept = default;
 SkillReading::~SkillReading() = default;
-
-Journal* SkillReading::journal() const {
-  return open_ ? &open_->journal : nullptr;
-}
 
 SkillReading::FileMark SkillReading::MarkOf(const std::string& path) {
   struct stat now {};
@@ -305,14 +280,14 @@ SkillReading::FileMark SkillReading::MarkOf(const std::string& path) {
 }
 
 bool SkillReading::Current() {
-  if (!open_) return MarkOf(path_) == unread_;
+  if (!journal_) return MarkOf(path_) == unread_;
   try {
     // Nothing was written to the file read, and it is still the one at the
     // path (its folder may have moved, which tells the file nothing).
-    if (watch_ && watch_->Quiet()) return open_->journal.AtPath();
+    if (watch_ && watch_->Quiet()) return journal_->AtPath();
     // Something happened to it: whether a change was committed, the
     // journal says.
-    return open_->journal.AtPath() && open_->ChangeMark() == changeMark_;
+    return journal_->AtPath() && journal_->ChangeMark() == changeMark_;
   } catch (const std::exception&) {
     return false;
   }

@@ -9,10 +9,6 @@
 
 #include "Journal.h"
 
-namespace SQLite {
-class Statement;
-}
-
 // How fast and how surely each key of the keypad is typed lately, against
 // the goal the journal keeps. Read from the most recent runs only, so that
 // the answer takes the same time over a year of runs as over a week.
@@ -127,7 +123,7 @@ class SkillReading {
   const Skills& skills() const { return skills_; }
   // The journal the skills were read from, open for more of the same
   // moment's figures; none when it could not be read.
-  Journal* journal() const;
+  Journal* journal() const { return journal_.get(); }
   // False once anything was committed to the journal since it was read (a
   // run recorded, the goal changed, by any program), once another file is at
   // the path or none is; for a journal that could not be read, once what is
@@ -146,16 +142,13 @@ class SkillReading {
   };
   static FileMark MarkOf(const std::string& path);
 
-  // The journal kept open to ask whether anything changed, with that
-  // question prepared on it once (Journal::ChangeMark's, which would compile
-  // it anew at every start).
-  struct Open;
   class Watch;
 
   std::string path_;
   Skills skills_;
-  // None when the journal could not be read.
-  std::unique_ptr<Open> open_;
+  // Kept open to ask whether anything changed; none when it could not be
+  // read.
+  std::unique_ptr<Journal> journal_;
   // Whether anything happened to the file since; none where the kernel
   // cannot tell, and then the journal is asked each time.
   std::unique_ptr<Watch> watch_;
