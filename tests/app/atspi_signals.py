@@ -40,7 +40,15 @@ def start(program, home):
     env = dict(os.environ, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     proc = subprocess.Popen([program], env=env, stderr=subprocess.PIPE, text=True)
-    app = wait_for("the program on the bus", lambda: application(proc.pid))
+
+    def on_the_bus():
+        if proc.poll() is not None:
+            # Its standard error is read only here: say why it ended.
+            fail("the program ended before it came on the bus (%r): %s" %
+                 (proc.returncode, proc.stderr.read()))
+        return application(proc.pid)
+
+    app = wait_for("the program on the bus", on_the_bus)
     decision = wait_for("the start choice",
                         lambda: find(window_named(app, "Tallowpad", ("dialog",)),
                                      "radio button", "练习") and
