@@ -146,13 +146,20 @@ void TargetedSource::Prepare(int32_t numKind, const std::string& decimalSeparato
   try {
     // Once read, the reading is taken on this thread while the dialog is
     // still open: its thread's end and the hand-over are then no part of
-    // the start.
-    ahead_ = std::async(std::launch::async, [this, path = PathNow(), numKind, decimalSeparator] {
-      std::unique_ptr<Reading> reading = ReadAndMake(path, numKind, decimalSeparator);
-      QMetaObject::invokeMethod(
-          taker_.get(), [this] { TakeReadAhead(); }, Qt::QueuedConnection);
-      return reading;
-    });
+    // the start. A call that comes after a start took its reading itself
+    // finds another reading's number, and leaves that one to its own call.
+    const uint64_t reading = ++readingsAhead_;
+    ahead_ = std::async(
+        std::launch::async, [this, reading, path = PathNow(), numKind, decimalSeparator] {
+          std::unique_ptr<Reading> made = ReadAndMake(path, numKind, decimalSeparator);
+          QMetaObject::invokeMethod(
+              taker_.get(),
+              [this, reading] {
+                if (reading == readingsAhead_) TakeReadAhead();
+              },
+              Qt::QueuedConnection);
+          return made;
+        });
   } catch (const std::system_error&) {
     // No thread to be had: the start reads the journal itself.
   }

@@ -90,6 +90,8 @@ class TargetedSource : public NumberSource {
   std::unique_ptr<Reading> taken_;
   // Takes it there: what a posted call is handed to.
   std::unique_ptr<QObject> taker_;
+  // How many readings were started ahead (counted on the main thread).
+  uint64_t readingsAhead_ = 0;
   // What the last run started from, let go at the next run's setting up:
   // closing the journal is no part of a start.
   std::unique_ptr<Reading> used_;
