@@ -128,7 +128,7 @@ TargetedSource::Made TargetedSource::Make(const KeyAim& aim, int32_t numKind,
 }
 
 TargetedSource::TargetedSource(std::string journalPath, uint64_t seed)
-    : journalPath_(std::move(journalPath)), random_(seed) {}
+    : journalPath_(std::move(journalPath)), random_(seed), taker_(std::make_unique<QObject>()) {}
 
 TargetedSource::~TargetedSource() {
   if (ahead_.valid()) ahead_.wait();
@@ -142,23 +142,47 @@ void TargetedSource::Prepare(int32_t numKind, const std::string& decimalSeparato
   used_.reset();
   // One reading ahead at a time: the start finds out whether it still holds,
   // and whether its numbers are of the start's kind.
-  if (ahead_.valid()) return;
+  if (ahead_.valid() || taken_) return;
   try {
-    ahead_ = std::async(std::launch::async, &TargetedSource::ReadAndMake, PathNow(), numKind,
-                        decimalSeparator);
+    // Once read, the reading is taken on this thread while the dialog is
+    // still open: its thread's end and the hand-over are then no part of
+    // the start. A call that comes after a start took its reading itself
+    // finds another reading's number, and leaves that one to its own call.
+    const uint64_t reading = ++readingsAhead_;
+    ahead_ = std::async(
+        std::launch::async, [this, reading, path = PathNow(), numKind, decimalSeparator] {
+          std::unique_ptr<Reading> made = ReadAndMake(path, numKind, decimalSeparator);
+          QMetaObject::invokeMethod(
+              taker_.get(),
+              [this, reading] {
+                if (reading == readingsAhead_) TakeReadAhead();
+              },
+              Qt::QueuedConnection);
+          return made;
+        });
   } catch (const std::system_error&) {
     // No thread to be had: the start reads the journal itself.
   }
 }
 
+void TargetedSource::TakeReadAhead() {
+  if (!ahead_.valid()) return;
+  try {
+    taken_ = ahead_.get();
+  } catch (const std::exception&) {
+    // A reading that failed is done again at the start.
+  }
+}
+
 bool TargetedSource::ReadAheadDone() const {
-  return ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  return taken_ != nullptr ||
+         (ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 }
 
 void TargetedSource::StartRun(int32_t numKind, const std::string& decimalSeparator) {
   const std::string path = PathNow();
-  std::unique_ptr<Reading> reading;
-  if (ahead_.valid()) {
+  std::unique_ptr<Reading> reading = std::move(taken_);
+  if (!reading && ahead_.valid()) {
     try {
       reading = ahead_.get();
     } catch (const std::exception&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -37,8 +38,9 @@ TargetedAim AimFromSkills(const journal::Skills& skills, const journal::KeyChoic
 // The numbers of targeted practice runs, aimed at the journal's state at
 // each run's start. The journal is read on a thread of its own while the
 // practice time dialog is open, and the run's numbers made from it there for
-// the kind and separator the run is prepared with; the start takes that
-// reading when nothing was committed to the journal since, waits for it when
+// the kind and separator the run is prepared with, and handed to the main
+// thread as soon as it is done; the start takes that reading when nothing
+// was committed to the journal since, waits for it when
 // it is still going, and reads the journal itself otherwise. Numbers made for
 // another kind or separator than the start's are made again. Each start
 // tells `onStart` what the run aims at.
@@ -76,12 +78,20 @@ class TargetedSource : public NumberSource {
                                               std::string decimalSeparator);
   static Made Make(const KeyAim& aim, int32_t numKind, const std::string& decimalSeparator);
   std::string PathNow() const;
+  // Takes the reading done ahead, once its thread says it is done.
+  void TakeReadAhead();
 
   std::string journalPath_;
   TargetedRandom random_;
   std::optional<TargetedAim> aim_;
   std::optional<TargetedNumbers> numbers_;
   std::future<std::unique_ptr<Reading>> ahead_;
+  // The reading done ahead, taken on the main thread before the start.
+  std::unique_ptr<Reading> taken_;
+  // Takes it there: what a posted call is handed to.
+  std::unique_ptr<QObject> taker_;
+  // How many readings were started ahead (counted on the main thread).
+  uint64_t readingsAhead_ = 0;
   // What the last run started from, let go at the next run's setting up:
   // closing the journal is no part of a start.
   std::unique_ptr<Reading> used_;

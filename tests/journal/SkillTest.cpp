@@ -361,6 +361,15 @@ TEST_F(SkillTest, a_skill_reading_holds_until_a_change_is_committed_or_the_file_
          std::filesystem::rename(t.Folder(), t.Folder() + ".aside");
        },
        false},
+      {"the folder above its folder moved aside, another journal put at the path",
+       [](JournalTest& t) {
+         const std::string above = t.root_ + "/data";
+         std::filesystem::remove_all(above + ".aside");
+         std::filesystem::rename(above, above + ".aside");
+         std::filesystem::create_directories(t.Folder());
+         std::filesystem::copy_file(above + ".aside/tallowpad/journal.sqlite", t.Path());
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -379,6 +388,23 @@ TEST_F(SkillTest, a_skill_reading_holds_until_a_change_is_committed_or_the_file_
     // Asking again changes nothing.
     EXPECT_EQ(reading.Current(), c.current);
   }
+}
+
+// A folder on the path reached through a link: the link pointed at another
+// folder with a journal of its own is no change the file hears of.
+TEST_F(SkillTest, a_skill_reading_through_a_link_no_longer_holds_once_the_link_points_elsewhere) {
+  Journal(Path(), Journal::Mode::Write).Record(SampleRun());
+  const std::string other = root_ + "/other";
+  std::filesystem::create_directories(other);
+  std::filesystem::copy_file(Path(), other + "/journal.sqlite");
+  const std::string link = root_ + "/link";
+  std::filesystem::create_directory_symlink(Folder(), link);
+  journal::SkillReading reading(link + "/journal.sqlite");
+  EXPECT_EQ(reading.skills().keys[9].samples, 1u);
+  EXPECT_TRUE(reading.Current());
+  std::filesystem::remove(link);
+  std::filesystem::create_directory_symlink(other, link);
+  EXPECT_FALSE(reading.Current());
 }
 
 TEST_F(SkillTest, a_reading_of_no_journal_holds_until_one_is_made) {
