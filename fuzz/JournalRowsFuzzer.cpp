@@ -2,8 +2,8 @@
 // memory, is opened once per process; each input writes its rows into the
 // journal's tables inside a savepoint, asks one question and rolls the rows
 // back. An input costs what its rows and its question cost, not an opening,
-// so the reading code is run millions of times where fuzz_journalread (which
-// fuzzes the opening's checks) runs it thousands.
+// and every input reaches a question, where most of fuzz_journalread's
+// (which fuzzes the opening's checks) stop at the opening.
 //
 // Only JournalError may come out of a question, and the answers keep what
 // the headers promise: the runs of a filter are those Matches chooses, in the
