@@ -6,10 +6,11 @@
 #include <exception>
 
 RunsSeen::RunsSeen(journal::Journal& j) {
-  SQLite::Statement q(j.database(), "SELECT count(*), COALESCE(max(id), 0) FROM runs");
-  q.executeStep();
-  count = q.getColumn(0).getInt64();
-  last = q.getColumn(1).getInt64();
+  j.Ask("SELECT count(*), COALESCE(max(id), 0) FROM runs", [&](SQLite::Statement& q) {
+    if (!q.executeStep()) return;
+    count = q.getColumn(0).getInt64();
+    last = q.getColumn(1).getInt64();
+  });
   recording = j.RecordingOn();
 }
 
