@@ -176,13 +176,14 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
   goalAccuracyValue_ = goal.accuracy;
   // The points leave out the runs without figures; so do the runs they name.
   runs_.clear();
+  runs_.reserve(runs.size());
   for (const journal::RunRow& run : runs) {
     if (journal::HasFigures(run)) runs_.push_back(run);
   }
-  rateAll_.clear();
-  rateMedianAll_.clear();
-  accuracyAll_.clear();
-  accuracyMedianAll_.clear();
+  for (QList<QPointF>* line : {&rateAll_, &rateMedianAll_, &accuracyAll_, &accuracyMedianAll_}) {
+    line->clear();
+    line->reserve(static_cast<qsizetype>(points.size()));
+  }
   double top = static_cast<double>(goal.keysPerHour);
   for (const journal::TrendPoint& p : points) {
     const auto x = static_cast<qreal>(p.startedUtcMs);
@@ -202,9 +203,12 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
   goalRate_->replace({QPointF(from, static_cast<qreal>(goal.keysPerHour)),
                       QPointF(to, static_cast<qreal>(goal.keysPerHour))});
   goalAccuracy_->replace({QPointF(from, goal.accuracy), QPointF(to, goal.accuracy)});
+  // The span set here is filled once, below, not at each of its changes.
+  filling_ = true;
   chart()->zoomReset();
   time_->setRange(QDateTime::fromMSecsSinceEpoch(first - margin),
                   QDateTime::fromMSecsSinceEpoch(last + margin));
+  filling_ = false;
   rateAxis_->setRange(0, top * 1.1);
   rateAxis_->applyNiceNumbers();
   // The goal in the chart's title, which has the chart's width: in an axis
@@ -242,8 +246,8 @@ void TrendChart::Fill() {
   const auto to = static_cast<qreal>(time_->max().toMSecsSinceEpoch());
   time_->setFormat(TimeFormat(time_->min().toMSecsSinceEpoch(), time_->max().toMSecsSinceEpoch(),
                               time_->tickCount()));
-  // One column per pixel of the view: the plot is narrower, never wider.
-  const int columns = std::max(width(), 100);
+  const int columns = Columns(width());
+  filledColumns_ = columns;
   const QList<QPointF> rate = Span(rateAll_, from, to);
   rate_->replace(ThinToColumns(rate, columns));
   rateMedian_->replace(ThinToColumns(Span(rateMedianAll_, from, to), columns));
@@ -266,9 +270,17 @@ void TrendChart::Fill() {
   filling_ = false;
 }
 
+int TrendChart::Columns(int width) {
+  // At least one column per pixel of the view (the plot is narrower, never
+  // wider), in steps, so that a view a scroll bar narrower or a few pixels
+  // wider keeps the lines it has.
+  return (std::max(width, 100) + kColumnStep - 1) / kColumnStep * kColumnStep;
+}
+
 void TrendChart::resizeEvent(QResizeEvent* event) {
   QChartView::resizeEvent(event);
-  Fill();
+  // A new height or a width within the same step draws the same lines.
+  if (Columns(width()) != filledColumns_) Fill();
 }
 
 QString TrendChart::PointText(qsizetype index) const {

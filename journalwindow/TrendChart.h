@@ -58,6 +58,10 @@ class TrendChart : public QChartView {
  private:
   // Puts the runs of the span shown into the series, thinned to the width.
   void Fill();
+  // How many columns the lines are thinned to in a view `width` pixels wide.
+  static int Columns(int width);
+  static constexpr int kColumnStep = 64;
+  int filledColumns_ = 0;
   // `hovered` says whether the pointer is on `series` now.
   void ShowPoint(QAbstractSeries* series, const QPointF& point, bool hovered);
   QSet<QAbstractSeries*> hovered_;

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -35,6 +36,7 @@
 #include "Skill.h"
 #include "SummaryPanel.h"
 #include "TrendChart.h"
+#include "WrappedLabel.h"
 
 namespace {
 
@@ -75,11 +77,11 @@ QString ReasonInWords(const std::string& why) {
 
 // Says, above everything else, that finished runs are not being recorded.
 QLabel* RecordingOffBanner(QWidget* parent) {
-  auto* banner = new QLabel(QStringLiteral("● 记录已关闭：完成的练习不会记入练习记录。"
-                                           "勾选下方的“记录每次练习”即可重新开始记录。"),
-                            parent);
+  auto* banner = new WrappingLabel(parent);
+  banner->setText(
+      QStringLiteral("● 记录已关闭：完成的练习不会记入练习记录。"
+                     "勾选下方的“记录每次练习”即可重新开始记录。"));
   banner->setObjectName(QStringLiteral("stRecordingOff"));
-  banner->setWordWrap(true);
   banner->setStyleSheet(
       QStringLiteral("QLabel { background: #fff3cd; color: #664d03; border: 1px solid #e0c36a;"
                      " padding: 4px; }"));
@@ -147,6 +149,7 @@ QWidget* TfrmJournal::BuildRunsPage() {
   // On a screen too small for every panel at its least size the panels
   // scroll; the actions below stay in view.
   auto* scroller = new QScrollArea(this);
+  scroller_ = scroller;
   scroller->setObjectName(QStringLiteral("scrPanels"));
   scroller->setWidgetResizable(true);
   scroller->setFrameShape(QFrame::NoFrame);
@@ -206,9 +209,8 @@ void TfrmJournal::AddPanel(JournalPanel* panel) {
 QWidget* TfrmJournal::BuildMessagePage() {
   auto* page = new QWidget(this);
   auto* column = new QVBoxLayout(page);
-  stMessage_ = new QLabel(page);
+  stMessage_ = new WrappingLabel(page);
   stMessage_->setObjectName(QStringLiteral("stMessage"));
-  stMessage_->setWordWrap(true);
   stMessage_->setAlignment(Qt::AlignCenter);
   stMessage_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   btnOpenFolder_ = new QPushButton(QStringLiteral("打开记录文件所在的文件夹"), page);
@@ -516,6 +518,25 @@ void TfrmJournal::ShowGoal() {
   ShowCourse();
 }
 
+void TfrmJournal::setVisible(bool visible) {
+  // The panels' area shows its scroll bar only once it is laid out, after
+  // the window is mapped, and every panel is then laid out again a scroll
+  // bar narrower, the chart's lines and the labels' lines with it. Whether
+  // the panels fit is known before: a bar they need is there from the
+  // first layout on, and goes back to coming as needed once painted.
+  if (visible && !isVisible() && !painted_ && state_ == State::Runs) {
+    // The page of panels fills the pages' area, which the window's own
+    // layout sizes at once; the panels' layouts wait for the window to show.
+    if (QLayout* whole = layout()) whole->activate();
+    const QWidget* page = scroller_->widget();
+    const int least =
+        std::max(page->minimumSizeHint().height(),
+                 page->hasHeightForWidth() ? page->heightForWidth(pages_->width()) : 0);
+    if (least > pages_->height()) scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  }
+  QWidget::setVisible(visible);
+}
+
 void TfrmJournal::showEvent(QShowEvent* event) {
   // A size kept on a larger screen is cut to this one's free area, so that
   // no part of the window is out of reach.
@@ -569,6 +590,7 @@ void TfrmJournal::CheckPainted() {
     watched->removeEventFilter(this);
   }
   Mark("painted");
+  scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   keypad_->HoldCounts(false);
 }
 

@@ -22,6 +22,7 @@ struct JournalSelection;
 class KeypadPanel;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class CoursePanel;
@@ -56,6 +57,7 @@ class TfrmJournal : public QWidget {
   // Whether the window has painted what it shows (its runs table and chart,
   // or its message) since it was shown first.
   bool painted() const { return painted_; }
+  void setVisible(bool visible) override;
   // Writes the runs of the filter as CSV to `file`; false (and says why in a
   // message box) when it cannot.
   bool ExportTo(const QString& file);
@@ -141,6 +143,7 @@ class TfrmJournal : public QWidget {
   bool painted_ = false;
 
   QStackedWidget* pages_ = nullptr;
+  QScrollArea* scroller_ = nullptr;
   QLabel* stMessage_ = nullptr;
   QPushButton* btnOpenFolder_ = nullptr;
   // Where panels go: above the others, in the main area, beside it.
