@@ -12,6 +12,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "RunsModel.h"
 
@@ -246,16 +247,9 @@ void TrendChart::Fill() {
   const auto to = static_cast<qreal>(time_->max().toMSecsSinceEpoch());
   time_->setFormat(TimeFormat(time_->min().toMSecsSinceEpoch(), time_->max().toMSecsSinceEpoch(),
                               time_->tickCount()));
-  const int columns = Columns(width());
-  filledColumns_ = columns;
   const QList<QPointF> rate = Span(rateAll_, from, to);
-  rate_->replace(ThinToColumns(rate, columns));
-  rateMedian_->replace(ThinToColumns(Span(rateMedianAll_, from, to), columns));
   const QList<QPointF> accuracy = Span(accuracyAll_, from, to);
-  accuracy_->replace(ThinToColumns(accuracy, columns));
-  accuracyPoints_->replace(accuracy.size() <= kMostDots ? accuracy : QList<QPointF>{});
   const QList<QPointF> accuracyMedian = Span(accuracyMedianAll_, from, to);
-  accuracyMedian_->replace(ThinToColumns(accuracyMedian, columns));
   // The accuracy axis spans the runs shown and the goal, so that one bad
   // run elsewhere does not flatten the line.
   double lowest = goalAccuracyValue_, highest = goalAccuracyValue_;
@@ -266,7 +260,16 @@ void TrendChart::Fill() {
     }
   }
   TightPercent(*accuracyAxis_, lowest, highest);
-  ratePoints_->replace(rate.size() <= kMostDots ? rate : QList<QPointF>{});
+  if (!holdLines_) {
+    const int columns = Columns(width());
+    filledColumns_ = columns;
+    rate_->replace(ThinToColumns(rate, columns));
+    rateMedian_->replace(ThinToColumns(Span(rateMedianAll_, from, to), columns));
+    accuracy_->replace(ThinToColumns(accuracy, columns));
+    accuracyPoints_->replace(accuracy.size() <= kMostDots ? accuracy : QList<QPointF>{});
+    accuracyMedian_->replace(ThinToColumns(accuracyMedian, columns));
+    ratePoints_->replace(rate.size() <= kMostDots ? rate : QList<QPointF>{});
+  }
   filling_ = false;
 }
 
@@ -277,10 +280,16 @@ int TrendChart::Columns(int width) {
   return (std::max(width, 100) + kColumnStep - 1) / kColumnStep * kColumnStep;
 }
 
+void TrendChart::HoldLinesUntilPlaced() {
+  holdLines_ = true;
+}
+
 void TrendChart::resizeEvent(QResizeEvent* event) {
   QChartView::resizeEvent(event);
+  // Placed: the lines held come now, at the width the view has.
+  const bool held = std::exchange(holdLines_, false);
   // A new height or a width within the same step draws the same lines.
-  if (Columns(width()) != filledColumns_) Fill();
+  if (held || Columns(width()) != filledColumns_) Fill();
 }
 
 QString TrendChart::PointText(qsizetype index) const {

@@ -172,6 +172,8 @@ QWidget* TfrmJournal::BuildRunsPage() {
   auto* vertical = new QSplitter(Qt::Vertical, horizontal);
   runs_ = new RunsPanel(vertical);
   chart_ = new ChartPanel(vertical);
+  // Laid out once the window shows; the lines are made then, at their width.
+  chart_->HoldLinesUntilPlaced();
   vertical->addWidget(runs_);
   vertical->addWidget(chart_);
   tableView_ = runs_->findChild<QAbstractItemView*>(QStringLiteral("tblRuns"))->viewport();
