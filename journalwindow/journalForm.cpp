@@ -273,6 +273,7 @@ void TfrmJournal::Show(JournalReading reading) {
   seenSize_ = reading.size;
   journal_ = std::move(reading.journal);
   everySkills_.reset();
+  readSelection_.reset();
   loading_ = true;
   const auto done = qScopeGuard([this] { loading_ = false; });
   stRecordingOff_->hide();
@@ -311,6 +312,8 @@ void TfrmJournal::Show(JournalReading reading) {
   goalPanel_->SetGoal(goal_);
   keypad_->map()->SetChosen(chosen_);
   const bool none = reading.runs.empty();
+  readSelection_ =
+      ReadSelection{reading.filter, std::move(reading.shown), std::move(reading.trend)};
   runs_->SetRuns(std::move(reading.runs));
   if (none) {
     ShowState(recording ? State::NoRuns : State::RecordingOff,
@@ -358,8 +361,16 @@ void TfrmJournal::ShowAnalyses(std::optional<journal::Skills> read) {
 
 JournalSelection TfrmJournal::Selection() {
   const journal::RunFilter filter = runs_->Filter();
-  std::vector<journal::RunRow> shown = RunsOf(filter, runs_->Runs());
-  std::vector<journal::TrendPoint> trend = journal::Trend(shown, TrendChart::kMedianWindow);
+  std::vector<journal::RunRow> shown;
+  std::vector<journal::TrendPoint> trend;
+  if (readSelection_ && readSelection_->filter == filter) {
+    shown = std::move(readSelection_->runs);
+    trend = std::move(readSelection_->trend);
+  } else {
+    shown = RunsOf(filter, runs_->Runs());
+    trend = journal::Trend(shown, TrendChart::kMedianWindow);
+  }
+  readSelection_.reset();
   return JournalSelection{path_,
                           filter,
                           std::move(shown),

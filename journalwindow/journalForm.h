@@ -129,6 +129,14 @@ class TfrmJournal : public QWidget {
   // course follows), as read: scored against the goal when shown.
   journal::Skills skills_;
   std::optional<journal::Skills> everySkills_;
+  // The filter's runs and trend as the reading worked them out, taken by
+  // the first selection of that filter after it.
+  struct ReadSelection {
+    journal::RunFilter filter;
+    std::vector<journal::RunRow> runs;
+    std::vector<journal::TrendPoint> trend;
+  };
+  std::optional<ReadSelection> readSelection_;
   QDateTime seenModified_;
   qint64 seenSize_ = -1;
   bool loading_ = false;
