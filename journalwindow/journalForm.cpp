@@ -537,6 +537,8 @@ void TfrmJournal::setVisible(bool visible) {
   // bar narrower, the chart's lines and the labels' lines with it. Whether
   // the panels fit is known before: a bar they need is there from the
   // first layout on, and goes back to coming as needed once painted.
+  // Fitted before it is laid out, not laid out again once fitted.
+  if (visible && !isVisible()) FitToScreen();
   if (visible && !isVisible() && !painted_ && state_ == State::Runs) {
     // The page of panels fills the pages' area, which the window's own
     // layout sizes at once; the panels' layouts wait for the window to show.
@@ -551,20 +553,23 @@ void TfrmJournal::setVisible(bool visible) {
 }
 
 void TfrmJournal::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FitToScreen();
+  QWidget::showEvent(event);
+}
+
+void TfrmJournal::FitToScreen() {
   // A size kept on a larger screen is cut to this one's free area, so that
   // no part of the window is out of reach.
-  if (QScreen* on = screen(); on != nullptr && !event->spontaneous()) {
-    const QSize frame = frameGeometry().size() - size();
-    const QSize room =
-        on->availableGeometry().size() -
-        (frame.isEmpty() ? QSize(kFrameAllowanceWidth, kFrameAllowanceHeight) : frame);
-    const QSize fitted = size().boundedTo(room);
-    if (fitted != size()) {
-      resize(fitted);
-      fittedSize_ = size();
-    }
+  QScreen* on = screen();
+  if (on == nullptr) return;
+  const QSize frame = frameGeometry().size() - size();
+  const QSize room = on->availableGeometry().size() -
+                     (frame.isEmpty() ? QSize(kFrameAllowanceWidth, kFrameAllowanceHeight) : frame);
+  const QSize fitted = size().boundedTo(room);
+  if (fitted != size()) {
+    resize(fitted);
+    fittedSize_ = size();
   }
-  QWidget::showEvent(event);
 }
 
 bool TfrmJournal::eventFilter(QObject* watched, QEvent* event) {

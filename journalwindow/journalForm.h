@@ -90,6 +90,8 @@ class TfrmJournal : public QWidget {
   // so to a benchmark and lets the keypad's counts begin, which would
   // otherwise share the processor with the first paint.
   void CheckPainted();
+  // Cuts the window to the free area of its screen.
+  void FitToScreen();
   // The filter's runs and their keys' skills, from memory, against the
   // goal.
   JournalSelection Selection();

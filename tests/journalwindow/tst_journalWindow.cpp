@@ -930,6 +930,40 @@ class JournalWindowTest : public QObject {
     QCOMPARE(ThinToColumns(oneTime, 50), oneTime);
   }
 
+  void chart_lines_are_made_once_as_the_window_opens() {
+    // Lines put in before the window is laid out would be thinned and
+    // their paths made for a width the chart never has, then again.
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      j.database().exec("PRAGMA synchronous = OFF");
+      for (int i = 0; i < 3000; ++i) {
+        j.Record(
+            Run(1765880000000 + i * 3600000LL, journal::kTestRun, 1, 100 + i % 50, 95, 300 + i));
+      }
+    }
+    TfrmJournal w(path_);
+    auto* view = w.findChild<QChartView*>(QStringLiteral("chartTrend"));
+    QVERIFY(view != nullptr);
+    QLineSeries* rate = nullptr;
+    for (QAbstractSeries* series : view->chart()->series()) {
+      if (series->name() == QStringLiteral("每小时按键")) rate = qobject_cast<QLineSeries*>(series);
+    }
+    QVERIFY(rate != nullptr);
+    // Nothing yet: the chart has no width before it is shown.
+    QCOMPARE(rate->count(), 0);
+    int made = 0;
+    connect(rate, &QXYSeries::pointsReplaced, this, [&made] { ++made; });
+    w.resize(1000, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.findChild<QChartView*>(QStringLiteral("chartTrend"))->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(made, 1);
+    // Thinned to the width it was shown at: every run's column is there.
+    QVERIFY(rate->count() > view->width());
+    QVERIFY(rate->count() <= 4 * view->width() + 4 * 64);
+  }
+
   void chart_marks_the_runs_of_a_narrow_span_and_names_the_hovered_one() {
     // 1,000 runs an hour apart: too many to mark each at first.
     {
