@@ -179,6 +179,11 @@ QWidget* TfrmJournal::BuildRunsPage() {
   tableView_ = runs_->findChild<QAbstractItemView*>(QStringLiteral("tblRuns"))->viewport();
   chartView_ = chart_->findChild<TrendChart*>()->viewport();
   vertical->setSizes({420, 320});
+  // Room that comes or goes (a taller window, the side panels' lines laid
+  // out as the window shows) goes to the table's rows; the chart keeps its
+  // height, and its lines, until the user moves the handle.
+  vertical->setStretchFactor(0, 1);
+  vertical->setStretchFactor(1, 0);
   horizontal->addWidget(vertical);
 
   auto* side = new QWidget(horizontal);
