@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -18,12 +19,14 @@ namespace journal {
 
 namespace {
 
-// Sorts `values`.
+// Reorders `values`.
 double Median(std::vector<double>& values) {
   if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t middle = values.size() / 2;
-  return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  if (values.size() % 2 != 0) return *middle;
+  // The lower middle is the largest of those before the upper one.
+  return (*std::max_element(values.begin(), middle) + *middle) / 2;
 }
 
 }  // namespace
@@ -68,10 +71,12 @@ std::vector<TrendPoint> Trend(Journal& journal, const RunFilter& filter, size_t 
 }
 
 std::vector<TrendPoint> Trend(const std::vector<RunRow>& all, size_t window) {
-  std::vector<RunRow> runs;
+  // The runs themselves stay where they are: a journal of ten thousand
+  // runs is not copied to draw its trend.
+  std::vector<const RunRow*> runs;
   runs.reserve(all.size());
   for (const RunRow& run : all) {
-    if (HasFigures(run)) runs.push_back(run);
+    if (HasFigures(run)) runs.push_back(&run);
   }
   std::vector<TrendPoint> points;
   points.reserve(runs.size());
@@ -82,12 +87,13 @@ std::vector<TrendPoint> Trend(const std::vector<RunRow>& all, size_t window) {
     accuracies.clear();
     rates.clear();
     for (size_t k = first; k <= i; ++k) {
-      speeds.push_back(runs[k].speed);
-      accuracies.push_back(runs[k].accuracy);
-      rates.push_back(static_cast<double>(runs[k].keysPerHour));
+      speeds.push_back(runs[k]->speed);
+      accuracies.push_back(runs[k]->accuracy);
+      rates.push_back(static_cast<double>(runs[k]->keysPerHour));
     }
-    points.push_back({runs[i].id, runs[i].startedUtcMs, runs[i].speed, runs[i].accuracy,
-                      runs[i].keysPerHour, Median(speeds), Median(accuracies), Median(rates)});
+    const RunRow& run = *runs[i];
+    points.push_back({run.id, run.startedUtcMs, run.speed, run.accuracy, run.keysPerHour,
+                      Median(speeds), Median(accuracies), Median(rates)});
   }
   return points;
 }

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "WrappedLabel.h"
+
 ActionsPanel::ActionsPanel(QWidget* parent) : QWidget(parent) {
   auto* bar = new QHBoxLayout(this);
   bar->setContentsMargins(0, 0, 0, 0);
@@ -16,10 +18,9 @@ ActionsPanel::ActionsPanel(QWidget* parent) : QWidget(parent) {
   chkRecording_->setObjectName(QStringLiteral("chkRecording"));
   btnClear_ = new QPushButton(QStringLiteral("清空记录…"), this);
   btnClear_->setObjectName(QStringLiteral("btnClear"));
-  stExported_ = new QLabel(this);
+  stExported_ = new WrappingLabel(this);
   stExported_->setObjectName(QStringLiteral("stExported"));
   stExported_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  stExported_->setWordWrap(true);
   stExported_->hide();  // until there is an export to tell of
   bar->addWidget(btnExport_);
   bar->addWidget(stExported_, 1);

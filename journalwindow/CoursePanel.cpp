@@ -14,6 +14,7 @@
 #include "Course.h"
 #include "CourseForecast.h"
 #include "JournalWindowLauncher.h"
+#include "WrappedLabel.h"
 
 namespace {
 
@@ -86,18 +87,16 @@ QString ForecastLine(const journal::GroupForecast& f) {
 CoursePanel::CoursePanel(QWidget* parent) : QGroupBox(QStringLiteral("课程"), parent) {
   setObjectName(QStringLiteral("grpCourse"));
   auto* column = new QVBoxLayout(this);
-  stKeys_ = new QLabel(this);
+  stKeys_ = new WrappingLabel(this);
   stKeys_->setObjectName(QStringLiteral("stCourseKeys"));
   stKeys_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  stKeys_->setWordWrap(true);
   stKeys_->setToolTip(QStringLiteral(
       "键按 4 5 6、7 8 9、1 2 3、0、小数点 分组开放：开放的键全都达到目标的速度"
       "和正确率，下一组才开放。每个键的分数是它的速度和正确率中离目标较远的一项占目标的"
       "百分比，100% 即达标；样本不足的键还没有分数。"
       "也可以在键位图上自选要练的键（方向键移动，空格键或单击选定），针对练习就只练这些键。"));
-  stForecast_ = new QLabel(this);
+  stForecast_ = new WrappingLabel(this);
   stForecast_->setObjectName(QStringLiteral("stCourseForecast"));
-  stForecast_->setWordWrap(true);
   btnTargeted_ = new QPushButton(QStringLiteral("针对练习"), this);
   btnTargeted_->setObjectName(QStringLiteral("btnTargeted"));
   btnTargeted_->setToolTip(QStringLiteral("打开练习窗口：练习时的数字着重练本轮重点键"));

@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <exception>
 
+#include "JournalPanel.h"
+#include "TrendChart.h"
+
 RunsSeen::RunsSeen(journal::Journal& j) {
   j.Ask("SELECT count(*), COALESCE(max(id), 0) FROM runs", [&](SQLite::Statement& q) {
     if (!q.executeStep()) return;
@@ -39,6 +42,8 @@ JournalReading ReadJournal(const std::string& path, const journal::RunFilter& fi
     return r;
   }
   if (r.runs.empty()) return r;
+  r.shown = RunsOf(filter, r.runs);
+  r.trend = journal::Trend(r.shown, TrendChart::kMedianWindow);
   try {
     r.skills = journal::KeySkills(*r.journal, {r.goal.keysPerHour, r.goal.accuracy}, {}, filter);
   } catch (const std::exception&) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Analysis.h"
 #include "Course.h"
 #include "Forecast.h"
 #include "Journal.h"
@@ -46,6 +47,10 @@ struct JournalReading {
   // again and says why).
   journal::RunFilter filter;
   std::optional<journal::Skills> skills;
+  // The runs of `filter`, oldest first, and their trend: what the window's
+  // panels show first, worked out here rather than while the window opens.
+  std::vector<journal::RunRow> shown;
+  std::vector<journal::TrendPoint> trend;
 };
 
 // Reads the journal at `path`, the keys' skills over the runs of `filter`.

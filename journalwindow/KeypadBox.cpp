@@ -8,12 +8,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "WrappedLabel.h"
+
 KeypadBox::KeypadBox(QWidget* parent)
     : QWidget(parent),
       rdoErrors_(new QRadioButton(QStringLiteral("错误率"), this)),
       rdoSpeed_(new QRadioButton(QStringLiteral("速度（每键中位毫秒数）"), this)),
       mapFrame_(new QFrame(this)),
-      stLegend_(new QLabel(this)) {
+      stLegend_(new WrappingLabel(this)) {
   setObjectName(QStringLiteral("pnlKeypad"));
   mapFrame_->setFrameShape(QFrame::Box);
   mapFrame_->setLineWidth(2);
@@ -29,7 +31,6 @@ KeypadBox::KeypadBox(QWidget* parent)
   rdoErrors_->setObjectName(QStringLiteral("rdoKeypadErrors"));
   rdoSpeed_->setObjectName(QStringLiteral("rdoKeypadSpeed"));
   stLegend_->setObjectName(QStringLiteral("stKeypadLegend"));
-  stLegend_->setWordWrap(true);
   stLegend_->setTextFormat(Qt::RichText);
   rdoErrors_->setChecked(true);
   auto* views = new QButtonGroup(this);

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "WrappedLabel.h"
+
 namespace {
 
 QString Thousands(double value) {
@@ -130,10 +132,9 @@ QStringList SummaryLines(const SummaryPanel::Facts& facts) {
           GoalLine(facts)};
 }
 
-SummaryPanel::SummaryPanel(QWidget* parent) : JournalPanel(parent), text_(new QLabel(this)) {
+SummaryPanel::SummaryPanel(QWidget* parent) : JournalPanel(parent), text_(new WrappingLabel(this)) {
   setObjectName(QStringLiteral("pnlSummary"));
   text_->setObjectName(QStringLiteral("stSummary"));
-  text_->setWordWrap(true);
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   text_->setFocusPolicy(Qt::StrongFocus);
   text_->setAccessibleName(QStringLiteral("概况"));

@@ -12,6 +12,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "RunsModel.h"
 
@@ -176,13 +177,14 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
   goalAccuracyValue_ = goal.accuracy;
   // The points leave out the runs without figures; so do the runs they name.
   runs_.clear();
+  runs_.reserve(runs.size());
   for (const journal::RunRow& run : runs) {
     if (journal::HasFigures(run)) runs_.push_back(run);
   }
-  rateAll_.clear();
-  rateMedianAll_.clear();
-  accuracyAll_.clear();
-  accuracyMedianAll_.clear();
+  for (QList<QPointF>* line : {&rateAll_, &rateMedianAll_, &accuracyAll_, &accuracyMedianAll_}) {
+    line->clear();
+    line->reserve(static_cast<qsizetype>(points.size()));
+  }
   double top = static_cast<double>(goal.keysPerHour);
   for (const journal::TrendPoint& p : points) {
     const auto x = static_cast<qreal>(p.startedUtcMs);
@@ -202,9 +204,12 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
   goalRate_->replace({QPointF(from, static_cast<qreal>(goal.keysPerHour)),
                       QPointF(to, static_cast<qreal>(goal.keysPerHour))});
   goalAccuracy_->replace({QPointF(from, goal.accuracy), QPointF(to, goal.accuracy)});
+  // The span set here is filled once, below, not at each of its changes.
+  filling_ = true;
   chart()->zoomReset();
   time_->setRange(QDateTime::fromMSecsSinceEpoch(first - margin),
                   QDateTime::fromMSecsSinceEpoch(last + margin));
+  filling_ = false;
   rateAxis_->setRange(0, top * 1.1);
   rateAxis_->applyNiceNumbers();
   // The goal in the chart's title, which has the chart's width: in an axis
@@ -242,16 +247,9 @@ void TrendChart::Fill() {
   const auto to = static_cast<qreal>(time_->max().toMSecsSinceEpoch());
   time_->setFormat(TimeFormat(time_->min().toMSecsSinceEpoch(), time_->max().toMSecsSinceEpoch(),
                               time_->tickCount()));
-  // One column per pixel of the view: the plot is narrower, never wider.
-  const int columns = std::max(width(), 100);
   const QList<QPointF> rate = Span(rateAll_, from, to);
-  rate_->replace(ThinToColumns(rate, columns));
-  rateMedian_->replace(ThinToColumns(Span(rateMedianAll_, from, to), columns));
   const QList<QPointF> accuracy = Span(accuracyAll_, from, to);
-  accuracy_->replace(ThinToColumns(accuracy, columns));
-  accuracyPoints_->replace(accuracy.size() <= kMostDots ? accuracy : QList<QPointF>{});
   const QList<QPointF> accuracyMedian = Span(accuracyMedianAll_, from, to);
-  accuracyMedian_->replace(ThinToColumns(accuracyMedian, columns));
   // The accuracy axis spans the runs shown and the goal, so that one bad
   // run elsewhere does not flatten the line.
   double lowest = goalAccuracyValue_, highest = goalAccuracyValue_;
@@ -262,13 +260,36 @@ void TrendChart::Fill() {
     }
   }
   TightPercent(*accuracyAxis_, lowest, highest);
-  ratePoints_->replace(rate.size() <= kMostDots ? rate : QList<QPointF>{});
+  if (!holdLines_) {
+    const int columns = Columns(width());
+    filledColumns_ = columns;
+    rate_->replace(ThinToColumns(rate, columns));
+    rateMedian_->replace(ThinToColumns(Span(rateMedianAll_, from, to), columns));
+    accuracy_->replace(ThinToColumns(accuracy, columns));
+    accuracyPoints_->replace(accuracy.size() <= kMostDots ? accuracy : QList<QPointF>{});
+    accuracyMedian_->replace(ThinToColumns(accuracyMedian, columns));
+    ratePoints_->replace(rate.size() <= kMostDots ? rate : QList<QPointF>{});
+  }
   filling_ = false;
+}
+
+int TrendChart::Columns(int width) {
+  // At least one column per pixel of the view (the plot is narrower, never
+  // wider), in steps, so that a view a scroll bar narrower or a few pixels
+  // wider keeps the lines it has.
+  return (std::max(width, 100) + kColumnStep - 1) / kColumnStep * kColumnStep;
+}
+
+void TrendChart::HoldLinesUntilPlaced() {
+  holdLines_ = true;
 }
 
 void TrendChart::resizeEvent(QResizeEvent* event) {
   QChartView::resizeEvent(event);
-  Fill();
+  // Placed: the lines held come now, at the width the view has.
+  const bool held = std::exchange(holdLines_, false);
+  // A new height or a width within the same step draws the same lines.
+  if (held || Columns(width()) != filledColumns_) Fill();
 }
 
 QString TrendChart::PointText(qsizetype index) const {

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -35,6 +36,7 @@
 #include "Skill.h"
 #include "SummaryPanel.h"
 #include "TrendChart.h"
+#include "WrappedLabel.h"
 
 namespace {
 
@@ -75,11 +77,11 @@ QString ReasonInWords(const std::string& why) {
 
 // Says, above everything else, that finished runs are not being recorded.
 QLabel* RecordingOffBanner(QWidget* parent) {
-  auto* banner = new QLabel(QStringLiteral("● 记录已关闭：完成的练习不会记入练习记录。"
-                                           "勾选下方的“记录每次练习”即可重新开始记录。"),
-                            parent);
+  auto* banner = new WrappingLabel(parent);
+  banner->setText(
+      QStringLiteral("● 记录已关闭：完成的练习不会记入练习记录。"
+                     "勾选下方的“记录每次练习”即可重新开始记录。"));
   banner->setObjectName(QStringLiteral("stRecordingOff"));
-  banner->setWordWrap(true);
   banner->setStyleSheet(
       QStringLiteral("QLabel { background: #fff3cd; color: #664d03; border: 1px solid #e0c36a;"
                      " padding: 4px; }"));
@@ -147,6 +149,7 @@ QWidget* TfrmJournal::BuildRunsPage() {
   // On a screen too small for every panel at its least size the panels
   // scroll; the actions below stay in view.
   auto* scroller = new QScrollArea(this);
+  scroller_ = scroller;
   scroller->setObjectName(QStringLiteral("scrPanels"));
   scroller->setWidgetResizable(true);
   scroller->setFrameShape(QFrame::NoFrame);
@@ -169,11 +172,18 @@ QWidget* TfrmJournal::BuildRunsPage() {
   auto* vertical = new QSplitter(Qt::Vertical, horizontal);
   runs_ = new RunsPanel(vertical);
   chart_ = new ChartPanel(vertical);
+  // Laid out once the window shows; the lines are made then, at their width.
+  chart_->HoldLinesUntilPlaced();
   vertical->addWidget(runs_);
   vertical->addWidget(chart_);
   tableView_ = runs_->findChild<QAbstractItemView*>(QStringLiteral("tblRuns"))->viewport();
   chartView_ = chart_->findChild<TrendChart*>()->viewport();
   vertical->setSizes({420, 320});
+  // Room that comes or goes (a taller window, the side panels' lines laid
+  // out as the window shows) goes to the table's rows; the chart keeps its
+  // height, and its lines, until the user moves the handle.
+  vertical->setStretchFactor(0, 1);
+  vertical->setStretchFactor(1, 0);
   horizontal->addWidget(vertical);
 
   auto* side = new QWidget(horizontal);
@@ -206,9 +216,8 @@ void TfrmJournal::AddPanel(JournalPanel* panel) {
 QWidget* TfrmJournal::BuildMessagePage() {
   auto* page = new QWidget(this);
   auto* column = new QVBoxLayout(page);
-  stMessage_ = new QLabel(page);
+  stMessage_ = new WrappingLabel(page);
   stMessage_->setObjectName(QStringLiteral("stMessage"));
-  stMessage_->setWordWrap(true);
   stMessage_->setAlignment(Qt::AlignCenter);
   stMessage_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   btnOpenFolder_ = new QPushButton(QStringLiteral("打开记录文件所在的文件夹"), page);
@@ -269,6 +278,7 @@ void TfrmJournal::Show(JournalReading reading) {
   seenSize_ = reading.size;
   journal_ = std::move(reading.journal);
   everySkills_.reset();
+  readSelection_.reset();
   loading_ = true;
   const auto done = qScopeGuard([this] { loading_ = false; });
   stRecordingOff_->hide();
@@ -307,6 +317,8 @@ void TfrmJournal::Show(JournalReading reading) {
   goalPanel_->SetGoal(goal_);
   keypad_->map()->SetChosen(chosen_);
   const bool none = reading.runs.empty();
+  readSelection_ =
+      ReadSelection{reading.filter, std::move(reading.shown), std::move(reading.trend)};
   runs_->SetRuns(std::move(reading.runs));
   if (none) {
     ShowState(recording ? State::NoRuns : State::RecordingOff,
@@ -354,8 +366,16 @@ void TfrmJournal::ShowAnalyses(std::optional<journal::Skills> read) {
 
 JournalSelection TfrmJournal::Selection() {
   const journal::RunFilter filter = runs_->Filter();
-  std::vector<journal::RunRow> shown = RunsOf(filter, runs_->Runs());
-  std::vector<journal::TrendPoint> trend = journal::Trend(shown, TrendChart::kMedianWindow);
+  std::vector<journal::RunRow> shown;
+  std::vector<journal::TrendPoint> trend;
+  if (readSelection_ && readSelection_->filter == filter) {
+    shown = std::move(readSelection_->runs);
+    trend = std::move(readSelection_->trend);
+  } else {
+    shown = RunsOf(filter, runs_->Runs());
+    trend = journal::Trend(shown, TrendChart::kMedianWindow);
+  }
+  readSelection_.reset();
   return JournalSelection{path_,
                           filter,
                           std::move(shown),
@@ -516,21 +536,45 @@ void TfrmJournal::ShowGoal() {
   ShowCourse();
 }
 
+void TfrmJournal::setVisible(bool visible) {
+  // The panels' area shows its scroll bar only once it is laid out, after
+  // the window is mapped, and every panel is then laid out again a scroll
+  // bar narrower, the chart's lines and the labels' lines with it. Whether
+  // the panels fit is known before: a bar they need is there from the
+  // first layout on, and goes back to coming as needed once painted.
+  // Fitted before it is laid out, not laid out again once fitted.
+  if (visible && !isVisible()) FitToScreen();
+  if (visible && !isVisible() && !painted_ && state_ == State::Runs) {
+    // The page of panels fills the pages' area, which the window's own
+    // layout sizes at once; the panels' layouts wait for the window to show.
+    if (QLayout* whole = layout()) whole->activate();
+    const QWidget* page = scroller_->widget();
+    const int least =
+        std::max(page->minimumSizeHint().height(),
+                 page->hasHeightForWidth() ? page->heightForWidth(pages_->width()) : 0);
+    if (least > pages_->height()) scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  }
+  QWidget::setVisible(visible);
+}
+
 void TfrmJournal::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FitToScreen();
+  QWidget::showEvent(event);
+}
+
+void TfrmJournal::FitToScreen() {
   // A size kept on a larger screen is cut to this one's free area, so that
   // no part of the window is out of reach.
-  if (QScreen* on = screen(); on != nullptr && !event->spontaneous()) {
-    const QSize frame = frameGeometry().size() - size();
-    const QSize room =
-        on->availableGeometry().size() -
-        (frame.isEmpty() ? QSize(kFrameAllowanceWidth, kFrameAllowanceHeight) : frame);
-    const QSize fitted = size().boundedTo(room);
-    if (fitted != size()) {
-      resize(fitted);
-      fittedSize_ = size();
-    }
+  QScreen* on = screen();
+  if (on == nullptr) return;
+  const QSize frame = frameGeometry().size() - size();
+  const QSize room = on->availableGeometry().size() -
+                     (frame.isEmpty() ? QSize(kFrameAllowanceWidth, kFrameAllowanceHeight) : frame);
+  const QSize fitted = size().boundedTo(room);
+  if (fitted != size()) {
+    resize(fitted);
+    fittedSize_ = size();
   }
-  QWidget::showEvent(event);
 }
 
 bool TfrmJournal::eventFilter(QObject* watched, QEvent* event) {
@@ -569,6 +613,7 @@ void TfrmJournal::CheckPainted() {
     watched->removeEventFilter(this);
   }
   Mark("painted");
+  scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   keypad_->HoldCounts(false);
 }
 

@@ -22,6 +22,7 @@ struct JournalSelection;
 class KeypadPanel;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class CoursePanel;
@@ -56,6 +57,7 @@ class TfrmJournal : public QWidget {
   // Whether the window has painted what it shows (its runs table and chart,
   // or its message) since it was shown first.
   bool painted() const { return painted_; }
+  void setVisible(bool visible) override;
   // Writes the runs of the filter as CSV to `file`; false (and says why in a
   // message box) when it cannot.
   bool ExportTo(const QString& file);
@@ -88,6 +90,8 @@ class TfrmJournal : public QWidget {
   // so to a benchmark and lets the keypad's counts begin, which would
   // otherwise share the processor with the first paint.
   void CheckPainted();
+  // Cuts the window to the free area of its screen.
+  void FitToScreen();
   // The filter's runs and their keys' skills, from memory, against the
   // goal.
   JournalSelection Selection();
@@ -127,6 +131,14 @@ class TfrmJournal : public QWidget {
   // course follows), as read: scored against the goal when shown.
   journal::Skills skills_;
   std::optional<journal::Skills> everySkills_;
+  // The filter's runs and trend as the reading worked them out, taken by
+  // the first selection of that filter after it.
+  struct ReadSelection {
+    journal::RunFilter filter;
+    std::vector<journal::RunRow> runs;
+    std::vector<journal::TrendPoint> trend;
+  };
+  std::optional<ReadSelection> readSelection_;
   QDateTime seenModified_;
   qint64 seenSize_ = -1;
   bool loading_ = false;
@@ -141,6 +153,7 @@ class TfrmJournal : public QWidget {
   bool painted_ = false;
 
   QStackedWidget* pages_ = nullptr;
+  QScrollArea* scroller_ = nullptr;
   QLabel* stMessage_ = nullptr;
   QPushButton* btnOpenFolder_ = nullptr;
   // Where panels go: above the others, in the main area, beside it.

@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
 #include <future>
 #include <string>
 
@@ -19,6 +22,17 @@ int main(int argc, char* argv[]) {
   std::future<JournalReading> reading =
       std::async(std::launch::async, [path] { return ReadJournal(path); });
   QApplication app(argc, argv);
+  // The style draws its group boxes from an image whose reader first loads
+  // every image format plugin, seconds' hundredths of the first paint: the
+  // plugins are loaded here, on a thread, while the window is built.
+  std::future<void> plugins = std::async(std::launch::async, [] {
+    QByteArray png;
+    QBuffer written(&png);
+    written.open(QIODevice::WriteOnly);
+    QImage(1, 1, QImage::Format_RGB32).save(&written, "PNG");
+    QBuffer read(&png);
+    QImageReader(&read).read();
+  });
   SetUpJournalApplication();
   TfrmJournal window(path, std::move(reading));
   window.show();

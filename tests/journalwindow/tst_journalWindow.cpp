@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScatterSeries>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -36,6 +38,7 @@
 #include "RunsModel.h"
 #include "Skill.h"
 #include "TrendChart.h"
+#include "WrappedLabel.h"
 #include "journalForm.h"
 
 // The journal window over journals the tests write: the table, its sort and
@@ -927,6 +930,40 @@ class JournalWindowTest : public QObject {
     QCOMPARE(ThinToColumns(oneTime, 50), oneTime);
   }
 
+  void chart_lines_are_made_once_as_the_window_opens() {
+    // Lines put in before the window is laid out would be thinned and
+    // their paths made for a width the chart never has, then again.
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      j.database().exec("PRAGMA synchronous = OFF");
+      for (int i = 0; i < 3000; ++i) {
+        j.Record(
+            Run(1765880000000 + i * 3600000LL, journal::kTestRun, 1, 100 + i % 50, 95, 300 + i));
+      }
+    }
+    TfrmJournal w(path_);
+    auto* view = w.findChild<QChartView*>(QStringLiteral("chartTrend"));
+    QVERIFY(view != nullptr);
+    QLineSeries* rate = nullptr;
+    for (QAbstractSeries* series : view->chart()->series()) {
+      if (series->name() == QStringLiteral("每小时按键")) rate = qobject_cast<QLineSeries*>(series);
+    }
+    QVERIFY(rate != nullptr);
+    // Nothing yet: the chart has no width before it is shown.
+    QCOMPARE(rate->count(), 0);
+    int made = 0;
+    connect(rate, &QXYSeries::pointsReplaced, this, [&made] { ++made; });
+    w.resize(1000, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.findChild<QChartView*>(QStringLiteral("chartTrend"))->isVisible());
+    QTest::qWait(50);
+    QCOMPARE(made, 1);
+    // Thinned to the width it was shown at: every run's column is there.
+    QVERIFY(rate->count() > view->width());
+    QVERIFY(rate->count() <= 4 * view->width() + 4 * 64);
+  }
+
   void chart_marks_the_runs_of_a_narrow_span_and_names_the_hovered_one() {
     // 1,000 runs an hour apart: too many to mark each at first.
     {
@@ -1142,6 +1179,39 @@ class JournalWindowTest : public QObject {
     QVERIFY(w.findChild<TrendChart*>()->viewport()->visibleRegion().isEmpty());
     QLabel& share = *w.findChild<QLabel*>(QStringLiteral("stKeypadShare"));
     QTRY_VERIFY(!share.text().contains(QStringLiteral("正在统计")));
+  }
+
+  // The panels' scroll bar is there from the first layout when they do not
+  // fit, and once painted comes and goes with the window's size again.
+  void the_panels_scroll_bar_comes_as_needed_once_painted() {
+    RecordFour();
+    TfrmJournal w(path_);
+    w.resize(w.minimumSize());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.painted());
+    auto& area = *w.findChild<QScrollArea*>(QStringLiteral("scrPanels"));
+    QVERIFY(area.verticalScrollBar()->isVisible());
+    QCOMPARE(area.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    w.resize(1600, 2400);
+    QTRY_VERIFY(!area.verticalScrollBar()->isVisible());
+  }
+
+  // A wrapped label's height at a width follows its text and its font,
+  // however often it was asked before.
+  void a_wrapping_labels_height_follows_its_text_and_font() {
+    WrappingLabel label;
+    label.setText(QStringLiteral("近 10 次中位数 10,650/小时，比之前 10 次快 4%。").repeated(6));
+    const int tall = label.heightForWidth(200);
+    QCOMPARE(label.heightForWidth(200), tall);
+    QVERIFY(label.heightForWidth(600) < tall);
+    label.setText(QStringLiteral("短"));
+    const int one = label.heightForWidth(200);
+    QVERIFY2(one < tall, qPrintable(QStringLiteral("%1 %2").arg(one).arg(tall)));
+    QFont large = label.font();
+    large.setPixelSize(QFontInfo(large).pixelSize() * 3);
+    label.setFont(large);
+    QVERIFY(label.heightForWidth(200) > one);
   }
 
   void the_window_keeps_its_size() {
