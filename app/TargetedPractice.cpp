@@ -7,8 +7,10 @@
 #include <cmath>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "Accessibility.h"
 #include "Journal.h"
@@ -80,14 +82,20 @@ TargetedAim AimFromJournal(const std::string& path) {
   return AimOf(journal::SkillReading(path));
 }
 
-// A run's numbers, made for one kind and separator.
+// A run's aim and numbers, made for one kind and separator: what a start
+// hands over whole.
 struct TargetedSource::Made {
   int32_t numKind;
   std::string decimalSeparator;
-  // What they hold to: the reading's aim, or every key when no number of
-  // the kind can be made of its keys.
-  KeyAim aim;
+  // The reading's aim, holding to every key when no number of the kind can
+  // be made of its keys.
+  TargetedAim aim;
   TargetedNumbers numbers;
+  // The run's first numbers, drawn ahead on the main thread with a copy of
+  // the generator as it was after `drawnAfter` numbers: each with the
+  // generator after it. Handed out only when no number was drawn since.
+  std::vector<std::pair<std::string, TargetedRandom>> drawn;
+  uint64_t drawnAfter = 0;
 };
 
 struct TargetedSource::Reading {
@@ -95,8 +103,16 @@ struct TargetedSource::Reading {
   TargetedAim aim;
   // Made ahead with the reading, for the kind and separator the run was
   // prepared with.
-  std::optional<Made> made;
+  std::unique_ptr<Made> made;
 };
+
+namespace {
+
+// How many numbers a reading taken ahead draws on a copy of the generator:
+// at least a start's first row of targets.
+constexpr size_t kDrawsAhead = 8;
+
+}  // namespace
 
 std::unique_ptr<TargetedSource::Reading> TargetedSource::Read(const std::string& path) {
   // The run this program handed to the journal last belongs in the aim: it
@@ -104,27 +120,32 @@ std::unique_ptr<TargetedSource::Reading> TargetedSource::Read(const std::string&
   WaitForRunsWritten(kLastRunPatience);
   journal::SkillReading skills(path);
   TargetedAim aim = AimOf(skills);
-  return std::make_unique<Reading>(Reading{std::move(skills), std::move(aim), std::nullopt});
+  return std::make_unique<Reading>(Reading{std::move(skills), std::move(aim), nullptr});
 }
 
 std::unique_ptr<TargetedSource::Reading> TargetedSource::ReadAndMake(const std::string& path,
                                                                      int32_t numKind,
                                                                      std::string decimalSeparator) {
   std::unique_ptr<Reading> reading = Read(path);
-  reading->made.emplace(Make(reading->aim.aim, numKind, decimalSeparator));
+  reading->made = Make(reading->aim, numKind, decimalSeparator);
   return reading;
 }
 
-TargetedSource::Made TargetedSource::Make(const KeyAim& aim, int32_t numKind,
-                                          const std::string& decimalSeparator) {
+std::unique_ptr<TargetedSource::Made> TargetedSource::Make(const TargetedAim& aim, int32_t numKind,
+                                                           const std::string& decimalSeparator) {
+  TargetedAim held = aim;
+  std::optional<TargetedNumbers> numbers;
   try {
-    return {numKind, decimalSeparator, aim, TargetedNumbers(numKind, aim, decimalSeparator)};
+    numbers.emplace(numKind, held.aim, decimalSeparator);
   } catch (const TargetedError&) {
     // Keys no number can be made of: every key, the focus kept where it can be.
-    KeyAim every = KeyAim::WithOpen("0123456789.", aim.focus);
-    every.stepWeight = aim.stepWeight;
-    return {numKind, decimalSeparator, every, TargetedNumbers(numKind, every, decimalSeparator)};
+    KeyAim every = KeyAim::WithOpen("0123456789.", aim.aim.focus);
+    every.stepWeight = aim.aim.stepWeight;
+    held.aim = every;
+    numbers.emplace(numKind, held.aim, decimalSeparator);
   }
+  return std::make_unique<Made>(
+      Made{numKind, decimalSeparator, std::move(held), std::move(*numbers), {}, 0});
 }
 
 TargetedSource::TargetedSource(std::string journalPath, uint64_t seed)
@@ -140,6 +161,7 @@ std::string TargetedSource::PathNow() const {
 
 void TargetedSource::Prepare(int32_t numKind, const std::string& decimalSeparator) {
   used_.reset();
+  spent_.reset();
   // One reading ahead at a time: the start finds out whether it still holds,
   // and whether its numbers are of the start's kind.
   if (ahead_.valid() || taken_) return;
@@ -171,6 +193,19 @@ void TargetedSource::TakeReadAhead() {
     taken_ = ahead_.get();
   } catch (const std::exception&) {
     // A reading that failed is done again at the start.
+    return;
+  }
+  // The run's first numbers, drawn here as the run would draw them: the
+  // start then reads a few strings in place of searching the numbers' table.
+  if (taken_->made) {
+    Made& made = *taken_->made;
+    TargetedRandom ahead = random_;
+    made.drawn.reserve(kDrawsAhead);
+    while (made.drawn.size() < kDrawsAhead) {
+      std::string text = made.numbers.Draw(ahead);
+      made.drawn.emplace_back(std::move(text), ahead);
+    }
+    made.drawnAfter = draws_;
   }
 }
 
@@ -180,7 +215,6 @@ bool TargetedSource::ReadAheadDone() const {
 }
 
 void TargetedSource::StartRun(int32_t numKind, const std::string& decimalSeparator) {
-  const std::string path = PathNow();
   std::unique_ptr<Reading> reading = std::move(taken_);
   if (!reading && ahead_.valid()) {
     try {
@@ -189,29 +223,47 @@ void TargetedSource::StartRun(int32_t numKind, const std::string& decimalSeparat
       // A reading that failed is done again here.
     }
   }
-  if (!reading || reading->skills.path() != path || !reading->skills.Current()) {
-    reading = Read(path);
+  // A path given is the one every reading was made for; the user's
+  // journal is wherever the environment puts it now.
+  if (!reading || (journalPath_.empty() && reading->skills.path() != journal::JournalPath()) ||
+      !reading->skills.Current()) {
+    reading = Read(PathNow());
     ++readsAtStart_;
   }
-  std::optional<Made> made = std::move(reading->made);
+  std::unique_ptr<Made> made = std::move(reading->made);
   if (!made || made->numKind != numKind || made->decimalSeparator != decimalSeparator) {
-    made.emplace(Make(reading->aim.aim, numKind, decimalSeparator));
+    made = Make(reading->aim, numKind, decimalSeparator);
   }
-  aim_ = std::move(reading->aim);
-  aim_->aim = made->aim;
-  numbers_.emplace(std::move(made->numbers));
+  // Numbers drawn ahead from another state of the generator are not the
+  // run's.
+  if (made->drawnAfter != draws_) made->drawn.clear();
+  next_ = 0;
+  // Handed over as they are: the last run's are let go at the next setting up.
+  spent_ = std::move(run_);
+  run_ = std::move(made);
   used_ = std::move(reading);
-  if (onStart) onStart(*aim_);
+  if (onStart) onStart(run_->aim);
 }
 
 std::string TargetedSource::NextNumber() {
-  return numbers_ ? numbers_->Draw(random_) : std::string();
+  if (!run_) return {};
+  ++draws_;
+  if (next_ < run_->drawn.size()) {
+    const auto& [text, after] = run_->drawn[next_++];
+    random_ = after;
+    return text;
+  }
+  return run_->numbers.Draw(random_);
+}
+
+const TargetedAim* TargetedSource::aim() const {
+  return run_ ? &run_->aim : nullptr;
 }
 
 std::string TargetedSource::FocusKey() const {
-  if (!aim_ || aim_->aim.focus == kNoFocus) return {};
-  return aim_->aim.focus == kPointKey ? std::string(".")
-                                      : std::string(1, static_cast<char>('0' + aim_->aim.focus));
+  if (!run_ || run_->aim.aim.focus == kNoFocus) return {};
+  const int focus = run_->aim.aim.focus;
+  return focus == kPointKey ? std::string(".") : std::string(1, static_cast<char>('0' + focus));
 }
 
 namespace {

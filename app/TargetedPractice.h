@@ -2,11 +2,11 @@
 
 #include <QObject>
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "Course.h"
@@ -62,8 +62,8 @@ class TargetedSource : public NumberSource {
   std::string NextNumber() override;
   std::string FocusKey() const override;
 
-  // The aim of the run going (or the last one).
-  const std::optional<TargetedAim>& aim() const { return aim_; }
+  // The aim of the run going (or the last one); none before the first.
+  const TargetedAim* aim() const;
   // Whether a reading started ahead of the next run is done.
   bool ReadAheadDone() const;
   // How many starts read the journal themselves: none was read ahead, or
@@ -76,15 +76,22 @@ class TargetedSource : public NumberSource {
   static std::unique_ptr<Reading> Read(const std::string& path);
   static std::unique_ptr<Reading> ReadAndMake(const std::string& path, int32_t numKind,
                                               std::string decimalSeparator);
-  static Made Make(const KeyAim& aim, int32_t numKind, const std::string& decimalSeparator);
+  static std::unique_ptr<Made> Make(const TargetedAim& aim, int32_t numKind,
+                                    const std::string& decimalSeparator);
   std::string PathNow() const;
   // Takes the reading done ahead, once its thread says it is done.
   void TakeReadAhead();
 
   std::string journalPath_;
   TargetedRandom random_;
-  std::optional<TargetedAim> aim_;
-  std::optional<TargetedNumbers> numbers_;
+  // The aim and numbers of the run going (or the last one), handed over
+  // whole at the start.
+  std::unique_ptr<Made> run_;
+  // The next of the run's numbers drawn ahead.
+  size_t next_ = 0;
+  // How many numbers were drawn: numbers drawn ahead after as many are the
+  // ones the generator gives next.
+  uint64_t draws_ = 0;
   std::future<std::unique_ptr<Reading>> ahead_;
   // The reading done ahead, taken on the main thread before the start.
   std::unique_ptr<Reading> taken_;
@@ -92,9 +99,11 @@ class TargetedSource : public NumberSource {
   std::unique_ptr<QObject> taker_;
   // How many readings were started ahead (counted on the main thread).
   uint64_t readingsAhead_ = 0;
-  // What the last run started from, let go at the next run's setting up:
-  // closing the journal is no part of a start.
+  // What the last run started from, and the run before's aim and numbers,
+  // let go at the next run's setting up: closing the journal and freeing
+  // the numbers are no part of a start.
   std::unique_ptr<Reading> used_;
+  std::unique_ptr<Made> spent_;
   int readsAtStart_ = 0;
 };
 

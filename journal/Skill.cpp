@@ -4,12 +4,12 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -247,11 +247,11 @@ class SkillReading::Watch {
   // True while nothing at all has happened to the file.
   bool Quiet() {
     if (!quiet_) return false;
-    alignas(inotify_event) char events[sizeof(inotify_event) + 256];
-    const ssize_t got = read(fd_, events, sizeof events);
-    // Nothing queued; anything else (an event, an overflow, a fault) ends
-    // the quiet for good.
-    quiet_ = got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    // How many bytes of events are queued, asked without reading them (a
+    // little cheaper than a read that finds none); an overflow is queued as
+    // an event too. Anything queued, or a fault, ends the quiet for good.
+    int queued = 0;
+    quiet_ = ioctl(fd_, FIONREAD, &queued) == 0 && queued == 0;
     return quiet_;
   }
 

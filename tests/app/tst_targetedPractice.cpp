@@ -453,6 +453,59 @@ class TargetedPracticeTest : public QObject {
     QVERIFY2(tenths >= 30, qPrintable(numbers.join(' ')));
   }
 
+  // A reading taken ahead draws the run's first numbers then, on a copy of
+  // the generator; the runs still draw what runs whose starts read the
+  // journal themselves draw with the same seed: a run that ends after a few
+  // of them, and numbers drawn after the next reading was taken, leave the
+  // generator where they leave it there.
+  void numbers_drawn_ahead_are_the_ones_the_run_would_draw_data() {
+    QTest::addColumn<int>("firstRun");
+    QTest::addColumn<int>("drawnBetween");
+    QTest::newRow("runs of many numbers") << 40 << 0;
+    QTest::newRow("a run that ends after a few") << 3 << 0;
+    QTest::newRow("numbers drawn after the next reading was taken") << 5 << 2;
+  }
+  void numbers_drawn_ahead_are_the_ones_the_run_would_draw() {
+    QFETCH(int, firstRun);
+    QFETCH(int, drawnBetween);
+    const std::string path = journal::JournalPath();
+    journal::KeyChoice chosen{};
+    chosen[1] = chosen[2] = chosen[3] = chosen[kPointKey] = true;
+    journal::Journal(path, journal::Journal::Mode::Write)
+        .SetSetting(journal::kChosenKeysSetting, journal::ChoiceBits(chosen));
+    const auto draw = [](TargetedSource& source, int count) {
+      QStringList numbers;
+      for (int i = 0; i < count; ++i) numbers << QString::fromStdString(source.NextNumber());
+      return numbers;
+    };
+    // Read ahead and taken on this thread, as the practice time dialog
+    // gives it the time to be.
+    const auto readAhead = [](TargetedSource& source) {
+      source.Prepare(AllNumWithDot, ".");
+      QVERIFY(WaitFor([&] { return source.ReadAheadDone(); }));
+      QCoreApplication::sendPostedEvents(nullptr, 0);
+    };
+
+    TargetedSource ahead(path, 11);
+    TargetedSource atStart(path, 11);
+    QStringList drawnAhead, drawnAtStart;
+    readAhead(ahead);
+    ahead.StartRun(AllNumWithDot, ".");
+    atStart.StartRun(AllNumWithDot, ".");
+    drawnAhead << draw(ahead, firstRun);
+    drawnAtStart << draw(atStart, firstRun);
+    readAhead(ahead);
+    drawnAhead << draw(ahead, drawnBetween);
+    drawnAtStart << draw(atStart, drawnBetween);
+    ahead.StartRun(AllNumWithDot, ".");
+    atStart.StartRun(AllNumWithDot, ".");
+    drawnAhead << draw(ahead, 40);
+    drawnAtStart << draw(atStart, 40);
+    QCOMPARE(ahead.readsAtStart(), 0);
+    QCOMPARE(atStart.readsAtStart(), 2);
+    QCOMPARE(drawnAhead, drawnAtStart);
+  }
+
   // A run handed to the journal's writer just before is in the next run's
   // aim even while the journal is still locked when that run is set up: the
   // reading waits for the writer, and the start for the reading.
