@@ -85,6 +85,17 @@ void RunsModel::SetBests(const journal::PersonalBests& bests,
   }
 }
 
+std::vector<int> RunsModel::BestRows() const {
+  std::vector<int> rows;
+  for (size_t row = 0; row < runs_.size(); ++row) {
+    const int64_t id = runs_[row].id;
+    if (bestSpeed_.contains(id) || id == bestAccuracy_ || id == bestRate_) {
+      rows.push_back(static_cast<int>(row));
+    }
+  }
+  return rows;
+}
+
 int64_t RunsModel::Figure(const journal::RunRow& run, Column column) {
   switch (column) {
     case Date:

@@ -46,6 +46,8 @@ class RunsModel : public QAbstractTableModel {
   // `bests`.
   void SetBests(const journal::PersonalBests& bests,
                 const std::vector<journal::PersonalBests>& speedBests = {});
+  // The rows of the runs marked as bests.
+  std::vector<int> BestRows() const;
   const journal::RunRow& Run(int row) const { return runs_[static_cast<size_t>(row)]; }
   // The figure of `run` that its cell in `column` sorts on (Qt::UserRole),
   // for every column but Focus, which sorts on its text.

@@ -104,6 +104,20 @@ void RunsPanel::Show(const JournalSelection& selection) {
     }
   }
   runs_->SetBests(bests, speedBests);
+  // A best is drawn in bold with a star wherever it is among the runs; the
+  // columns, sized to the first rows without their marks, are widened to
+  // hold it.
+  QHeaderView* header = tblRuns_->horizontalHeader();
+  for (int row : runs_->BestRows()) {
+    const QModelIndex shown = filter_->mapFromSource(runs_->index(row, 0));
+    if (!shown.isValid()) continue;
+    for (int column = 0; column < RunsModel::ColumnCount; ++column) {
+      if (!runs_->data(runs_->index(row, column), RunsModel::BestRole).toBool()) continue;
+      const int wanted = tblRuns_->sizeHintForIndex(shown.siblingAtColumn(column)).width() +
+                         (tblRuns_->showGrid() ? 1 : 0);
+      if (wanted > header->sectionSize(column)) header->resizeSection(column, wanted);
+    }
+  }
   QStringList bestTexts;
   if (bests.keysPerHour) {
     bestTexts << QStringLiteral("最高每小时按键 %1").arg(bests.keysPerHour->keysPerHour);

@@ -432,6 +432,30 @@ class JournalWindowTest : public QObject {
         w.findChild<QLabel*>(QStringLiteral("stBests"))->text().contains(QStringLiteral("18000")));
   }
 
+  void a_best_far_down_the_table_fits_its_column() {
+    // The columns are sized to the first rows; the fastest run is the
+    // oldest, a hundred rows down, drawn in bold with a star.
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      j.database().exec("PRAGMA synchronous = OFF");
+      j.Record(Run(1000, journal::kTestRun, 1, 139, 90, 300));
+      for (int i = 1; i <= 100; ++i) {
+        j.Record(Run(1000 + i * 3600000LL, journal::kTestRun, 1, 100 + i % 9, 90, 300));
+      }
+    }
+    TfrmJournal w(path_);
+    w.resize(1000, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableView& table = Table(w);
+    const QAbstractItemModel& m = *table.model();
+    const QModelIndex best = m.index(m.rowCount() - 1, RunsModel::Speed);
+    QVERIFY(m.data(best, RunsModel::BestRole).toBool());
+    QVERIFY(m.data(best).toString().endsWith(QStringLiteral("★")));
+    QVERIFY(table.horizontalHeader()->sectionSize(RunsModel::Speed) >=
+            table.sizeHintForIndex(best).width());
+  }
+
   void keypad_map_colours_and_names_each_key() {
     using E = journal::EntryRecord;
     {
