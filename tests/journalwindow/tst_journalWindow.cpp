@@ -3,6 +3,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -70,6 +71,31 @@ class JournalWindowTest : public QObject {
       run.elapsedMs = 3600000;
       j.Record(run);
     }
+  }
+
+  // `count` runs an hour apart.
+  void RecordHourly(int count) {
+    journal::Journal j(path_, journal::Journal::Mode::Write);
+    j.database().exec("PRAGMA synchronous = OFF");
+    for (int i = 0; i < count; ++i) {
+      j.Record(Run(1765880000000 + i * 3600000LL, journal::kTestRun, 1, 100 + i % 50, 95, 300 + i));
+    }
+  }
+  static QLineSeries* RateLine(QChartView& view) {
+    for (QAbstractSeries* series : view.chart()->series()) {
+      if (series->name() == QStringLiteral("每小时按键")) return qobject_cast<QLineSeries*>(series);
+    }
+    return nullptr;
+  }
+
+  // Shown at its least size, until its content is painted.
+  static bool ShownSmallest(TfrmJournal& w) {
+    w.resize(w.minimumSize());
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w)) return false;
+    QDeadlineTimer patience(5000);
+    while (!w.painted() && !patience.hasExpired()) QTest::qWait(10);
+    return w.painted();
   }
 
   static QTableView& Table(TfrmJournal& w) {
@@ -957,21 +983,11 @@ class JournalWindowTest : public QObject {
   void chart_lines_are_made_once_as_the_window_opens() {
     // Lines put in before the window is laid out would be thinned and
     // their paths made for a width the chart never has, then again.
-    {
-      journal::Journal j(path_, journal::Journal::Mode::Write);
-      j.database().exec("PRAGMA synchronous = OFF");
-      for (int i = 0; i < 3000; ++i) {
-        j.Record(
-            Run(1765880000000 + i * 3600000LL, journal::kTestRun, 1, 100 + i % 50, 95, 300 + i));
-      }
-    }
+    RecordHourly(3000);
     TfrmJournal w(path_);
     auto* view = w.findChild<QChartView*>(QStringLiteral("chartTrend"));
     QVERIFY(view != nullptr);
-    QLineSeries* rate = nullptr;
-    for (QAbstractSeries* series : view->chart()->series()) {
-      if (series->name() == QStringLiteral("每小时按键")) rate = qobject_cast<QLineSeries*>(series);
-    }
+    QLineSeries* rate = RateLine(*view);
     QVERIFY(rate != nullptr);
     // Nothing yet: the chart has no width before it is shown.
     QCOMPARE(rate->count(), 0);
@@ -990,14 +1006,7 @@ class JournalWindowTest : public QObject {
 
   void chart_marks_the_runs_of_a_narrow_span_and_names_the_hovered_one() {
     // 1,000 runs an hour apart: too many to mark each at first.
-    {
-      journal::Journal j(path_, journal::Journal::Mode::Write);
-      j.database().exec("PRAGMA synchronous = OFF");
-      for (int i = 0; i < 1000; ++i) {
-        j.Record(
-            Run(1765880000000 + i * 3600000LL, journal::kTestRun, 1, 100 + i % 50, 95, 300 + i));
-      }
-    }
+    RecordHourly(1000);
     TfrmJournal w(path_);
     w.resize(1000, 700);
     w.show();
@@ -1005,11 +1014,10 @@ class JournalWindowTest : public QObject {
     auto* view = w.findChild<QChartView*>(QStringLiteral("chartTrend"));
     QVERIFY(view != nullptr);
     QScatterSeries* dots = nullptr;
-    QLineSeries* rate = nullptr;
     for (QAbstractSeries* series : view->chart()->series()) {
       if (auto* s = qobject_cast<QScatterSeries*>(series)) dots = s;
-      if (series->name() == QStringLiteral("每小时按键")) rate = qobject_cast<QLineSeries*>(series);
     }
+    QLineSeries* rate = RateLine(*view);
     QVERIFY(dots != nullptr && rate != nullptr);
     QCOMPARE(dots->count(), 0);
     QVERIFY(rate->count() > 0);
@@ -1196,10 +1204,7 @@ class JournalWindowTest : public QObject {
   void the_counts_come_with_the_chart_out_of_view() {
     RecordFour();
     TfrmJournal w(path_);
-    w.resize(w.minimumSize());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_VERIFY(w.painted());
+    QVERIFY(ShownSmallest(w));
     QVERIFY(w.findChild<TrendChart*>()->viewport()->visibleRegion().isEmpty());
     QLabel& share = *w.findChild<QLabel*>(QStringLiteral("stKeypadShare"));
     QTRY_VERIFY(!share.text().contains(QStringLiteral("正在统计")));
@@ -1210,10 +1215,7 @@ class JournalWindowTest : public QObject {
   void the_panels_scroll_bar_comes_as_needed_once_painted() {
     RecordFour();
     TfrmJournal w(path_);
-    w.resize(w.minimumSize());
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_VERIFY(w.painted());
+    QVERIFY(ShownSmallest(w));
     auto& area = *w.findChild<QScrollArea*>(QStringLiteral("scrPanels"));
     QVERIFY(area.verticalScrollBar()->isVisible());
     QCOMPARE(area.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
