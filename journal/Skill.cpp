@@ -197,7 +197,7 @@ Skills Rescored(Skills skills, const SkillGoal& goal) {
 // Tells whether a file was written, changed in its status, moved or
 // deleted since the watch began, or whether a folder on its path was moved,
 // without asking the file or the path: the kernel queues each such event as
-// it happens, so asking costs one read of the queue. With every folder of the
+// it happens, so asking costs one call to the kernel. With every folder of the
 // path watched, a quiet watch also means that the path still names the file,
 // which spares the start a look-up of the path (the longest part of its
 // check). Only on file systems of this machine, on a path without links: one

@@ -107,9 +107,9 @@ Skills Rescored(Skills skills, const SkillGoal& goal);
 
 // The skill per key of the journal at a path, against its stored goal, as
 // read at one moment; and whether the journal is still as it was then, which
-// costs a look at what the kernel heard of the file and a file status, or one
-// small question of the journal when the file was written to, instead of the
-// reading again.
+// costs a look at what the kernel heard of the file, or, once it heard
+// anything (or cannot tell), a file status and one small question of the
+// journal, instead of the reading again.
 class SkillReading {
  public:
   // A journal that cannot be read (none yet, damaged, locked) gives skills

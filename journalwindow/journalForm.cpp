@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QShowEvent>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTimer>
@@ -278,7 +277,6 @@ void TfrmJournal::Show(JournalReading reading) {
   seenSize_ = reading.size;
   journal_ = std::move(reading.journal);
   everySkills_.reset();
-  readSelection_.reset();
   loading_ = true;
   const auto done = qScopeGuard([this] { loading_ = false; });
   stRecordingOff_->hide();
@@ -317,8 +315,6 @@ void TfrmJournal::Show(JournalReading reading) {
   goalPanel_->SetGoal(goal_);
   keypad_->map()->SetChosen(chosen_);
   const bool none = reading.runs.empty();
-  readSelection_ =
-      ReadSelection{reading.filter, std::move(reading.shown), std::move(reading.trend)};
   runs_->SetRuns(std::move(reading.runs));
   if (none) {
     ShowState(recording ? State::NoRuns : State::RecordingOff,
@@ -330,10 +326,14 @@ void TfrmJournal::Show(JournalReading reading) {
   }
   ShowState(State::Runs, {});
   loading_ = false;
-  // The skills read are those of the filter chosen now unless it changed
-  // while they were read.
-  if (reading.filter != runs_->Filter()) reading.skills.reset();
-  ShowAnalyses(std::move(reading.skills));
+  // What was read is of the filter chosen now unless it changed while it
+  // was read.
+  if (reading.filter != runs_->Filter()) {
+    ShowAnalyses();
+    return;
+  }
+  ShowAnalyses(std::move(reading.skills),
+               ReadRuns{std::move(reading.shown), std::move(reading.trend)});
 }
 
 void TfrmJournal::Refilter() {
@@ -341,7 +341,7 @@ void TfrmJournal::Refilter() {
   ShowAnalyses();
 }
 
-void TfrmJournal::ShowAnalyses(std::optional<journal::Skills> read) {
+void TfrmJournal::ShowAnalyses(std::optional<journal::Skills> read, std::optional<ReadRuns> runs) {
   // The runs were read once, when the journal was; every panel shows the
   // same selection of them.
   try {
@@ -355,7 +355,7 @@ void TfrmJournal::ShowAnalyses(std::optional<journal::Skills> read) {
     } else if (!everySkills_) {
       everySkills_ = journal::KeySkills(*journal_, goal);
     }
-    const JournalSelection selection = Selection();
+    const JournalSelection selection = Selection(std::move(runs));
     for (JournalPanel* panel : panels_) panel->Show(selection);
     ShowCourse();
   } catch (const std::exception& e) {
@@ -364,22 +364,17 @@ void TfrmJournal::ShowAnalyses(std::optional<journal::Skills> read) {
   }
 }
 
-JournalSelection TfrmJournal::Selection() {
+JournalSelection TfrmJournal::Selection(std::optional<ReadRuns> read) {
   const journal::RunFilter filter = runs_->Filter();
-  std::vector<journal::RunRow> shown;
-  std::vector<journal::TrendPoint> trend;
-  if (readSelection_ && readSelection_->filter == filter) {
-    shown = std::move(readSelection_->runs);
-    trend = std::move(readSelection_->trend);
-  } else {
-    shown = RunsOf(filter, runs_->Runs());
-    trend = journal::Trend(shown, TrendChart::kMedianWindow);
+  if (!read) {
+    read.emplace();
+    read->runs = RunsOf(filter, runs_->Runs());
+    read->trend = journal::Trend(read->runs, TrendChart::kMedianWindow);
   }
-  readSelection_.reset();
   return JournalSelection{path_,
                           filter,
-                          std::move(shown),
-                          std::move(trend),
+                          std::move(read->runs),
+                          std::move(read->trend),
                           goal_,
                           journal::Rescored(skills_, {goal_.keysPerHour, goal_.accuracy})};
 }
@@ -537,14 +532,19 @@ void TfrmJournal::ShowGoal() {
 }
 
 void TfrmJournal::setVisible(bool visible) {
+  if (visible && !isVisible()) ShowFitted();
+  QWidget::setVisible(visible);
+}
+
+void TfrmJournal::ShowFitted() {
+  // Fitted before it is laid out, not laid out again once fitted.
+  FitToScreen();
   // The panels' area shows its scroll bar only once it is laid out, after
   // the window is mapped, and every panel is then laid out again a scroll
   // bar narrower, the chart's lines and the labels' lines with it. Whether
   // the panels fit is known before: a bar they need is there from the
   // first layout on, and goes back to coming as needed once painted.
-  // Fitted before it is laid out, not laid out again once fitted.
-  if (visible && !isVisible()) FitToScreen();
-  if (visible && !isVisible() && !painted_ && state_ == State::Runs) {
+  if (!painted_ && state_ == State::Runs) {
     // The page of panels fills the pages' area, which the window's own
     // layout sizes at once; the panels' layouts wait for the window to show.
     if (QLayout* whole = layout()) whole->activate();
@@ -554,12 +554,6 @@ void TfrmJournal::setVisible(bool visible) {
                  page->hasHeightForWidth() ? page->heightForWidth(pages_->width()) : 0);
     if (least > pages_->height()) scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   }
-  QWidget::setVisible(visible);
-}
-
-void TfrmJournal::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) FitToScreen();
-  QWidget::showEvent(event);
 }
 
 void TfrmJournal::FitToScreen() {

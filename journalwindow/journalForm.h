@@ -69,7 +69,6 @@ class TfrmJournal : public QWidget {
   static constexpr int kGoalShownMs = 150;
 
  protected:
-  void showEvent(QShowEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
@@ -84,17 +83,25 @@ class TfrmJournal : public QWidget {
   // Shows what was read of the journal.
   void Show(JournalReading reading);
   void Refilter();
-  // `read`: the keys' skills of the filter's runs when already read.
-  void ShowAnalyses(std::optional<journal::Skills> read = {});
+  // The filter's runs and their trend, as a reading worked them out.
+  struct ReadRuns {
+    std::vector<journal::RunRow> runs;
+    std::vector<journal::TrendPoint> trend;
+  };
+  // `read` and `runs`: the keys' skills of the filter's runs, and the runs
+  // and trend, when already read.
+  void ShowAnalyses(std::optional<journal::Skills> read = {}, std::optional<ReadRuns> runs = {});
   // After a paint: once the window's content has first been painted, says
   // so to a benchmark and lets the keypad's counts begin, which would
   // otherwise share the processor with the first paint.
   void CheckPainted();
+  // Before the window shows: fits it to its screen and lays it out.
+  void ShowFitted();
   // Cuts the window to the free area of its screen.
   void FitToScreen();
-  // The filter's runs and their keys' skills, from memory, against the
-  // goal.
-  JournalSelection Selection();
+  // The filter's runs and their keys' skills, from memory (the runs and
+  // trend from `read` when a reading worked them out), against the goal.
+  JournalSelection Selection(std::optional<ReadRuns> read = {});
   // The goal's lines in the chart and the forecast, from the runs in
   // memory: a goal being typed never waits for the journal.
   void ShowGoal();
@@ -131,14 +138,6 @@ class TfrmJournal : public QWidget {
   // course follows), as read: scored against the goal when shown.
   journal::Skills skills_;
   std::optional<journal::Skills> everySkills_;
-  // The filter's runs and trend as the reading worked them out, taken by
-  // the first selection of that filter after it.
-  struct ReadSelection {
-    journal::RunFilter filter;
-    std::vector<journal::RunRow> runs;
-    std::vector<journal::TrendPoint> trend;
-  };
-  std::optional<ReadSelection> readSelection_;
   QDateTime seenModified_;
   qint64 seenSize_ = -1;
   bool loading_ = false;

@@ -23,8 +23,9 @@ int main(int argc, char* argv[]) {
       std::async(std::launch::async, [path] { return ReadJournal(path); });
   QApplication app(argc, argv);
   // The style draws its group boxes from an image whose reader first loads
-  // every image format plugin, seconds' hundredths of the first paint: the
-  // plugins are loaded here, on a thread, while the window is built.
+  // every image format plugin, milliseconds in the middle of the first
+  // paint: the plugins are loaded here, on a thread, while the window is
+  // built.
   std::future<void> plugins = std::async(std::launch::async, [] {
     QByteArray png;
     QBuffer written(&png);
