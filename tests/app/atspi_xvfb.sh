@@ -7,6 +7,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$1
 client=${2:-atspi_run.py}
-exec xvfb-run -a -s "-screen 0 1024x768x24" \
+exec "$here/on_xvfb.sh" \
   env -u WAYLAND_DISPLAY -u AT_SPI_BUS_ADDRESS QT_QPA_PLATFORM=xcb LANG=C.UTF-8 NO_AT_BRIDGE=0 \
   dbus-run-session -- /usr/bin/python3 "$here/$client" "$program"

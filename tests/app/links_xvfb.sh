@@ -4,6 +4,7 @@
 # records its arguments, once with no opener on PATH at all.
 # Usage: links_xvfb.sh <tst_links program>
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -19,7 +20,7 @@ chmod +x "$work/bin/xdg-open"
 
 # A browser named in the environment would stand in for a missing xdg-open.
 on_display() {
-  xvfb-run -a -s "-screen 0 1024x768x24" \
+  "$here/on_xvfb.sh" \
     env -u BROWSER -u DEFAULT_BROWSER -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LANG=C.UTF-8 \
     TALLOWPAD_OPENER_LOG="$work/opened" "$@"
 }

@@ -6,6 +6,6 @@
 # Usage: orca_xvfb.sh <tallowpad program>
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-exec xvfb-run -a -s "-screen 0 1024x768x24" \
+exec "$here/on_xvfb.sh" \
   env -u WAYLAND_DISPLAY -u AT_SPI_BUS_ADDRESS -u SPEECHD_ADDRESS QT_QPA_PLATFORM=xcb LANG=C.UTF-8 \
   NO_AT_BRIDGE=0 dbus-run-session -- /usr/bin/python3 "$here/orca_run.py" "$@"

@@ -22,5 +22,5 @@ wm=openbox
 screen=1024x768
 if [ "${1:-}" = "--no-wm" ]; then wm=none; shift; fi
 if [ "${1:-}" = "--screen" ]; then screen=$2; shift 2; fi
-exec xvfb-run -a -s "-screen 0 ${screen}x24" \
+exec "$(cd "$(dirname "$0")" && pwd)/on_xvfb.sh" --screen "$screen" \
   env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb LANG=C.UTF-8 TALLOWPAD_WM_SESSION=$wm "$0" "$@"
