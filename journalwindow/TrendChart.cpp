@@ -167,6 +167,11 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
             [this, s](const QPointF& point, bool hovered) { ShowPoint(s, point, hovered); });
   }
   connect(time_, &QDateTimeAxis::rangeChanged, this, &TrendChart::Fill);
+  // The plot grows or shrinks with its axes' labels as well as with the
+  // view.
+  connect(&c, &QChart::plotAreaChanged, this, [this] {
+    if (!holdLines_ && PlotColumns() != filledColumns_) Fill();
+  });
   setRenderHint(QPainter::Antialiasing);
   setRubberBand(QChartView::HorizontalRubberBand);
   setMinimumHeight(240);
@@ -261,7 +266,7 @@ void TrendChart::Fill() {
   }
   TightPercent(*accuracyAxis_, lowest, highest);
   if (!holdLines_) {
-    const int columns = Columns(width());
+    const int columns = PlotColumns();
     filledColumns_ = columns;
     rate_->replace(ThinToColumns(rate, columns));
     rateMedian_->replace(ThinToColumns(Span(rateMedianAll_, from, to), columns));
@@ -274,10 +279,17 @@ void TrendChart::Fill() {
 }
 
 int TrendChart::Columns(int width) {
-  // At least one column per pixel of the view (the plot is narrower, never
-  // wider), in steps, so that a view a scroll bar narrower or a few pixels
-  // wider keeps the lines it has.
+  // At least one column per pixel of the plot, in steps, so that a plot a
+  // scroll bar narrower or a few pixels wider keeps the lines it has.
   return (std::max(width, 100) + kColumnStep - 1) / kColumnStep * kColumnStep;
+}
+
+int TrendChart::PlotColumns() const {
+  // The axes, their titles and the margins take a quarter of the view's
+  // width: lines thinned to the view's width carry a third more points than
+  // the plot can show, and each point costs its path and its paint.
+  const qreal plot = chart()->plotArea().width();
+  return Columns(plot > 0 ? static_cast<int>(std::ceil(plot)) : width());
 }
 
 void TrendChart::HoldLinesUntilPlaced() {
@@ -289,7 +301,7 @@ void TrendChart::resizeEvent(QResizeEvent* event) {
   // Placed: the lines held come now, at the width the view has.
   const bool held = std::exchange(holdLines_, false);
   // A new height or a width within the same step draws the same lines.
-  if (held || Columns(width()) != filledColumns_) Fill();
+  if (held || PlotColumns() != filledColumns_) Fill();
 }
 
 QString TrendChart::PointText(qsizetype index) const {

@@ -65,8 +65,11 @@ class TrendChart : public QChartView {
   // Puts the runs of the span shown into the series, thinned to the width
   // (only their axes while the lines are held).
   void Fill();
-  // How many columns the lines are thinned to in a view `width` pixels wide.
+  // How many columns the lines are thinned to in a plot `width` pixels wide.
   static int Columns(int width);
+  // The columns for the plot as it is laid out now (the view's width until
+  // the chart is first laid out).
+  int PlotColumns() const;
   static constexpr int kColumnStep = 64;
   int filledColumns_ = 0;
   // `hovered` says whether the pointer is on `series` now.

@@ -999,9 +999,16 @@ class JournalWindowTest : public QObject {
     QTRY_VERIFY(w.findChild<QChartView*>(QStringLiteral("chartTrend"))->isVisible());
     QTest::qWait(50);
     QCOMPARE(made, 1);
-    // Thinned to the width it was shown at: every run's column is there.
-    QVERIFY(rate->count() > view->width());
-    QVERIFY(rate->count() <= 4 * view->width() + 4 * 64);
+    // Thinned to the plot's width as shown, not the view's: every pixel's
+    // column is there. The runs' figure climbs for 50 runs and falls back,
+    // so a column keeps its first and last run, and the 60 columns with a
+    // fall two more.
+    const auto plot = static_cast<int>(view->chart()->plotArea().width());
+    QVERIFY2(plot < view->width() * 9 / 10, qPrintable(QString::number(plot)));
+    QVERIFY2(rate->count() > plot, qPrintable(QString::number(rate->count())));
+    QVERIFY2(
+        rate->count() <= 2 * (plot + 64) + 2 * 60,
+        qPrintable(QStringLiteral("%1 points for a plot %2 wide").arg(rate->count()).arg(plot)));
   }
 
   void chart_marks_the_runs_of_a_narrow_span_and_names_the_hovered_one() {
