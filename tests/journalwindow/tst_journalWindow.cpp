@@ -482,6 +482,32 @@ class JournalWindowTest : public QObject {
             table.sizeHintForIndex(best).width());
   }
 
+  void each_column_is_as_wide_as_its_widest_first_cell() {
+    // 120 runs whose cells repeat a text of their column (the mode, the
+    // kind, the length) or differ (the date, the keys): a column is as wide
+    // as the widest of its first 50 cells, a best anywhere, or its title,
+    // as the style sizes each one; nothing cut, nothing wider.
+    RecordHourly(120);
+    TfrmJournal w(path_);
+    w.resize(1000, 700);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableView& table = Table(w);
+    const QHeaderView& header = *table.horizontalHeader();
+    const QAbstractItemModel& m = *table.model();
+    QCOMPARE(m.rowCount(), 120);
+    const int grid = table.showGrid() ? 1 : 0;
+    for (int column = 0; column < m.columnCount(); ++column) {
+      int widest = header.sectionSizeHint(column);
+      for (int row = 0; row < m.rowCount(); ++row) {
+        const QModelIndex cell = m.index(row, column);
+        if (row < 50 || m.data(cell, RunsModel::BestRole).toBool())
+          widest = std::max(widest, table.sizeHintForIndex(cell).width() + grid);
+      }
+      QCOMPARE(header.sectionSize(column), widest);
+    }
+  }
+
   void keypad_map_colours_and_names_each_key() {
     using E = journal::EntryRecord;
     {
