@@ -3,8 +3,11 @@
 # before it returns. Xvfb picks the display number itself (-displayfd): it
 # claims the first number whose lock and sockets are free, so two displays
 # never meet on one number, and it names the number only once it accepts
-# connections. The server is waited for at the end, so the next test's display
-# never starts beside one still shutting down.
+# connections. Only clients given this display's cookie may connect, so a
+# process left over from an earlier test cannot join it; the server does not
+# reset when its last client leaves, so a client that connects just then is
+# not turned away. The server is waited for at the end, so the next test's
+# display never starts beside one still shutting down.
 # Usage: on_xvfb.sh [--screen WIDTHxHEIGHT] <command> [arguments...]
 set -euo pipefail
 screen=1024x768
@@ -21,7 +24,14 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# The server reads every cookie of its file, whatever display it names; the
+# clients look theirs up by the display's number, added once it is known.
+cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
+: >"$work/auth"
+xauth -q -f "$work/auth" add :0 . "$cookie"
+: >"$work/display"
+Xvfb -displayfd 3 -auth "$work/auth" -noreset -screen 0 "${screen}x24" -nolisten tcp \
+  3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 number=
 for ((i = 0; i < 400; ++i)); do
@@ -38,8 +48,10 @@ if [ -z "$number" ]; then
   exit 1
 fi
 
+xauth -q -f "$work/auth" add ":$number" . "$cookie"
+
 set +e
-env -u XAUTHORITY DISPLAY=":$number" "$@"
+env XAUTHORITY="$work/auth" DISPLAY=":$number" "$@"
 status=$?
 set -e
 exit "$status"
