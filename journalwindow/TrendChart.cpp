@@ -167,8 +167,7 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
             [this, s](const QPointF& point, bool hovered) { ShowPoint(s, point, hovered); });
   }
   connect(time_, &QDateTimeAxis::rangeChanged, this, &TrendChart::Fill);
-  // The plot grows or shrinks with its axes' labels as well as with the
-  // view.
+  // The plot grows or shrinks with the view and with its axes' labels.
   connect(&c, &QChart::plotAreaChanged, this, [this] {
     if (!holdLines_ && PlotColumns() != filledColumns_) Fill();
   });
@@ -298,10 +297,10 @@ void TrendChart::HoldLinesUntilPlaced() {
 
 void TrendChart::resizeEvent(QResizeEvent* event) {
   QChartView::resizeEvent(event);
-  // Placed: the lines held come now, at the width the view has.
-  const bool held = std::exchange(holdLines_, false);
-  // A new height or a width within the same step draws the same lines.
-  if (held || PlotColumns() != filledColumns_) Fill();
+  // Placed: the lines held come now, at the plot's width. After that the
+  // plot's own changes of width remake them (a new height, or a width within
+  // the same step, draws the same lines).
+  if (std::exchange(holdLines_, false)) Fill();
 }
 
 QString TrendChart::PointText(qsizetype index) const {

@@ -1035,6 +1035,12 @@ class JournalWindowTest : public QObject {
     QVERIFY2(
         rate->count() <= 2 * (plot + 64) + 2 * 60,
         qPrintable(QStringLiteral("%1 points for a plot %2 wide").arg(rate->count()).arg(plot)));
+    // Far wider: made again for the wider plot, each of its pixels there.
+    w.resize(1600, 700);
+    QTRY_VERIFY(made >= 2);
+    const auto wider = static_cast<int>(view->chart()->plotArea().width());
+    QVERIFY2(wider > plot + 128, qPrintable(QString::number(wider)));
+    QVERIFY2(rate->count() > wider, qPrintable(QString::number(rate->count())));
   }
 
   void chart_marks_the_runs_of_a_narrow_span_and_names_the_hovered_one() {
