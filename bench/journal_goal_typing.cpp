@@ -17,12 +17,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Fonts.h"
+#include "JournalApplication.h"
 #include "journalForm.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  SetUpFonts();
+  SetUpJournalApplication();
   if (argc < 2) {
     std::fprintf(stderr, "usage: journal_goal_typing PATH [KEY_GAP_MS]\n");
     return 2;

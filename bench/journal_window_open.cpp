@@ -11,13 +11,13 @@
 #include <QTest>
 #include <cstdio>
 
-#include "Fonts.h"
+#include "JournalApplication.h"
 #include "KeypadMap.h"
 #include "journalForm.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  SetUpFonts();
+  SetUpJournalApplication();
   if (argc < 2) {
     std::fprintf(stderr, "usage: journal_window_open PATH [SCREENSHOT.png]\n");
     return 2;

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "Fonts.h"
 #include "Journal.h"
+#include "JournalApplication.h"
 #include "JournalRuns.h"
 #include "KeypadMap.h"
 #include "RunsModel.h"
@@ -210,7 +210,7 @@ class JournalScreensTest : public QObject {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  SetUpFonts();
+  SetUpJournalApplication();
   JournalScreensTest test;
   return QTest::qExec(&test, argc, argv);
 }
