@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CommandLine.h"
+#include "Fonts.h"
 #include "Journal.h"
 #include "JournalApplication.h"
 #include "JournalReading.h"
@@ -21,6 +22,10 @@ int main(int argc, char* argv[]) {
   const std::string path = journal::JournalPath();
   std::future<JournalReading> reading =
       std::async(std::launch::async, [path] { return ReadJournal(path); });
+  // Fontconfig reads some fifty files of configuration and its caches
+  // the first time it is asked for a font: asked here, on a thread, it is
+  // done by the time the window is.
+  std::future<void> fonts = std::async(std::launch::async, LoadFontConfiguration);
   QApplication app(argc, argv);
   // The style draws its group boxes from an image whose reader first loads
   // every image format plugin, milliseconds in the middle of the first
