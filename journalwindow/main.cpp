@@ -26,6 +26,16 @@ int main(int argc, char* argv[]) {
   // the first time it is asked for a font: asked here, on a thread, it is
   // done by the time the window is.
   std::future<void> fonts = std::async(std::launch::async, LoadFontConfiguration);
+  // Qt's first long step is loading its platform plugin and the score of
+  // libraries it needs, on this thread, where nothing else can go on
+  // meanwhile: they are loaded on a thread of their own from here.
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  std::future<void> display = std::async(
+      std::launch::async,
+      [plugin = DisplayPluginToPreload(arguments, QProcessEnvironment::systemEnvironment())] {
+        PreloadLibrary(plugin);
+      });
   QApplication app(argc, argv);
   // The style draws its group boxes from an image whose reader first loads
   // every image format plugin, milliseconds in the middle of the first

@@ -1,10 +1,14 @@
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProcessEnvironment>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -28,6 +32,12 @@
 class JournalScreensTest : public QObject {
   Q_OBJECT
 
+ public:
+  // The display plugin the program would load ahead, reckoned as it
+  // reckons it, before the application object is made.
+  QString reckoned_;
+
+ private:
   std::unique_ptr<QTemporaryDir> dir_;
   std::string path_;
 
@@ -107,6 +117,16 @@ class JournalScreensTest : public QObject {
     path_ = (dir_->path() + QStringLiteral("/journal.sqlite")).toStdString();
   }
   void cleanup() { dir_.reset(); }
+
+  // The program loads Qt's platform plugin ahead, on a thread, by its own
+  // reckoning of the one Qt will load: on X it must be the very file Qt
+  // loaded.
+  void the_display_plugin_reckoned_is_the_one_qt_loaded() {
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY2(!reckoned_.isEmpty(), "no plugin reckoned on X");
+    QVERIFY2(dlopen(QFile::encodeName(reckoned_).constData(), RTLD_LAZY | RTLD_NOLOAD) != nullptr,
+             qPrintable(reckoned_));
+  }
 
   void the_window_fits_and_every_control_is_reachable_data() {
     QTest::addColumn<QSize>("kept");
@@ -209,9 +229,14 @@ class JournalScreensTest : public QObject {
 };
 
 int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const QString reckoned =
+      DisplayPluginToPreload(arguments, QProcessEnvironment::systemEnvironment());
   QApplication app(argc, argv);
   SetUpJournalApplication();
   JournalScreensTest test;
+  test.reckoned_ = reckoned;
   return QTest::qExec(&test, argc, argv);
 }
 #include "journal_screens.moc"
