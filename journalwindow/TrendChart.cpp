@@ -85,12 +85,12 @@ QList<QPointF> Span(const QList<QPointF>& points, qreal from, qreal to) {
 }  // namespace
 
 QList<QPointF> ThinToColumns(const QList<QPointF>& points, int columns) {
-  if (columns < 1 || points.size() <= 4 * static_cast<qsizetype>(columns)) return points;
+  if (columns < 1 || points.size() <= 2 * static_cast<qsizetype>(columns) + 2) return points;
   const qreal left = points.front().x();
   const qreal wide = points.back().x() - left;
   if (!(wide > 0)) return points;
   QList<QPointF> kept;
-  kept.reserve(4 * columns);
+  kept.reserve(2 * columns + 2);
   qsizetype start = 0;
   while (start < points.size()) {
     const auto column = [&](qsizetype i) {
@@ -103,8 +103,15 @@ QList<QPointF> ThinToColumns(const QList<QPointF>& points, int columns) {
       if (points[end].y() < points[low].y()) low = end;
       if (points[end].y() > points[high].y()) high = end;
     }
-    qsizetype picks[] = {start, std::min(low, high), std::max(low, high), end - 1};
-    for (qsizetype i = 0; i < 4; ++i) {
+    // A column's lowest and highest points, in their order, draw all of it
+    // at a pixel's width; the line's own ends stay where they are.
+    qsizetype picks[4];
+    int count = 0;
+    if (start == 0) picks[count++] = start;
+    picks[count++] = std::min(low, high);
+    picks[count++] = std::max(low, high);
+    if (end == points.size()) picks[count++] = end - 1;
+    for (int i = 0; i < count; ++i) {
       if (i == 0 || picks[i] != picks[i - 1]) kept << points[picks[i]];
     }
     start = end;

@@ -13,9 +13,9 @@ class QDateTimeAxis;
 class QValueAxis;
 
 // The points of a line in time order that draw it the same across
-// `columns` pixel columns: of each column's points the first, the lowest,
-// the highest and the last, in their order. Fewer points than that are
-// kept as they are.
+// `columns` pixel columns: of each column's points the lowest and the
+// highest, in their order, and the line's first and last points. Fewer
+// points than that are kept as they are.
 QList<QPointF> ThinToColumns(const QList<QPointF>& points, int columns);
 
 // Keystrokes per hour and accuracy of each run over time, each with its

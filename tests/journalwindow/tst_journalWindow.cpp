@@ -980,7 +980,7 @@ class JournalWindowTest : public QObject {
     line[333].setY(500);
     line[666].setY(-20);
     const QList<QPointF> thin = ThinToColumns(line, 50);
-    QVERIFY(thin.size() <= 200);
+    QVERIFY2(thin.size() <= 2 * 50 + 2, qPrintable(QString::number(thin.size())));
     QCOMPARE(thin.front(), line.front());
     QCOMPARE(thin.back(), line.back());
     // Kept in order, and only points of the line.
@@ -1003,7 +1003,7 @@ class JournalWindowTest : public QObject {
       QCOMPARE(thinHigh, high);
     }
     // Few points, or all at one time, stay as they are.
-    QCOMPARE(ThinToColumns(line.mid(0, 200), 50), line.mid(0, 200));
+    QCOMPARE(ThinToColumns(line.mid(0, 102), 50), line.mid(0, 102));
     const QList<QPointF> oneTime(300, QPointF(5, 5));
     QCOMPARE(ThinToColumns(oneTime, 50), oneTime);
   }
@@ -1028,14 +1028,13 @@ class JournalWindowTest : public QObject {
     QTest::qWait(50);
     QCOMPARE(made, 1);
     // Thinned to the plot's width as shown, not the view's: every pixel's
-    // column is there. The runs' figure climbs for 50 runs and falls back,
-    // so a column keeps its first and last run, and the 60 columns with a
-    // fall two more.
+    // column is there, each with its lowest and highest run, and the line
+    // with its first and last.
     const auto plot = static_cast<int>(view->chart()->plotArea().width());
     QVERIFY2(plot < view->width() * 9 / 10, qPrintable(QString::number(plot)));
     QVERIFY2(rate->count() > plot, qPrintable(QString::number(rate->count())));
     QVERIFY2(
-        rate->count() <= 2 * (plot + 64) + 2 * 60,
+        rate->count() <= 2 * (plot + 64) + 2,
         qPrintable(QStringLiteral("%1 points for a plot %2 wide").arg(rate->count()).arg(plot)));
     // Far wider: made again for the wider plot, each of its pixels there.
     w.resize(1600, 700);
