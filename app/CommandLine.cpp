@@ -115,6 +115,12 @@ void SetApplicationIdentity() {
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tallowpad.Tallowpad"));
 }
 
+QStringList ProgramArguments(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
 CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& out,
                                      QTextStream& err) {
   QCommandLineParser parser;

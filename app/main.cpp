@@ -10,8 +10,7 @@ int main(int argc, char* argv[]) {
   SeedRandom(1);
 
   SetApplicationIdentity();
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  const QStringList arguments = ProgramArguments(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);
   const CommandLineOutcome outcome = HandleCommandLine(arguments, out, err);

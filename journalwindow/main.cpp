@@ -28,14 +28,15 @@ int main(int argc, char* argv[]) {
   std::future<void> fonts = std::async(std::launch::async, LoadFontConfiguration);
   // Qt's first long step is loading its platform plugin and the score of
   // libraries it needs, on this thread, where nothing else can go on
-  // meanwhile: they are loaded on a thread of their own from here.
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  std::future<void> display = std::async(
-      std::launch::async,
-      [plugin = DisplayPluginToPreload(arguments, QProcessEnvironment::systemEnvironment())] {
-        PreloadLibrary(plugin);
-      });
+  // meanwhile: they are loaded on a thread of their own from here. (The
+  // arguments are read here: the application object takes its own out of
+  // argv as it is made.)
+  std::future<void> display =
+      std::async(std::launch::async,
+                 [plugin = DisplayPluginToPreload(ProgramArguments(argc, argv),
+                                                  QProcessEnvironment::systemEnvironment())] {
+                   PreloadLibrary(plugin);
+                 });
   QApplication app(argc, argv);
   // The style draws its group boxes from an image whose reader first loads
   // every image format plugin, milliseconds in the middle of the first

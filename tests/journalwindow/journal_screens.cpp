@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "CommandLine.h"
 #include "Journal.h"
 #include "JournalApplication.h"
 #include "JournalRuns.h"
@@ -229,10 +230,8 @@ class JournalScreensTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  QStringList arguments;
-  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  const QString reckoned =
-      DisplayPluginToPreload(arguments, QProcessEnvironment::systemEnvironment());
+  const QString reckoned = DisplayPluginToPreload(ProgramArguments(argc, argv),
+                                                  QProcessEnvironment::systemEnvironment());
   QApplication app(argc, argv);
   SetUpJournalApplication();
   JournalScreensTest test;
