@@ -20,7 +20,10 @@
 # so its map may come before its runs do: the painted figure is the one that
 # compares. For the window over the journal also the moment every figure is
 # shown ("mark=counted": the keypad's counts, read on a thread of their own
-# once the window has painted). Memory is VmRSS 3 s after the map.
+# once the window has painted). Memory is VmRSS 3 s after the map. The
+# ratio to the floor is given as the median over the median and as the
+# median of each turn's own ratio (the window and the floor started one
+# after the other).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -66,17 +69,25 @@ run_one() {
 value() { sed -n "s/^$1=//p"; }
 declare -A maps painted rss
 counted=""
+paired=""
 for which in big floor none; do maps[$which]=""; painted[$which]=""; rss[$which]=""; done
 run_one big >/dev/null  # warms the page cache and the fonts
 run_one floor >/dev/null
 for ((i = 1; i <= runs; ++i)); do
+  declare -A turn=()
   for which in big floor none; do
     out=$(run_one "$which")
     maps[$which]+="$(value first_map_ms <<<"$out") "
-    painted[$which]+="$(value painted_ms <<<"$out") "
+    turn[$which]=$(value painted_ms <<<"$out")
+    painted[$which]+="${turn[$which]} "
     rss[$which]+="$(value rss_kb <<<"$out") "
     if [ "$which" = big ]; then counted+="$(value counted_ms <<<"$out") "; fi
   done
+  # The two started one after the other, as a pair: what the machine was
+  # doing then shifts both.
+  if [ -n "${turn[big]}" ] && [ -n "${turn[floor]}" ]; then
+    paired+="$(awk -v a="${turn[big]}" -v b="${turn[floor]}" 'BEGIN { printf "%.4f", a / b }') "
+  fi
   printf '.' >&2
 done
 echo >&2
@@ -106,3 +117,4 @@ echo "    message painted:      $(summary "${painted[none]}")"
 echo "    VmRSS kB:             $(summary "${rss[none]}")"
 echo "  10,000 runs / floor (median over median): painted $(ratio "${painted[big]}" "${painted[floor]}"), mapped $(ratio "${maps[big]}" "${maps[floor]}")"
 echo "  no journal / floor:                       painted $(ratio "${painted[none]}" "${painted[floor]}"), mapped $(ratio "${maps[none]}" "${maps[floor]}")"
+echo "  10,000 runs / floor, each turn's pair:     painted $(summary "$paired")"
