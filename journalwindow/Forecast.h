@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "Analysis.h"
+#include "Skill.h"
 
-// The user's target: keystrokes per hour at an accuracy in percent.
+// The user's target: keystrokes per hour at an accuracy in percent; until
+// the user sets one, the journal's own.
 struct Goal {
-  int64_t keysPerHour = 8000;
-  int32_t accuracy = 98;
+  int64_t keysPerHour = journal::SkillGoal{}.keystrokesPerHour;
+  int32_t accuracy = journal::SkillGoal{}.accuracy;
 };
 
 // How many more runs, at the pace of the recent ones, until a run reaches
