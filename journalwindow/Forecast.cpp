@@ -62,7 +62,8 @@ GoalForecast ForecastGoal(const std::vector<journal::TrendPoint>& points, const 
                         rate.slope,
                         accuracy.now,
                         accuracy.slope};
-  const std::optional<Span> rateSpan = RunsAtOrAbove(rate, static_cast<double>(goal.keysPerHour));
+  const std::optional<Span> rateSpan =
+      RunsAtOrAbove(rate, static_cast<double>(goal.keystrokesPerHour));
   const std::optional<Span> accuracySpan = RunsAtOrAbove(accuracy, goal.accuracy);
   if (!rateSpan || !accuracySpan) return forecast;
   const double from = std::max(rateSpan->first, accuracySpan->first);
@@ -96,7 +97,7 @@ QString ForecastText(const GoalForecast& forecast, const Goal& goal) {
   const auto shown = [](double now, double target, double step) {
     return std::min(std::round(now / step) * step, target - step);
   };
-  const double rateGoal = static_cast<double>(goal.keysPerHour);
+  const double rateGoal = static_cast<double>(goal.keystrokesPerHour);
   const double rate = shown(forecast.rateNow, rateGoal, 1);
   if (forecast.rateNow >= rateGoal) {
     halves << QStringLiteral("每小时按键已达目标") + falling(forecast.rateSlope);

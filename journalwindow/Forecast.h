@@ -8,12 +8,9 @@
 #include "Analysis.h"
 #include "Skill.h"
 
-// The user's target: keystrokes per hour at an accuracy in percent; until
-// the user sets one, the journal's own.
-struct Goal {
-  int64_t keysPerHour = journal::SkillGoal{}.keystrokesPerHour;
-  int32_t accuracy = journal::SkillGoal{}.accuracy;
-};
+// The user's target: keystrokes per hour at an accuracy in percent, as the
+// journal keeps it.
+using Goal = journal::SkillGoal;
 
 // How many more runs, at the pace of the recent ones, until a run reaches
 // the goal. The trend is a least-squares line through the last `recent`

@@ -41,7 +41,7 @@ GoalPanel::GoalPanel(QWidget* parent) : JournalPanel(parent) {
 
 void GoalPanel::SetGoal(const Goal& goal) {
   const QSignalBlocker rate(edtGoalRate_), accuracy(edtGoalAccuracy_);
-  edtGoalRate_->setValue(static_cast<int>(goal.keysPerHour));
+  edtGoalRate_->setValue(static_cast<int>(goal.keystrokesPerHour));
   edtGoalAccuracy_->setValue(goal.accuracy);
 }
 

@@ -30,9 +30,7 @@ JournalReading ReadJournal(const std::string& path, const journal::RunFilter& fi
     r.seen = RunsSeen(*r.journal);
     r.runs = r.journal->Runs();
     r.recording = r.journal->RecordingOn();
-    r.goal = Goal{r.journal->Setting(journal::kGoalRateSetting).value_or(Goal{}.keysPerHour),
-                  static_cast<int32_t>(
-                      r.journal->Setting(journal::kGoalAccuracySetting).value_or(Goal{}.accuracy))};
+    r.goal = journal::StoredGoal(*r.journal);
     r.chosen = journal::StoredChoice(*r.journal);
   } catch (const std::exception& e) {
     r.journal.reset();
@@ -45,7 +43,7 @@ JournalReading ReadJournal(const std::string& path, const journal::RunFilter& fi
   r.shown = RunsOf(filter, r.runs);
   r.trend = journal::Trend(r.shown, TrendChart::kMedianWindow);
   try {
-    r.skills = journal::KeySkills(*r.journal, {r.goal.keysPerHour, r.goal.accuracy}, {}, filter);
+    r.skills = journal::KeySkills(*r.journal, r.goal, {}, filter);
   } catch (const std::exception&) {
     // Read again by the window, which says why it cannot.
   }

@@ -107,7 +107,7 @@ QString WeakKeys(const std::optional<journal::Skills>& skills) {
 
 QString GoalLine(const SummaryPanel::Facts& f) {
   QString text = QStringLiteral("目标每小时按键 %1，正确率 %2%。")
-                     .arg(Thousands(static_cast<double>(f.goal.keysPerHour)))
+                     .arg(Thousands(static_cast<double>(f.goal.keystrokesPerHour)))
                      .arg(f.goal.accuracy) +
                  ForecastText(f.forecast, f.goal);
   if (f.forecast.outcome == GoalForecast::Outcome::InRuns && f.practice.runsLast28Days > 0 &&

@@ -196,7 +196,7 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
     line->clear();
     line->reserve(static_cast<qsizetype>(points.size()));
   }
-  double top = static_cast<double>(goal.keysPerHour);
+  double top = static_cast<double>(goal.keystrokesPerHour);
   for (const journal::TrendPoint& p : points) {
     const auto x = static_cast<qreal>(p.startedUtcMs);
     rateAll_ << QPointF(x, static_cast<qreal>(p.keysPerHour));
@@ -212,8 +212,8 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
   if (last <= first) last = first + 3600000;
   const qint64 margin = (last - first) / 50;
   const auto from = static_cast<qreal>(first - margin), to = static_cast<qreal>(last + margin);
-  goalRate_->replace({QPointF(from, static_cast<qreal>(goal.keysPerHour)),
-                      QPointF(to, static_cast<qreal>(goal.keysPerHour))});
+  goalRate_->replace({QPointF(from, static_cast<qreal>(goal.keystrokesPerHour)),
+                      QPointF(to, static_cast<qreal>(goal.keystrokesPerHour))});
   goalAccuracy_->replace({QPointF(from, goal.accuracy), QPointF(to, goal.accuracy)});
   // The span set here is filled once, below, not at each of its changes.
   filling_ = true;
@@ -226,7 +226,7 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
   // The goal in the chart's title, which has the chart's width: in an axis
   // title, as long as the chart is high, it was cut off on a small screen.
   chart()->setTitle(QStringLiteral("成绩走势（虚线为目标：每小时按键 %1，正确率 %2%）")
-                        .arg(goal.keysPerHour)
+                        .arg(goal.keystrokesPerHour)
                         .arg(goal.accuracy));
   Fill();
   setAccessibleDescription(Summary(points, goal));
@@ -234,8 +234,9 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
 }
 
 QString TrendChart::Summary(const std::vector<journal::TrendPoint>& points, const Goal& goal) {
-  const QString aim =
-      QStringLiteral("目标每小时按键 %1，正确率 %2%。").arg(goal.keysPerHour).arg(goal.accuracy);
+  const QString aim = QStringLiteral("目标每小时按键 %1，正确率 %2%。")
+                          .arg(goal.keystrokesPerHour)
+                          .arg(goal.accuracy);
   if (points.empty()) return QStringLiteral("没有练习。") + aim;
   const journal::TrendPoint& last = points.back();
   return QStringLiteral(

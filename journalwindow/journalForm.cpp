@@ -346,14 +346,13 @@ void TfrmJournal::ShowAnalyses(std::optional<journal::Skills> read, std::optiona
   // same selection of them.
   try {
     const journal::RunFilter filter = runs_->Filter();
-    const journal::SkillGoal goal{goal_.keysPerHour, goal_.accuracy};
-    skills_ = read ? std::move(*read) : journal::KeySkills(*journal_, goal, {}, filter);
+    skills_ = read ? std::move(*read) : journal::KeySkills(*journal_, goal_, {}, filter);
     // The course follows every run whatever the filter, as the drill does
     // when it aims a targeted run.
     if (filter == journal::RunFilter{}) {
       everySkills_ = skills_;
     } else if (!everySkills_) {
-      everySkills_ = journal::KeySkills(*journal_, goal);
+      everySkills_ = journal::KeySkills(*journal_, goal_);
     }
     const JournalSelection selection = Selection(std::move(runs));
     for (JournalPanel* panel : panels_) panel->Show(selection);
@@ -376,7 +375,7 @@ JournalSelection TfrmJournal::Selection(std::optional<ReadRuns> read) {
                           std::move(read->runs),
                           std::move(read->trend),
                           goal_,
-                          journal::Rescored(skills_, {goal_.keysPerHour, goal_.accuracy})};
+                          journal::Rescored(skills_, goal_)};
 }
 
 void TfrmJournal::Poll() {
@@ -486,7 +485,7 @@ void TfrmJournal::GoalChanged(const Goal& goal) {
   // whole file, seconds over years of runs.
   WriteLater(
       [goal = goal_](journal::Journal& j) {
-        j.SetSetting(kGoalRate, goal.keysPerHour);
+        j.SetSetting(kGoalRate, goal.keystrokesPerHour);
         j.SetSetting(kGoalAccuracy, goal.accuracy);
       },
       "the goal is not kept");
@@ -506,8 +505,7 @@ void TfrmJournal::ChoiceChanged(const journal::KeyChoice& chosen) {
 
 void TfrmJournal::ShowCourse() {
   if (!everySkills_) return;
-  course_->Show(*journal_, journal::Rescored(*everySkills_, {goal_.keysPerHour, goal_.accuracy}),
-                chosen_);
+  course_->Show(*journal_, journal::Rescored(*everySkills_, goal_), chosen_);
 }
 
 void TfrmJournal::OpenRun(int64_t run) {
