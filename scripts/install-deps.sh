@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libsqlitecpp-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-lxgw-wenkai
-  xvfb xauth openbox x11-utils librsvg2-bin dpkg-dev desktop-file-utils appstream
+  xvfb xauth openbox x11-utils librsvg2-bin dpkg-dev desktop-file-utils appstream lintian python3-debian
   dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng python3-speechd python3-xlib
 )
