@@ -107,9 +107,8 @@ Skills Rescored(Skills skills, const SkillGoal& goal);
 
 // The skill per key of the journal at a path, against its stored goal, as
 // read at one moment; and whether the journal is still as it was then, which
-// costs a look at what the kernel heard of the file, or, once it heard
-// anything (or cannot tell), a file status and one small question of the
-// journal, instead of the reading again.
+// costs a file status and one small question of the journal instead of the
+// reading again.
 class SkillReading {
  public:
   // A journal that cannot be read (none yet, damaged, locked) gives skills
@@ -142,16 +141,11 @@ class SkillReading {
   };
   static FileMark MarkOf(const std::string& path);
 
-  class Watch;
-
   std::string path_;
   Skills skills_;
   // Kept open to ask whether anything changed; none when it could not be
   // read.
   std::unique_ptr<Journal> journal_;
-  // Whether anything happened to the file since; none where the kernel
-  // cannot tell, and then the journal is asked each time.
-  std::unique_ptr<Watch> watch_;
   int64_t changeMark_ = 0;
   FileMark unread_;
 };

@@ -347,14 +347,14 @@ TEST_F(SkillTest, a_skill_reading_holds_until_a_change_is_committed_or_the_file_
        },
        false},
       {"deleted", [](JournalTest& t) { std::filesystem::remove(t.Path()); }, false},
-      // Heard of as a change of the file, then asked: nothing was committed.
+      // A change of the file's status, with nothing committed.
       {"its mode changed",
        [](JournalTest& t) {
          std::filesystem::permissions(t.Path(), std::filesystem::perms::owner_exec,
                                       std::filesystem::perm_options::add);
        },
        true},
-      // Nothing happens to the file itself.
+      // The file itself stays as it was; no file is at the path any more.
       {"its folder moved aside",
        [](JournalTest& t) {
          std::filesystem::remove_all(t.Folder() + ".aside");
@@ -391,7 +391,8 @@ TEST_F(SkillTest, a_skill_reading_holds_until_a_change_is_committed_or_the_file_
 }
 
 // A folder on the path reached through a link: the link pointed at another
-// folder with a journal of its own is no change the file hears of.
+// folder with a journal of its own leaves the file read as it was, and the
+// path names another.
 TEST_F(SkillTest, a_skill_reading_through_a_link_no_longer_holds_once_the_link_points_elsewhere) {
   Journal(Path(), Journal::Mode::Write).Record(SampleRun());
   const std::string other = root_ + "/other";
