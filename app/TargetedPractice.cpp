@@ -99,7 +99,7 @@ std::string TargetedSource::PathNow() const {
   return journalPath_.empty() ? journal::JournalPath() : journalPath_;
 }
 
-void TargetedSource::Prepare(int32_t, const std::string&) {
+void TargetedSource::Prepare() {
   // One reading ahead at a time: the start finds out whether it still holds.
   if (ahead_.valid()) return;
   try {

@@ -53,7 +53,7 @@ class TargetedSource : public NumberSource {
 
   std::function<void(const TargetedAim&)> onStart;
 
-  void Prepare(int32_t numKind, const std::string& decimalSeparator) override;
+  void Prepare() override;
   void StartRun(int32_t numKind, const std::string& decimalSeparator) override;
   std::string NextNumber() override;
   std::string FocusKey() const override;

@@ -401,7 +401,7 @@ class TargetedPracticeTest : public QObject {
     TargetedSource atStart(path, 7);
     QStringList drawnAhead, drawnAtStart;
     for (int run = 0; run < 2; ++run) {
-      ahead.Prepare(AllNumWithDot, separator.toStdString());
+      ahead.Prepare();
       QVERIFY(WaitFor([&] { return ahead.ReadAheadDone(); }));
       ahead.StartRun(AllNumWithDot, separator.toStdString());
       atStart.StartRun(AllNumWithDot, separator.toStdString());
