@@ -10,6 +10,7 @@
 #include "Accessibility.h"
 #include "Journal.h"
 #include "JournalRecorder.h"
+#include "SkillReading.h"
 #include "mainForm.h"
 
 namespace {

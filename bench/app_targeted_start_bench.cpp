@@ -25,7 +25,7 @@
 #include "Accessibility.h"
 #include "AppBench.h"
 #include "Forms.h"
-#include "Skill.h"
+#include "SkillReading.h"
 #include "TargetedPractice.h"
 #include "mainForm.h"
 #include "timeForm.h"
