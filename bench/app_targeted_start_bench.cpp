@@ -68,8 +68,8 @@ struct PracticeWindow {
 // When `box` is first painted showing a text, and when the focus balloon is.
 class FirstPaint : public QObject {
  public:
-  // Heard through the application: the box's own filters do not see
-  // its paint events.
+  // Heard through the application, so that the balloon is heard too: it
+  // may not exist until the start makes it.
   explicit FirstPaint(QLineEdit& box) : box_(box) { qApp->installEventFilter(this); }
   ~FirstPaint() override { qApp->removeEventFilter(this); }
   bool eventFilter(QObject* watched, QEvent* event) override {
