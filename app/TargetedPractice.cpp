@@ -1,20 +1,16 @@
 #include "TargetedPractice.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QLineEdit>
 #include <chrono>
 #include <cmath>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "Accessibility.h"
 #include "Journal.h"
 #include "JournalRecorder.h"
+#include "SkillReading.h"
 #include "mainForm.h"
 
 namespace {
@@ -40,13 +36,10 @@ constexpr std::chrono::milliseconds kLastRunPatience = journal::Journal::kBusyTi
 
 bool requested = false;
 
-struct Targeting {
-  TargetedSource source;
-};
-
-std::unique_ptr<Targeting>& TargetingOf() {
-  static std::unique_ptr<Targeting> targeting;
-  return targeting;
+// The main window's source, made when targeted practice is first switched on.
+std::unique_ptr<TargetedSource>& Targeting() {
+  static std::unique_ptr<TargetedSource> source;
+  return source;
 }
 
 }  // namespace
@@ -82,37 +75,10 @@ TargetedAim AimFromJournal(const std::string& path) {
   return AimOf(journal::SkillReading(path));
 }
 
-// A run's aim and numbers, made for one kind and separator: what a start
-// hands over whole.
-struct TargetedSource::Made {
-  int32_t numKind;
-  std::string decimalSeparator;
-  // The reading's aim, holding to every key when no number of the kind can
-  // be made of its keys.
-  TargetedAim aim;
-  TargetedNumbers numbers;
-  // The run's first numbers, drawn ahead on the main thread with a copy of
-  // the generator as it was after `drawnAfter` numbers: each with the
-  // generator after it. Handed out only when no number was drawn since.
-  std::vector<std::pair<std::string, TargetedRandom>> drawn;
-  uint64_t drawnAfter = 0;
-};
-
 struct TargetedSource::Reading {
   journal::SkillReading skills;
   TargetedAim aim;
-  // Made ahead with the reading, for the kind and separator the run was
-  // prepared with.
-  std::unique_ptr<Made> made;
 };
-
-namespace {
-
-// How many numbers a reading taken ahead draws on a copy of the generator:
-// at least a start's first row of targets.
-constexpr size_t kDrawsAhead = 8;
-
-}  // namespace
 
 std::unique_ptr<TargetedSource::Reading> TargetedSource::Read(const std::string& path) {
   // The run this program handed to the journal last belongs in the aim: it
@@ -120,36 +86,11 @@ std::unique_ptr<TargetedSource::Reading> TargetedSource::Read(const std::string&
   WaitForRunsWritten(kLastRunPatience);
   journal::SkillReading skills(path);
   TargetedAim aim = AimOf(skills);
-  return std::make_unique<Reading>(Reading{std::move(skills), std::move(aim), nullptr});
-}
-
-std::unique_ptr<TargetedSource::Reading> TargetedSource::ReadAndMake(const std::string& path,
-                                                                     int32_t numKind,
-                                                                     std::string decimalSeparator) {
-  std::unique_ptr<Reading> reading = Read(path);
-  reading->made = Make(reading->aim, numKind, decimalSeparator);
-  return reading;
-}
-
-std::unique_ptr<TargetedSource::Made> TargetedSource::Make(const TargetedAim& aim, int32_t numKind,
-                                                           const std::string& decimalSeparator) {
-  TargetedAim held = aim;
-  std::optional<TargetedNumbers> numbers;
-  try {
-    numbers.emplace(numKind, held.aim, decimalSeparator);
-  } catch (const TargetedError&) {
-    // Keys no number can be made of: every key, the focus kept where it can be.
-    KeyAim every = KeyAim::WithOpen("0123456789.", aim.aim.focus);
-    every.stepWeight = aim.aim.stepWeight;
-    held.aim = every;
-    numbers.emplace(numKind, held.aim, decimalSeparator);
-  }
-  return std::make_unique<Made>(
-      Made{numKind, decimalSeparator, std::move(held), std::move(*numbers), {}, 0});
+  return std::make_unique<Reading>(Reading{std::move(skills), std::move(aim)});
 }
 
 TargetedSource::TargetedSource(std::string journalPath, uint64_t seed)
-    : journalPath_(std::move(journalPath)), random_(seed), taker_(std::make_unique<QObject>()) {}
+    : journalPath_(std::move(journalPath)), random_(seed) {}
 
 TargetedSource::~TargetedSource() {
   if (ahead_.valid()) ahead_.wait();
@@ -159,176 +100,72 @@ std::string TargetedSource::PathNow() const {
   return journalPath_.empty() ? journal::JournalPath() : journalPath_;
 }
 
-void TargetedSource::Prepare(int32_t numKind, const std::string& decimalSeparator) {
-  used_.reset();
-  spent_.reset();
-  // One reading ahead at a time: the start finds out whether it still holds,
-  // and whether its numbers are of the start's kind.
-  if (ahead_.valid() || taken_) return;
+void TargetedSource::Prepare() {
+  // One reading ahead at a time: the start finds out whether it still holds.
+  if (ahead_.valid()) return;
   try {
-    // Once read, the reading is taken on this thread while the dialog is
-    // still open: its thread's end and the hand-over are then no part of
-    // the start. A call that comes after a start took its reading itself
-    // finds another reading's number, and leaves that one to its own call.
-    const uint64_t reading = ++readingsAhead_;
-    ahead_ = std::async(
-        std::launch::async, [this, reading, path = PathNow(), numKind, decimalSeparator] {
-          std::unique_ptr<Reading> made = ReadAndMake(path, numKind, decimalSeparator);
-          QMetaObject::invokeMethod(
-              taker_.get(),
-              [this, reading] {
-                if (reading == readingsAhead_) TakeReadAhead();
-              },
-              Qt::QueuedConnection);
-          return made;
-        });
+    ahead_ = std::async(std::launch::async, &TargetedSource::Read, PathNow());
   } catch (const std::system_error&) {
     // No thread to be had: the start reads the journal itself.
   }
 }
 
-void TargetedSource::TakeReadAhead() {
-  if (!ahead_.valid()) return;
-  try {
-    taken_ = ahead_.get();
-  } catch (const std::exception&) {
-    // A reading that failed is done again at the start.
-    return;
-  }
-  // The run's first numbers, drawn here as the run would draw them: the
-  // start then reads a few strings in place of searching the numbers' table.
-  if (taken_->made) {
-    Made& made = *taken_->made;
-    TargetedRandom ahead = random_;
-    made.drawn.reserve(kDrawsAhead);
-    while (made.drawn.size() < kDrawsAhead) {
-      std::string text = made.numbers.Draw(ahead);
-      made.drawn.emplace_back(std::move(text), ahead);
-    }
-    made.drawnAfter = draws_;
-  }
-}
-
 bool TargetedSource::ReadAheadDone() const {
-  return taken_ != nullptr ||
-         (ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
+  return ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void TargetedSource::StartRun(int32_t numKind, const std::string& decimalSeparator) {
-  std::unique_ptr<Reading> reading = std::move(taken_);
-  if (!reading && ahead_.valid()) {
+  const std::string path = PathNow();
+  std::unique_ptr<Reading> reading;
+  if (ahead_.valid()) {
     try {
       reading = ahead_.get();
     } catch (const std::exception&) {
       // A reading that failed is done again here.
     }
   }
-  // A path given is the one every reading was made for; the user's
-  // journal is wherever the environment puts it now.
-  if (!reading || (journalPath_.empty() && reading->skills.path() != journal::JournalPath()) ||
-      !reading->skills.Current()) {
-    reading = Read(PathNow());
+  if (!reading || reading->skills.path() != path || !reading->skills.Current()) {
+    reading = Read(path);
     ++readsAtStart_;
   }
-  std::unique_ptr<Made> made = std::move(reading->made);
-  if (!made || made->numKind != numKind || made->decimalSeparator != decimalSeparator) {
-    made = Make(reading->aim, numKind, decimalSeparator);
+  aim_ = std::move(reading->aim);
+  try {
+    numbers_.emplace(numKind, aim_->aim, decimalSeparator);
+  } catch (const TargetedError&) {
+    // Keys no number can be made of: every key, the focus kept where it can be.
+    KeyAim every = KeyAim::WithOpen("0123456789.", aim_->aim.focus);
+    every.stepWeight = aim_->aim.stepWeight;
+    aim_->aim = every;
+    numbers_.emplace(numKind, aim_->aim, decimalSeparator);
   }
-  // Numbers drawn ahead from another state of the generator are not the
-  // run's.
-  if (made->drawnAfter != draws_) made->drawn.clear();
-  next_ = 0;
-  // Handed over as they are: the last run's are let go at the next setting up.
-  spent_ = std::move(run_);
-  run_ = std::move(made);
-  used_ = std::move(reading);
-  if (onStart) onStart(run_->aim);
+  if (onStart) onStart(*aim_);
 }
 
 std::string TargetedSource::NextNumber() {
-  if (!run_) return {};
-  ++draws_;
-  if (next_ < run_->drawn.size()) {
-    const auto& [text, after] = run_->drawn[next_++];
-    random_ = after;
-    return text;
-  }
-  return run_->numbers.Draw(random_);
-}
-
-const TargetedAim* TargetedSource::aim() const {
-  return run_ ? &run_->aim : nullptr;
+  return numbers_ ? numbers_->Draw(random_) : std::string();
 }
 
 std::string TargetedSource::FocusKey() const {
-  if (!run_ || run_->aim.aim.focus == kNoFocus) return {};
-  const int focus = run_->aim.aim.focus;
+  if (!aim_ || aim_->aim.focus == kNoFocus) return {};
+  const int focus = aim_->aim.focus;
   return focus == kPointKey ? std::string(".") : std::string(1, static_cast<char>('0' + focus));
 }
 
-namespace {
-
-// A call made once the events posted before it at low priority are handled.
-// Qt asks for a window's repaint that way: a call posted behind it comes
-// after the frame is painted and sent.
-class LowPriorityCall : public QObject {
- public:
-  // Goes with `context`, and the call with it.
-  static void Post(QObject& context, std::function<void()> call) {
-    QCoreApplication::postEvent(new LowPriorityCall(context, std::move(call)), new QEvent(Type()),
-                                Qt::LowEventPriority);
-  }
-
-  bool event(QEvent* event) override {
-    if (event->type() != Type()) return QObject::event(event);
-    call_();
-    deleteLater();
-    return true;
-  }
-
- private:
-  LowPriorityCall(QObject& context, std::function<void()> call)
-      : QObject(&context), call_(std::move(call)) {}
-  static QEvent::Type Type() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
-  }
-
-  std::function<void()> call_;
-};
-
-}  // namespace
-
-void ShowAimOnceStarted(TfrmMain& window, const TargetedAim& aim) {
-  QLineEdit* box = window.edtNum[0];
-  // The run's start calls this before it sets the targets: the first call
-  // comes once it is done and their repaint asked for, the second behind
-  // that repaint.
-  QMetaObject::invokeMethod(
-      box,
-      [box, reason = aim.reason] {
-        LowPriorityCall::Post(*box, [box, reason] { ShowFocusHint(*box, reason); });
-      },
-      Qt::QueuedConnection);
-}
-
 void SetTargetedPractice(TfrmMain& window, bool on) {
-  std::unique_ptr<Targeting>& targeting = TargetingOf();
+  std::unique_ptr<TargetedSource>& source = Targeting();
   if (!on) {
-    if (targeting && window.practiceNumbers() == &targeting->source) {
-      window.SetPracticeNumbers(nullptr);
-    }
+    if (TargetedPracticeOn(window)) window.SetPracticeNumbers(nullptr);
     return;
   }
-  if (!targeting) targeting = std::make_unique<Targeting>();
-  targeting->source.onStart = [&window](const TargetedAim& aim) {
-    ShowAimOnceStarted(window, aim);
+  if (!source) source = std::make_unique<TargetedSource>();
+  source->onStart = [&window](const TargetedAim& aim) {
+    ShowFocusHint(*window.edtNum[0], aim.reason);
   };
-  window.SetPracticeNumbers(&targeting->source);
+  window.SetPracticeNumbers(source.get());
 }
 
 bool TargetedPracticeOn(const TfrmMain& window) {
-  return TargetingOf() && window.practiceNumbers() == &TargetingOf()->source;
+  return Targeting() && window.practiceNumbers() == Targeting().get();
 }
 
 TargetedSwitch TargetedSwitchFor(TfrmMain& window) {

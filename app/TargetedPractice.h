@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QObject>
 #include <QString>
-#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Course.h"
@@ -37,13 +36,10 @@ TargetedAim AimFromSkills(const journal::Skills& skills, const journal::KeyChoic
 
 // The numbers of targeted practice runs, aimed at the journal's state at
 // each run's start. The journal is read on a thread of its own while the
-// practice time dialog is open, and the run's numbers made from it there for
-// the kind and separator the run is prepared with, and handed to the main
-// thread as soon as it is done; the start takes that reading when nothing
-// was committed to the journal since, waits for it when
-// it is still going, and reads the journal itself otherwise. Numbers made for
-// another kind or separator than the start's are made again. Each start
-// tells `onStart` what the run aims at.
+// practice time dialog is open; the start takes that reading when nothing
+// was committed to the journal since, waits for it when it is still going,
+// and reads the journal itself otherwise. Each start tells `onStart` what
+// the run aims at.
 class TargetedSource : public NumberSource {
  public:
   // Reads the journal at `journalPath`; the user's journal, wherever it is
@@ -57,13 +53,13 @@ class TargetedSource : public NumberSource {
 
   std::function<void(const TargetedAim&)> onStart;
 
-  void Prepare(int32_t numKind, const std::string& decimalSeparator) override;
+  void Prepare() override;
   void StartRun(int32_t numKind, const std::string& decimalSeparator) override;
   std::string NextNumber() override;
   std::string FocusKey() const override;
 
   // The aim of the run going (or the last one); none before the first.
-  const TargetedAim* aim() const;
+  const std::optional<TargetedAim>& aim() const { return aim_; }
   // Whether a reading started ahead of the next run is done.
   bool ReadAheadDone() const;
   // How many starts read the journal themselves: none was read ahead, or
@@ -72,49 +68,20 @@ class TargetedSource : public NumberSource {
 
  private:
   struct Reading;
-  struct Made;
   static std::unique_ptr<Reading> Read(const std::string& path);
-  static std::unique_ptr<Reading> ReadAndMake(const std::string& path, int32_t numKind,
-                                              std::string decimalSeparator);
-  static std::unique_ptr<Made> Make(const TargetedAim& aim, int32_t numKind,
-                                    const std::string& decimalSeparator);
   std::string PathNow() const;
-  // Takes the reading done ahead, once its thread says it is done.
-  void TakeReadAhead();
 
   std::string journalPath_;
   TargetedRandom random_;
-  // The aim and numbers of the run going (or the last one), handed over
-  // whole at the start.
-  std::unique_ptr<Made> run_;
-  // The next of the run's numbers drawn ahead.
-  size_t next_ = 0;
-  // How many numbers were drawn: numbers drawn ahead after as many are the
-  // ones the generator gives next.
-  uint64_t draws_ = 0;
+  std::optional<TargetedAim> aim_;
+  std::optional<TargetedNumbers> numbers_;
   std::future<std::unique_ptr<Reading>> ahead_;
-  // The reading done ahead, taken on the main thread before the start.
-  std::unique_ptr<Reading> taken_;
-  // Takes it there: what a posted call is handed to.
-  std::unique_ptr<QObject> taker_;
-  // How many readings were started ahead (counted on the main thread).
-  uint64_t readingsAhead_ = 0;
-  // What the last run started from, and the run before's aim and numbers,
-  // let go at the next run's setting up: closing the journal and freeing
-  // the numbers are no part of a start.
-  std::unique_ptr<Reading> used_;
-  std::unique_ptr<Made> spent_;
   int readsAtStart_ = 0;
 };
 
-// Shows the run's aim in the focus balloon beside the window's first input
-// box once the start is painted: queued behind the window's repaint, so that
-// the first frame with the targets does not wait for the balloon.
-void ShowAimOnceStarted(TfrmMain& window, const TargetedAim& aim);
-
 // Switches targeted practice on or off for the main window's practice runs
 // from the next run on; on, each run's start shows its aim in a balloon
-// beside the first input box (ShowAimOnceStarted).
+// beside the first input box.
 void SetTargetedPractice(TfrmMain& window, bool on);
 bool TargetedPracticeOn(const TfrmMain& window);
 // The main window's menu entry that switches it.

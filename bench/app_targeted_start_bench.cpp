@@ -5,9 +5,8 @@
 // user's, a generated one by default: make_journal PATH 10000 500) is read
 // while the dialog is open; the argument is how long the user takes to
 // press Enter once it is: 0 (at once, so the start may wait for the
-// reading) or 250 ms (a quick user); the second whether the run shows its
-// focus key in a balloon, as the program does (1), or not (0). The balloon
-// comes after the first frame; when it is first painted is given too.
+// reading) or 250 ms (a quick user). The targeted run shows its focus key in
+// a balloon, as the program does; when that is first painted is given too.
 //   TALLOWPAD_BENCH_JOURNAL=PATH app_targeted_start_bench
 #include <benchmark/benchmark.h>
 
@@ -26,7 +25,7 @@
 #include "Accessibility.h"
 #include "AppBench.h"
 #include "Forms.h"
-#include "Skill.h"
+#include "SkillReading.h"
 #include "TargetedPractice.h"
 #include "mainForm.h"
 #include "timeForm.h"
@@ -69,8 +68,8 @@ struct PracticeWindow {
 // When `box` is first painted showing a text, and when the focus balloon is.
 class FirstPaint : public QObject {
  public:
-  // Heard through the application: the box's own filters do not see
-  // its paint events.
+  // Heard through the application, so that the balloon is heard too: it
+  // may not exist until the start makes it.
   explicit FirstPaint(QLineEdit& box) : box_(box) { qApp->installEventFilter(this); }
   ~FirstPaint() override { qApp->removeEventFilter(this); }
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -132,14 +131,9 @@ void BM_PracticeStartAsMetTargetedAgainstSpecified(benchmark::State& state) {
   const int thinkMs = static_cast<int>(state.range(0));
   PracticeWindow window;
   TfrmMain& form = window.form;
-  // As SetTargetedPractice wires it, over the chosen journal; without the
-  // balloon naming the focus key when the second argument is 0, to tell its
-  // part.
+  // As SetTargetedPractice wires it, over the chosen journal.
   TargetedSource source(path);
-  const bool balloon = state.range(1) != 0;
-  if (balloon) {
-    source.onStart = [&form](const TargetedAim& aim) { ShowAimOnceStarted(form, aim); };
-  }
+  source.onStart = [&form](const TargetedAim& aim) { ShowFocusHint(*form.edtNum[0], aim.reason); };
 
   std::vector<double> specified, targeted, balloons;
   bool targetedFirst = false;
@@ -147,7 +141,7 @@ void BM_PracticeStartAsMetTargetedAgainstSpecified(benchmark::State& state) {
     for (int turn = 0; turn < 2; ++turn) {
       const bool aimed = (turn == 0) == targetedFirst;
       form.SetPracticeNumbers(aimed ? &source : nullptr);
-      const std::optional<StartTimes> us = StartAsMet(window, thinkMs, aimed && balloon);
+      const std::optional<StartTimes> us = StartAsMet(window, thinkMs, aimed);
       if (!us) {
         state.SkipWithError(
             "the run did not start, or its first target or balloon was never painted");
@@ -165,18 +159,18 @@ void BM_PracticeStartAsMetTargetedAgainstSpecified(benchmark::State& state) {
   }
   state.counters["specified_median_us"] = Median(specified);
   state.counters["targeted_median_us"] = Median(targeted);
-  state.counters["ratio"] = Median(targeted) / Median(specified);
-  if (balloon) state.counters["balloon_median_us"] = Median(balloons);
+  // What the target is about: the targeted start no more than 1 ms later.
+  state.counters["difference_us"] = Median(targeted) - Median(specified);
+  state.counters["balloon_median_us"] = Median(balloons);
   // Starts that read the journal themselves: the journal changed after it
   // was read ahead, or nothing was read ahead.
   state.counters["reads_at_start"] = source.readsAtStart();
   state.SetLabel("focus " + source.FocusKey());
 }
 BENCHMARK(BM_PracticeStartAsMetTargetedAgainstSpecified)
-    ->ArgNames({"think_ms", "balloon"})
-    ->Args({0, 1})
-    ->Args({250, 1})
-    ->Args({250, 0})
+    ->ArgName("think_ms")
+    ->Arg(0)
+    ->Arg(250)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(30);

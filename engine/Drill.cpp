@@ -196,7 +196,7 @@ void Drill::DoChoice() {
 void Drill::StartExercise() {
   wiring_.settings->LoadSettings();
   // The source gets ready while the user chooses the length.
-  if (practiceNumbers_ != nullptr) practiceNumbers_->Prepare(numKind, decimalSeparator);
+  if (practiceNumbers_ != nullptr) practiceNumbers_->Prepare();
   const int32_t seconds = wiring_.dialogs->RunPracticeTimeDialog();
   // The time the dialog was open does not count.
   startTick = wiring_.runClock->Now();

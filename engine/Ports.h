@@ -68,15 +68,10 @@ class SettingsPort {
 class NumberSource {
  public:
   virtual ~NumberSource() = default;
-  // A practice run is being set up (its length is being asked for), with
-  // the number kind and decimal separator loaded for it: what StartRun needs
-  // and takes long to get can be got ready from here on. A StartRun follows;
-  // its own kind and separator are the ones that hold, and it must also do
-  // without this having been called.
-  virtual void Prepare(int32_t numKind, const std::string& decimalSeparator) {
-    (void)numKind;
-    (void)decimalSeparator;
-  }
+  // A practice run is being set up (its length is being asked for): what
+  // StartRun needs and takes long to get can be got ready from here on.
+  // A StartRun follows; it must also do without this having been called.
+  virtual void Prepare() {}
   // A practice run starts; the numbers until the next start are of `numKind`,
   // written with `decimalSeparator`. Called before the run's first number.
   virtual void StartRun(int32_t numKind, const std::string& decimalSeparator) = 0;

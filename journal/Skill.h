@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -104,57 +103,6 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
 // weakest key and the goal, from the times and rates already read, which
 // stay as they are. KeySkills scores what it reads with this.
 Skills Rescored(Skills skills, const SkillGoal& goal);
-
-// The skill per key of the journal at a path, against its stored goal, as
-// read at one moment; and whether the journal is still as it was then, which
-// costs a look at what the kernel heard of the file, or, once it heard
-// anything (or cannot tell), a file status and one small question of the
-// journal, instead of the reading again.
-class SkillReading {
- public:
-  // A journal that cannot be read (none yet, damaged, locked) gives skills
-  // with nothing measured.
-  explicit SkillReading(std::string path, const SkillOptions& options = {});
-  SkillReading(SkillReading&&) noexcept;
-  SkillReading& operator=(SkillReading&&) noexcept;
-  ~SkillReading();
-
-  const std::string& path() const { return path_; }
-  const Skills& skills() const { return skills_; }
-  // The journal the skills were read from, open for more of the same
-  // moment's figures; none when it could not be read.
-  Journal* journal() const { return journal_.get(); }
-  // False once anything was committed to the journal since it was read (a
-  // run recorded, the goal changed, by any program), once another file is at
-  // the path or none is; for a journal that could not be read, once what is
-  // at the path is no longer the same file of the same size and time.
-  bool Current();
-
- private:
-  // What is at a path, as far as telling a change goes.
-  struct FileMark {
-    bool exists = false;
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t size = 0;
-    int64_t modifiedNs = 0;
-    bool operator==(const FileMark&) const = default;
-  };
-  static FileMark MarkOf(const std::string& path);
-
-  class Watch;
-
-  std::string path_;
-  Skills skills_;
-  // Kept open to ask whether anything changed; none when it could not be
-  // read.
-  std::unique_ptr<Journal> journal_;
-  // Whether anything happened to the file since; none where the kernel
-  // cannot tell, and then the journal is asked each time.
-  std::unique_ptr<Watch> watch_;
-  int64_t changeMark_ = 0;
-  FileMark unread_;
-};
 
 // How much more often to draw each step: a measured step slower than the
 // goal's time per key as many times as it is slower, at most kMaxStepWeight;

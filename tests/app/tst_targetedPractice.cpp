@@ -34,28 +34,6 @@
 #include "mainForm.h"
 #include "timeForm.h"
 
-// Whether the focus balloon was up when `box` was first painted showing a
-// text.
-class FirstTargetPaint : public QObject {
- public:
-  // Heard through the application: the box's own filters do not see its
-  // paint events.
-  explicit FirstTargetPaint(QLineEdit& box) : box_(box) { qApp->installEventFilter(this); }
-  ~FirstTargetPaint() override { qApp->removeEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == &box_ && event->type() == QEvent::Paint && !seen && !box_.text().isEmpty()) {
-      seen = true;
-      balloonUp = FocusHint() != nullptr && FocusHint()->isVisible();
-    }
-    return false;
-  }
-  bool seen = false;
-  bool balloonUp = false;
-
- private:
-  QLineEdit& box_;
-};
-
 // Targeted practice through the real main window: practice runs draw from
 // the targeted generator and say what they aim at; test runs, and practice
 // runs with the mode off, draw the drill's own sequence.
@@ -96,7 +74,7 @@ class TargetedPracticeTest : public QObject {
     return WaitFor([&] { return script.finished(); });
   }
 
-  // The focus balloon once it is up: it comes after the start's first frame.
+  // The focus balloon once it is up.
   static QLabel* ShownAim() {
     QLabel* balloon = nullptr;
     WaitFor([&] {
@@ -188,14 +166,9 @@ class TargetedPracticeTest : public QObject {
 
   void practice_start_shows_and_announces_its_aim() {
     SetTargetedPractice(*frmMain, true);
-    // The first target is painted before the balloon is up: the balloon is
-    // no part of the start's first frame.
-    FirstTargetPaint painted(*frmMain->edtRONum[0]);
     StartPractice();
     QLabel* balloon = ShownAim();
     QVERIFY(balloon != nullptr);
-    QVERIFY(WaitFor([&] { return painted.seen; }));
-    QVERIFY(!painted.balloonUp);
     const QString text = QStringLiteral("本轮重点：4，尚无足够样本");
     QCOMPARE(balloon->text(), text);
     QCOMPARE(balloon->accessibleName(), text);
@@ -403,24 +376,16 @@ class TargetedPracticeTest : public QObject {
     for (const QString& target : Targets()) QVERIFY2(target.contains(focus), qPrintable(target));
   }
 
-  // The run's numbers are made with the reading ahead, for the kind and
-  // separator the run is prepared with; a start of another kind or
-  // separator makes its own. Either way one seed gives the numbers of a
-  // start that had no reading ahead.
-  void numbers_made_ahead_are_of_the_kind_the_run_starts_with_data() {
-    QTest::addColumn<int>("preparedKind");
-    QTest::addColumn<QString>("preparedSeparator");
-    QTest::addColumn<int>("startKind");
-    QTest::addColumn<QString>("startSeparator");
-    QTest::newRow("as prepared") << int{AllNumWithDot} << "." << int{AllNumWithDot} << ".";
-    QTest::newRow("another kind") << int{AllNumWithoutDot} << "." << int{AllNumWithDot} << ".";
-    QTest::newRow("another separator") << int{AllNumWithDot} << "." << int{AllNumWithDot} << ",";
+  // A reading taken ahead leaves the numbers as they are: run after run, one
+  // seed gives the numbers of starts that read the journal themselves, of
+  // the start's kind and written with its separator.
+  void a_reading_ahead_leaves_the_numbers_as_they_are_data() {
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("point") << ".";
+    QTest::newRow("comma") << ",";
   }
-  void numbers_made_ahead_are_of_the_kind_the_run_starts_with() {
-    QFETCH(int, preparedKind);
-    QFETCH(QString, preparedSeparator);
-    QFETCH(int, startKind);
-    QFETCH(QString, startSeparator);
+  void a_reading_ahead_leaves_the_numbers_as_they_are() {
+    QFETCH(QString, separator);
     const std::string path = journal::JournalPath();
     journal::KeyChoice chosen{};
     chosen[4] = chosen[5] = chosen[kPointKey] = true;
@@ -428,82 +393,33 @@ class TargetedPracticeTest : public QObject {
         .SetSetting(journal::kChosenKeysSetting, journal::ChoiceBits(chosen));
     const auto draw = [](TargetedSource& source) {
       QStringList numbers;
-      for (int i = 0; i < 40; ++i) numbers << QString::fromStdString(source.NextNumber());
+      for (int i = 0; i < 20; ++i) numbers << QString::fromStdString(source.NextNumber());
       return numbers;
     };
 
     TargetedSource ahead(path, 7);
-    ahead.Prepare(preparedKind, preparedSeparator.toStdString());
-    QVERIFY(WaitFor([&] { return ahead.ReadAheadDone(); }));
-    ahead.StartRun(startKind, startSeparator.toStdString());
-    QCOMPARE(ahead.readsAtStart(), 0);
-    TargetedSource unprepared(path, 7);
-    unprepared.StartRun(startKind, startSeparator.toStdString());
-    QCOMPARE(unprepared.readsAtStart(), 1);
-    const QStringList numbers = draw(ahead);
-    QCOMPARE(numbers, draw(unprepared));
-    // Of the start's kind: tenths, written with its separator only.
-    const QRegularExpression shape(
-        QStringLiteral("^[45]+(%1[45])?$").arg(QRegularExpression::escape(startSeparator)));
-    int tenths = 0;
-    for (const QString& number : numbers) {
-      QVERIFY2(shape.match(number).hasMatch(), qPrintable(number));
-      tenths += number.contains(startSeparator) ? 1 : 0;
-    }
-    QVERIFY2(tenths >= 30, qPrintable(numbers.join(' ')));
-  }
-
-  // A reading taken ahead draws the run's first numbers then, on a copy of
-  // the generator; the runs still draw what runs whose starts read the
-  // journal themselves draw with the same seed: a run that ends after a few
-  // of them, and numbers drawn after the next reading was taken, leave the
-  // generator where they leave it there.
-  void numbers_drawn_ahead_are_the_ones_the_run_would_draw_data() {
-    QTest::addColumn<int>("firstRun");
-    QTest::addColumn<int>("drawnBetween");
-    QTest::newRow("runs of many numbers") << 40 << 0;
-    QTest::newRow("a run that ends after a few") << 3 << 0;
-    QTest::newRow("numbers drawn after the next reading was taken") << 5 << 2;
-  }
-  void numbers_drawn_ahead_are_the_ones_the_run_would_draw() {
-    QFETCH(int, firstRun);
-    QFETCH(int, drawnBetween);
-    const std::string path = journal::JournalPath();
-    journal::KeyChoice chosen{};
-    chosen[1] = chosen[2] = chosen[3] = chosen[kPointKey] = true;
-    journal::Journal(path, journal::Journal::Mode::Write)
-        .SetSetting(journal::kChosenKeysSetting, journal::ChoiceBits(chosen));
-    const auto draw = [](TargetedSource& source, int count) {
-      QStringList numbers;
-      for (int i = 0; i < count; ++i) numbers << QString::fromStdString(source.NextNumber());
-      return numbers;
-    };
-    // Read ahead and taken on this thread, as the practice time dialog
-    // gives it the time to be.
-    const auto readAhead = [](TargetedSource& source) {
-      source.Prepare(AllNumWithDot, ".");
-      QVERIFY(WaitFor([&] { return source.ReadAheadDone(); }));
-      QCoreApplication::sendPostedEvents(nullptr, 0);
-    };
-
-    TargetedSource ahead(path, 11);
-    TargetedSource atStart(path, 11);
+    TargetedSource atStart(path, 7);
     QStringList drawnAhead, drawnAtStart;
-    readAhead(ahead);
-    ahead.StartRun(AllNumWithDot, ".");
-    atStart.StartRun(AllNumWithDot, ".");
-    drawnAhead << draw(ahead, firstRun);
-    drawnAtStart << draw(atStart, firstRun);
-    readAhead(ahead);
-    drawnAhead << draw(ahead, drawnBetween);
-    drawnAtStart << draw(atStart, drawnBetween);
-    ahead.StartRun(AllNumWithDot, ".");
-    atStart.StartRun(AllNumWithDot, ".");
-    drawnAhead << draw(ahead, 40);
-    drawnAtStart << draw(atStart, 40);
+    for (int run = 0; run < 2; ++run) {
+      ahead.Prepare();
+      QVERIFY(WaitFor([&] { return ahead.ReadAheadDone(); }));
+      ahead.StartRun(AllNumWithDot, separator.toStdString());
+      atStart.StartRun(AllNumWithDot, separator.toStdString());
+      drawnAhead << draw(ahead);
+      drawnAtStart << draw(atStart);
+    }
     QCOMPARE(ahead.readsAtStart(), 0);
     QCOMPARE(atStart.readsAtStart(), 2);
     QCOMPARE(drawnAhead, drawnAtStart);
+    // Of the start's kind: tenths, written with its separator only.
+    const QRegularExpression shape(
+        QStringLiteral("^[45]+(%1[45])?$").arg(QRegularExpression::escape(separator)));
+    int tenths = 0;
+    for (const QString& number : drawnAhead) {
+      QVERIFY2(shape.match(number).hasMatch(), qPrintable(number));
+      tenths += number.contains(separator) ? 1 : 0;
+    }
+    QVERIFY2(tenths >= 30, qPrintable(drawnAhead.join(' ')));
   }
 
   // A run handed to the journal's writer just before is in the next run's

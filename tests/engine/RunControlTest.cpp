@@ -305,12 +305,12 @@ namespace {
 // Hands out "t1", "t2", ... and notes what it was told at each start; with
 // a log, notes there when it is prepared and started.
 struct CountingSource : NumberSource {
-  std::vector<std::string> prepares;
   std::vector<std::string> starts;
+  int prepares = 0;
   int next = 0;
   EventLog* log = nullptr;
-  void Prepare(int32_t numKind, const std::string& separator) override {
-    prepares.push_back(std::to_string(numKind) + separator);
+  void Prepare() override {
+    ++prepares;
     if (log != nullptr) log->Add("source prepared");
   }
   void StartRun(int32_t numKind, const std::string& separator) override {
@@ -350,8 +350,6 @@ TEST(PracticeNumbersTest, a_practice_run_draws_from_the_source_and_leaves_the_st
   const RandomState before = GlobalRandomState();
   rig.drill.StartExercise();
   EXPECT_TRUE(rig.drill.DrawsFromPracticeSource());
-  // Prepared with the kind and separator the run starts with.
-  EXPECT_EQ(source.prepares, std::vector<std::string>{"1,"});
   EXPECT_EQ(source.starts, std::vector<std::string>{"1,"});
   EXPECT_EQ(TargetTexts(rig), (std::vector<std::string>{"t1", "t2", "t3", "t4", "t5"}));
   // A whole row typed draws the next row from the source too.
@@ -384,6 +382,6 @@ TEST(PracticeNumbersTest, the_source_is_prepared_while_the_length_is_asked_and_s
 
   // A test run neither prepares the source nor starts it.
   rig.drill.StartTest();
-  EXPECT_EQ(source.prepares.size(), 1u);
+  EXPECT_EQ(source.prepares, 1);
   EXPECT_EQ(source.starts.size(), 1u);
 }
