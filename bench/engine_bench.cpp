@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "Drill.h"
+#include "Exam.h"
 #include "Kinds.h"
 #include "Ports.h"
 #include "Random.h"
@@ -185,5 +187,35 @@ void BM_TargetedPrepare(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TargetedPrepare);
+
+// The exam's key path as a fast typist drives it: each number of the sheet
+// typed and confirmed, Enter (or + and a column's Enter in 加总) included.
+// The time is per key; a confirmation draws the next number (ten at a
+// column's close). A new exam takes over when one runs out of time.
+void BM_ExamTypingPerKey(benchmark::State& state) {
+  const auto kind = static_cast<int32_t>(state.range(0));
+  auto exam = std::make_unique<Exam>(kind, 300, uint64_t{1}, ".");
+  std::string keys;
+  size_t typed = 0;
+  uint32_t now = 0;
+  int amounts = 0;
+  for (auto _ : state) {
+    if (typed == keys.size()) {
+      if (exam->Over()) {
+        state.PauseTiming();
+        exam = std::make_unique<Exam>(kind, 300, uint64_t{1}, ".");
+        now = 0;
+        state.ResumeTiming();
+      }
+      keys = exam->Sheet()[exam->CurrentItem()].text;
+      keys += kind != ExamAdding ? "E" : (++amounts % 10 == 0 ? "+E" : "+");
+      typed = 0;
+    }
+    const char c = keys[typed++];
+    exam->Key(c == 'E' ? ExamKey::Enter : *ExamKeyOfChar(c), now += 25);
+  }
+  benchmark::DoNotOptimize(exam->Record().entries.size());
+}
+BENCHMARK(BM_ExamTypingPerKey)->DenseRange(ExamReference, ExamAdding);
 
 }  // namespace

@@ -91,3 +91,23 @@ std::string FormatGeneral(double value, const std::string& decimalSeparator) {
   const std::string body = fixed ? Fixed(d, decimalSeparator) : Scientific(d, decimalSeparator);
   return d.negative ? "-" + body : body;
 }
+
+std::string FormatFixed(int64_t units, int decimals, const std::string& decimalSeparator) {
+  // Through the unsigned magnitude, so the most negative count has one too.
+  uint64_t magnitude = units < 0 ? 0 - static_cast<uint64_t>(units) : static_cast<uint64_t>(units);
+  std::string reversed;
+  for (int i = 0; i < decimals; ++i) {
+    reversed.push_back(static_cast<char>('0' + magnitude % 10));
+    magnitude /= 10;
+  }
+  do {
+    reversed.push_back(static_cast<char>('0' + magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::string text = units < 0 ? "-" : "";
+  for (size_t i = reversed.size(); i-- > 0;) {
+    text.push_back(reversed[i]);
+    if (decimals > 0 && i == static_cast<size_t>(decimals)) text += decimalSeparator;
+  }
+  return text;
+}

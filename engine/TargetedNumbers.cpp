@@ -5,17 +5,6 @@
 
 #include "Kinds.h"
 
-uint64_t TargetedRandom::Next() {
-  uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-  return z ^ (z >> 31);
-}
-
-double TargetedRandom::Unit() {
-  return static_cast<double>(Next() >> 11) * 0x1.0p-53;
-}
-
 KeyAim::KeyAim() {
   for (auto& row : stepWeight) row.fill(1.0);
 }

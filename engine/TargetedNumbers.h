@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Exception.h"
+#include "SeededRandom.h"
 
 // Numbers aimed at chosen keys of the keypad. This is a generator of its own:
 // it never reads or moves the program-wide state of Random.h, so drawing from
@@ -22,18 +23,8 @@ class TargetedError : public Exception {
   using Exception::Exception;
 };
 
-// A small generator with a fixed, library-independent output (splitmix64), so
-// one seed gives the same numbers on every build.
-class TargetedRandom {
- public:
-  explicit TargetedRandom(uint64_t seed) : state_(seed) {}
-  uint64_t Next();
-  // Uniform in [0, 1), from the top 53 bits of one Next().
-  double Unit();
-
- private:
-  uint64_t state_;
-};
+// Targeted practice's own generator, by the name its callers know it.
+using TargetedRandom = SeededRandom;
 
 // What to aim at.
 struct KeyAim {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -74,6 +75,22 @@ TEST(FormatGeneral, tenths_read_as_fifteen_digit_rounding_does) {
   // Near a tenth but not the double nearest to it: the general conversion.
   EXPECT_EQ(FormatGeneral(12.3 + 1e-12, "."), "12.300000000001");
   EXPECT_EQ(FormatGeneral(std::nextafter(12.3, 13.0), "."), "12.3");
+}
+
+TEST(FormatFixed, writes_whole_units_as_exact_decimals) {
+  struct Case {
+    int64_t units;
+    int decimals;
+    const char* separator;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, 2, ".", "0.00"}, Case{5, 2, ".", "0.05"}, Case{-5, 2, ",", "-0,05"},
+                        Case{100, 2, ".", "1.00"}, Case{123456, 2, ".", "1234.56"},
+                        Case{9999999, 2, ".", "99999.99"}, Case{-25075, 2, ".", "-250.75"},
+                        Case{124, 1, ".", "12.4"}, Case{3, 1, "\u066b", "0\u066b3"},
+                        Case{7, 0, ".", "7"}, Case{INT64_MIN, 2, ".", "-92233720368547758.08"}}) {
+    EXPECT_EQ(FormatFixed(c.units, c.decimals, c.separator), c.text) << c.units;
+  }
 }
 
 }  // namespace
