@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Accessibility.h"
+#include "AccessibleWidgets.h"
 #include "ScreenCursor.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "Accessibility.h"
+#include "AccessibleWidgets.h"
 #include "Journal.h"
 #include "JournalRecorder.h"
 #include "mainForm.h"

@@ -7,7 +7,7 @@
 #include <QPalette>
 #include <QRadioButton>
 
-#include "Accessibility.h"
+#include "AccessibleWidgets.h"
 #include "Application.h"
 #include "Fonts.h"
 #include "Forms.h"

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "About.h"
-#include "Accessibility.h"
+#include "AccessibleWidgets.h"
 #include "Application.h"
 #include "Fonts.h"
 #include "Forms.h"

@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "Accessibility.h"
+#include "AccessibleWidgets.h"
 #include "AppBench.h"
 #include "Forms.h"
 #include "Skill.h"

@@ -13,7 +13,7 @@
 
 #include "../AccessibleTree.h"
 #include "About.h"
-#include "Accessibility.h"
+#include "AccessibleWidgets.h"
 #include "AppTestKit.h"
 #include "Forms.h"
 #include "Kinds.h"

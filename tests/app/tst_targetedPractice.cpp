@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "../DoubledDigits.h"
-#include "Accessibility.h"
+#include "AccessibleWidgets.h"
 #include "AppTestKit.h"
 #include "CommandLine.h"
 #include "DrillFixture.h"

@@ -1,4 +1,4 @@
-#include "Accessibility.h"
+#include "AccessibleWidgets.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
