@@ -14,6 +14,7 @@
 
 #include "AccessibleWidgets.h"
 #include "ScreenCursor.h"
+#include "ScreenReaderKeys.h"
 
 namespace {
 

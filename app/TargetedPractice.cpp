@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "AccessibleWidgets.h"
+#include "Balloons.h"
 #include "Journal.h"
 #include "JournalRecorder.h"
 #include "mainForm.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "AccessibleWidgets.h"
+#include "AccessibleNames.h"
 #include "Application.h"
 #include "Convert.h"
 #include "Fonts.h"

@@ -23,8 +23,8 @@
 #include <utility>
 #include <vector>
 
-#include "AccessibleWidgets.h"
 #include "AppBench.h"
+#include "Balloons.h"
 #include "Forms.h"
 #include "Skill.h"
 #include "TargetedPractice.h"
