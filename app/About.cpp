@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "Accessibility.h"
+#include "AccessibleNames.h"
 #include "Application.h"
 #include "Fonts.h"
 #include "FramePlace.h"

@@ -12,8 +12,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "Accessibility.h"
+#include "AccessibleWidgets.h"
 #include "ScreenCursor.h"
+#include "ScreenReaderKeys.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "Accessibility.h"
+#include "Balloons.h"
 #include "Journal.h"
 #include "JournalRecorder.h"
 #include "SkillReading.h"

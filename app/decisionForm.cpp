@@ -7,10 +7,11 @@
 #include <QPalette>
 #include <QRadioButton>
 
-#include "Accessibility.h"
+#include "AccessibleNames.h"
 #include "Application.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "KeyboardChoices.h"
 #include "Kinds.h"
 #include "Links.h"
 #include "ProgramIcon.h"

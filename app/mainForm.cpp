@@ -14,8 +14,11 @@
 #include <utility>
 
 #include "About.h"
-#include "Accessibility.h"
+#include "AccessibleNames.h"
+#include "Announcements.h"
 #include "Application.h"
+#include "Balloons.h"
+#include "FocusSelection.h"
 #include "Fonts.h"
 #include "Forms.h"
 #include "JournalRecorder.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <utility>
 
-#include "Accessibility.h"
+#include "AccessibleNames.h"
 #include "Application.h"
 #include "Fonts.h"
 #include "Forms.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "Accessibility.h"
+#include "AccessibleNames.h"
 #include "Application.h"
 #include "Convert.h"
 #include "Fonts.h"

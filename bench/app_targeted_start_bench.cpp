@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "Accessibility.h"
 #include "AppBench.h"
+#include "Balloons.h"
 #include "Forms.h"
 #include "SkillReading.h"
 #include "TargetedPractice.h"

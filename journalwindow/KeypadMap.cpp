@@ -1,17 +1,18 @@
 #include "KeypadMap.h"
 
 #include <QAccessible>
-#include <QAccessibleWidget>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+
+#include "KeypadAccessible.h"
+#include "KeypadScale.h"
 
 namespace {
 
@@ -33,35 +34,6 @@ constexpr double kRows = 5;
 constexpr double kGap = 0.08;
 // Pixels kept free around the keys for the current key's ring.
 constexpr double kRingRoom = 3;
-
-// Upper bounds of the steps, from rarely missed to often missed.
-constexpr double kStepBounds[] = {0.01, 0.03, 0.06, 0.10};
-// Upper bounds of the speed steps, as a key's median time over the goal's
-// time per key, from at the goal to far slower.
-constexpr double kSpeedBounds[] = {1.0, 1.25, 1.5, 2.0};
-
-// Both scales' colours, from green through yellow to red; told apart by
-// lightness too.
-const QColor& StepColour(int step) {
-  static const QColor kColours[] = {QColor(0x3a, 0x9d, 0x5d), QColor(0xa6, 0xd0, 0x6f),
-                                    QColor(0xf4, 0xd0, 0x3f), QColor(0xf0, 0x8a, 0x3c),
-                                    QColor(0xc8, 0x32, 0x32)};
-  return kColours[step];
-}
-constexpr int kSteps = 5;
-constexpr const char* kRateWords[kSteps] = {"很少出错", "偶尔出错", "时常出错", "经常出错",
-                                            "极易出错"};
-constexpr const char* kSpeedWords[kSteps] = {"达到目标", "稍慢", "较慢", "很慢", "极慢"};
-
-template <size_t N>
-int Step(double value, const double (&bounds)[N], bool upperIncluded) {
-  int step = 0;
-  for (double bound : bounds) {
-    if (upperIncluded ? value <= bound : value < bound) return step;
-    ++step;
-  }
-  return step;
-}
 
 // The font at `pixels`, or smaller (down to 6 px) so that `text` fits in
 // `width`.
@@ -87,143 +59,7 @@ std::optional<size_t> ChoiceIndex(const QString& label) {
   return journal::SummaryKeyIndex(label.toStdString());
 }
 
-// One choosable key as a screen reader finds it: an item of the map's list,
-// named by the key's words, selected while chosen.
-class KeyAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
- public:
-  KeyAccessible(KeypadMap* map, QString label) : map_(map), label_(std::move(label)) {}
-
-  bool isValid() const override { return map_ != nullptr; }
-  QObject* object() const override { return nullptr; }
-  QWindow* window() const override {
-    return map_ != nullptr ? map_->window()->windowHandle() : nullptr;
-  }
-  QAccessibleInterface* parent() const override {
-    return map_ != nullptr ? QAccessible::queryAccessibleInterface(map_) : nullptr;
-  }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  int childCount() const override { return 0; }
-  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-  QString text(QAccessible::Text t) const override {
-    return map_ != nullptr && t == QAccessible::Name ? map_->KeyText(label_) : QString();
-  }
-  void setText(QAccessible::Text, const QString&) override {}
-  QRect rect() const override {
-    if (map_ == nullptr) return {};
-    const QRect place = map_->KeyRect(label_);
-    return {map_->mapToGlobal(place.topLeft()), place.size()};
-  }
-  QAccessible::Role role() const override { return QAccessible::ListItem; }
-  QAccessible::State state() const override {
-    QAccessible::State state;
-    if (map_ == nullptr) {
-      state.invalid = true;
-      return state;
-    }
-    state.invisible = !map_->isVisible();
-    state.focusable = true;
-    state.focused = map_->hasFocus() && map_->CurrentKey() == label_;
-    state.selectable = true;
-    state.selected = map_->IsChosen(label_);
-    return state;
-  }
-  void* interface_cast(QAccessible::InterfaceType type) override {
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                : nullptr;
-  }
-
-  QStringList actionNames() const override { return {toggleAction()}; }
-  void doAction(const QString& name) override {
-    if (map_ == nullptr || name != toggleAction()) return;
-    map_->SetCurrentKey(label_);
-    map_->Toggle(label_);
-  }
-  QStringList keyBindingsForAction(const QString& name) const override {
-    return name == toggleAction() ? QStringList{QStringLiteral("Space")} : QStringList{};
-  }
-
- private:
-  QPointer<KeypadMap> map_;
-  QString label_;
-};
-
-// The map as a list of its choosable keys, in reading order; the current
-// key is its focused item while the map has the focus.
-class KeypadMapAccessible : public QAccessibleWidget {
- public:
-  explicit KeypadMapAccessible(KeypadMap* map) : QAccessibleWidget(map, QAccessible::List) {}
-  ~KeypadMapAccessible() override {
-    for (QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
-  }
-
-  int childCount() const override { return static_cast<int>(KeypadMap::ChoosableKeys().size()); }
-  QAccessibleInterface* child(int index) const override {
-    if (index < 0 || index >= childCount()) return nullptr;
-    if (ids_.empty()) {
-      for (const QString& label : KeypadMap::ChoosableKeys()) {
-        ids_.push_back(QAccessible::registerAccessibleInterface(new KeyAccessible(Map(), label)));
-      }
-    }
-    return QAccessible::accessibleInterface(ids_[static_cast<size_t>(index)]);
-  }
-  int indexOfChild(const QAccessibleInterface* item) const override {
-    for (int i = 0; i < childCount(); ++i) {
-      if (child(i) == item) return i;
-    }
-    return -1;
-  }
-  QAccessibleInterface* childAt(int x, int y) const override {
-    const QPoint at = Map()->mapFromGlobal(QPoint(x, y));
-    const QStringList& keys = KeypadMap::ChoosableKeys();
-    for (int i = 0; i < keys.size(); ++i) {
-      if (Map()->KeyRect(keys[i]).contains(at)) return child(i);
-    }
-    return nullptr;
-  }
-  QAccessibleInterface* focusChild() const override {
-    if (!Map()->hasFocus()) return nullptr;
-    return child(static_cast<int>(KeypadMap::ChoosableKeys().indexOf(Map()->CurrentKey())));
-  }
-  QAccessible::State state() const override {
-    QAccessible::State state = QAccessibleWidget::state();
-    state.multiSelectable = true;
-    return state;
-  }
-
- private:
-  KeypadMap* Map() const { return static_cast<KeypadMap*>(widget()); }
-  mutable std::vector<QAccessible::Id> ids_;
-};
-
-QAccessibleInterface* KeypadMapFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String("KeypadMap") && object != nullptr && object->isWidgetType()) {
-    return new KeypadMapAccessible(static_cast<KeypadMap*>(object));
-  }
-  return nullptr;
-}
-
 }  // namespace
-
-int RateStep(double errorRate) {
-  return Step(errorRate, kStepBounds, false);
-}
-QColor RateColour(double errorRate) {
-  return StepColour(RateStep(errorRate));
-}
-QString RateWords(double errorRate) {
-  return QString::fromUtf8(kRateWords[RateStep(errorRate)]);
-}
-
-int SpeedStep(double medianMs, double goalMs) {
-  return Step(goalMs > 0 ? medianMs / goalMs : 0, kSpeedBounds, true);
-}
-QColor SpeedColour(double medianMs, double goalMs) {
-  return StepColour(SpeedStep(medianMs, goalMs));
-}
-QString SpeedWords(double medianMs, double goalMs) {
-  return QString::fromUtf8(kSpeedWords[SpeedStep(medianMs, goalMs)]);
-}
 
 KeypadMap::KeypadMap(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("keypadMap"));
@@ -233,11 +69,7 @@ KeypadMap::KeypadMap(QWidget* parent) : QWidget(parent) {
   }
   setMinimumSize(120, 150);
   setMouseTracking(true);
-  static const bool accessible = [] {
-    QAccessible::installFactory(KeypadMapFactory);
-    return true;
-  }();
-  Q_UNUSED(accessible);
+  InstallKeypadMapAccessible();
   SetRates({});
 }
 
@@ -436,10 +268,9 @@ void KeypadMap::SetView(KeypadView view) {
 
 std::vector<std::pair<QColor, QString>> KeypadMap::Legend() const {
   std::vector<std::pair<QColor, QString>> legend;
-  for (int step = 0; step < kSteps; ++step) {
-    legend.emplace_back(
-        StepColour(step),
-        QString::fromUtf8(view_ == KeypadView::Errors ? kRateWords[step] : kSpeedWords[step]));
+  for (int step = 0; step < kScaleSteps; ++step) {
+    legend.emplace_back(StepColour(step),
+                        view_ == KeypadView::Errors ? RateStepWords(step) : SpeedStepWords(step));
   }
   legend.emplace_back(palette().color(QPalette::Button), QStringLiteral("样本不足或没有练过"));
   return legend;

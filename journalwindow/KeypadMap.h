@@ -127,12 +127,3 @@ class KeypadMap : public QWidget {
   int row_ = 0;
   int column_ = 0;
 };
-
-// The scale: its step for an error rate, the step's colour and its name.
-int RateStep(double errorRate);
-QColor RateColour(double errorRate);
-QString RateWords(double errorRate);
-// The speed scale: a key's median time against the goal's time per key.
-int SpeedStep(double medianMs, double goalMs);
-QColor SpeedColour(double medianMs, double goalMs);
-QString SpeedWords(double medianMs, double goalMs);

@@ -13,8 +13,9 @@
 
 #include "../AccessibleTree.h"
 #include "About.h"
-#include "Accessibility.h"
+#include "Announcements.h"
 #include "AppTestKit.h"
+#include "Balloons.h"
 #include "Forms.h"
 #include "Kinds.h"
 #include "Links.h"

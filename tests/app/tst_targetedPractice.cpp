@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "../DoubledDigits.h"
-#include "Accessibility.h"
+#include "Announcements.h"
 #include "AppTestKit.h"
+#include "Balloons.h"
 #include "CommandLine.h"
 #include "DrillFixture.h"
 #include "Forms.h"

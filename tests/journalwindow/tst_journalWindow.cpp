@@ -38,6 +38,7 @@
 #include "JournalApplication.h"
 #include "JournalRuns.h"
 #include "KeypadMap.h"
+#include "KeypadScale.h"
 #include "RunsModel.h"
 #include "Skill.h"
 #include "TrendChart.h"

@@ -12,6 +12,7 @@
 
 #include "KeypadBox.h"
 #include "KeypadPanel.h"
+#include "KeypadScale.h"
 
 namespace {
 

@@ -1,0 +1,164 @@
+#include "Announcements.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStringList>
+#include <QWidget>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// How to use a dialog whose keys are not the usual ones: said after its
+// text. The start choice's choices take the focus only while a screen reader
+// listens; the result dialog has no button and ignores Esc.
+struct KeyboardHint {
+  const char* window;
+  const char* how;
+};
+constexpr KeyboardHint kKeyboardHints[] = {
+    {"frmDecision", "按方向键在选项间移动，按空格键选择"},
+    {"frmResult", "按 Alt+F4 关闭"},
+};
+
+AnnouncementListener& ListenerStore() {
+  static AnnouncementListener listener;
+  return listener;
+}
+
+// Each dialog, the message boxes included, is announced with its text as it
+// opens; the text is read when it opens, so that the result dialog is
+// announced with the figures it was just filled with.
+class DialogAnnouncer : public QObject {
+ public:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Show || event->spontaneous()) return false;
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (dialog == nullptr || !dialog->isWindow()) return false;
+    QString text = DialogText(*dialog);
+    for (const KeyboardHint& hint : kKeyboardHints) {
+      if (dialog->objectName() == QLatin1String(hint.window)) {
+        text += QStringLiteral("，") + QString::fromUtf8(hint.how);
+      }
+    }
+    dialog->setAccessibleDescription(text);
+    SendAccessibilityEvent(dialog, QAccessible::DialogStart);
+    Announce(dialog);
+    return false;
+  }
+};
+
+// The banner as the engine shows it, after it has hidden it; never as it
+// comes up with its window, before the window's activation hides it.
+class ShowAnnouncer : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::HideToParent) {
+      hidden_ = true;
+      if (!watched->property(kAnnouncedBanner).toBool()) {
+        // A new interface, whose role no screen reader has kept yet.
+        watched->setProperty(kAnnouncedBanner, true);
+        if (QAccessibleInterface* quiet = QAccessible::queryAccessibleInterface(watched)) {
+          QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(quiet));
+        }
+      }
+    } else if (event->type() == QEvent::ShowToParent && hidden_) {
+      hidden_ = false;
+      auto* widget = static_cast<QWidget*>(watched);
+      if (widget->isVisible()) Announce(widget);
+    }
+    return false;
+  }
+
+ private:
+  bool hidden_ = false;
+};
+
+}  // namespace
+
+AnnouncementListener SetAnnouncementListener(AnnouncementListener listener) {
+  return std::exchange(ListenerStore(), std::move(listener));
+}
+
+void SendAccessibilityEvent(QObject* object, QAccessible::Event type) {
+  if (ListenerStore()) ListenerStore()(object, type);
+  QAccessibleEvent event(object, type);
+  QAccessible::updateAccessibility(&event);
+}
+
+void Announce(QObject* object) {
+  SendAccessibilityEvent(object, QAccessible::Alert);
+}
+
+void AnnounceDialogs() {
+  static DialogAnnouncer announcer;
+  qApp->installEventFilter(&announcer);
+}
+
+QString DialogText(const QWidget& dialog) {
+  // A group box is read as a whole, its title first, where it stands: its
+  // pieces are not mixed with those of a group beside it.
+  struct Piece {
+    QPoint place;  // of the piece, or of the group box it is in
+    const QGroupBox* group;
+    QPoint at;
+    QString text;
+  };
+  std::vector<Piece> pieces;
+  auto add = [&](const QWidget& widget, QString text) {
+    text = text.trimmed();
+    if (text.isEmpty()) return;
+    const QGroupBox* group = nullptr;
+    for (const QWidget* up = &widget; up != nullptr && up != &dialog; up = up->parentWidget()) {
+      if (const auto* box = qobject_cast<const QGroupBox*>(up)) group = box;
+    }
+    const QPoint at = widget.mapTo(&dialog, QPoint(0, 0));
+    pieces.push_back({group != nullptr ? group->mapTo(&dialog, QPoint(0, 0)) : at, group,
+                      group == &widget ? QPoint(-1, -1) : at, std::move(text)});
+  };
+  for (QWidget* child : dialog.findChildren<QWidget*>()) {
+    if (!child->isVisibleTo(&dialog)) continue;
+    if (auto* label = qobject_cast<QLabel*>(child)) {
+      add(*child, label->text());
+    } else if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child)) {
+      add(*child, static_cast<QAbstractButton*>(child)->text());
+    } else if (auto* box = qobject_cast<QGroupBox*>(child)) {
+      add(*child, box->title());
+    }
+  }
+  auto before = [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); };
+  std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+    if (a.place != b.place) return before(a.place, b.place);
+    if (a.group != b.group) return a.group == nullptr;
+    return before(a.at, b.at);
+  });
+  QStringList texts;
+  for (const Piece& piece : pieces) texts << piece.text;
+  return texts.join(QStringLiteral("，"));
+}
+
+void AnnounceWhenShown(QWidget& banner) {
+  // Its text was set before its name, and a screen reader that listened
+  // then has been given a plain label: the next asker gets the alert.
+  if (QAccessibleInterface* plain = QAccessible::queryAccessibleInterface(&banner)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(plain));
+  }
+  banner.installEventFilter(new ShowAnnouncer(&banner));
+}
+
+void AnnounceNewRows(QLineEdit& firstTarget) {
+  // Only a new row fills the first target; an entry empties it.
+  QObject::connect(&firstTarget, &QLineEdit::textChanged, &firstTarget,
+                   [&firstTarget](const QString& text) {
+                     if (!text.isEmpty()) Announce(&firstTarget);
+                   });
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+class QObject;
+class QWidget;
+
+// What a screen reader is told as it happens on the screen: each dialog as it
+// opens, with its text; the error banner as it appears; each new row of
+// targets. None of it changes what the windows show.
+
+// Every announcement goes through here on its way to Qt, which hands it on
+// only while a screen reader listens. Tests listen here instead; an empty
+// function removes the listener. Gives the one it replaces.
+using AnnouncementListener = std::function<void(QObject* object, QAccessible::Event type)>;
+AnnouncementListener SetAnnouncementListener(AnnouncementListener listener);
+
+// Hands one accessibility event to the listener and to Qt.
+void SendAccessibilityEvent(QObject* object, QAccessible::Event type);
+// Tells a screen reader that `object` has something to say now.
+void Announce(QObject* object);
+
+// Announces every dialog, the message boxes included, as it opens. Called
+// once, as the program's accessibility is installed.
+void AnnounceDialogs();
+
+// The text a dialog is announced with: its static texts and choices, top to
+// bottom and left to right, as one piece; a group box's title and contents
+// together, where the group box stands.
+QString DialogText(const QWidget& dialog);
+
+// Announces the error banner each time it appears.
+void AnnounceWhenShown(QWidget& banner);
+// Set on the banner once it has been hidden: from then on its accessible
+// interface is a notification, which a screen reader reads out as it shows.
+inline constexpr char kAnnouncedBanner[] = "tallowpadAnnouncedBanner";
+
+// Announces the first target each time a new row is drawn into it.
+void AnnounceNewRows(QLineEdit& firstTarget);
