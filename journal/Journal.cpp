@@ -2,14 +2,12 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -18,6 +16,7 @@
 
 #include "Align.h"
 #include "RunFilterSql.h"
+#include "UserFolders.h"
 
 namespace journal {
 
@@ -114,24 +113,6 @@ ALTER TABLE runs ADD COLUMN focus_key TEXT;
 )sql",
 };
 static_assert(std::size(kMigrations) == kJournalVersion);
-
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return home;
-  const passwd* entry = getpwuid(getuid());
-  if (entry != nullptr && entry->pw_dir != nullptr) return entry->pw_dir;
-  return "";
-}
-
-bool MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) break;
-  }
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 std::optional<off_t> FileSize(const std::string& path) {
   struct stat info {};
@@ -370,17 +351,8 @@ RunRow ReadRun(SQLite::Statement& q) {
 }  // namespace
 
 std::string JournalPath() {
-  // A relative XDG_DATA_HOME is invalid and is ignored.
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::string folder;
-  if (data != nullptr && data[0] == '/') {
-    folder = data;
-  } else {
-    const std::string home = HomeFolder();
-    if (home.empty()) return "";
-    folder = home + "/.local/share";
-  }
-  return folder + "/tallowpad/journal.sqlite";
+  const std::string data = files::DataHome();
+  return data.empty() ? "" : data + "/tallowpad/journal.sqlite";
 }
 
 Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout)
@@ -393,7 +365,10 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
   int fd = -1;
   if (write) {
     const std::string folder = path.substr(0, path.rfind('/'));
-    if (!MakeFolders(folder)) Fail(path, std::string("cannot make its folder: ") + strerror(errno));
+    const files::Folders made = files::MakePrivateFolders(folder);
+    if (made.state != files::Folders::State::Ready) {
+      Fail(path, std::string("cannot make its folder: ") + strerror(made.error));
+    }
     // Made here with owner-only access; an existing file is not touched.
     fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   } else {
