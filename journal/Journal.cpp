@@ -11,10 +11,10 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
-#include <thread>
 #include <tuple>
 
 #include "Align.h"
+#include "JournalQuery.h"
 #include "RunFilterSql.h"
 #include "UserFolders.h"
 
@@ -25,7 +25,6 @@ namespace {
 // Marks the file as this program's journal; a file without it is never
 // written.
 constexpr int32_t kApplicationId = 0x54504A4C;  // "TPJL"
-constexpr std::chrono::milliseconds kBusyPoll{1};
 
 // Step n takes a file from version n to n + 1.
 const char* const kMigrations[] = {
@@ -192,29 +191,6 @@ const char* const kNoKnownVersion =
   throw JournalError("journal " + path + ": " + why);
 }
 
-std::string Reason(const SQLite::Exception& e) {
-  if (e.getExtendedErrorCode() == SQLITE_READONLY_DBMOVED) {
-    return "the file was moved or deleted since it was opened";
-  }
-  switch (e.getErrorCode()) {
-    case SQLITE_FULL:
-      return "the disk is full";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return "locked by another program";
-    case SQLITE_READONLY:
-      return "the file is read-only";
-    // Files that do not start as a database are turned away before SQLite
-    // reads them; one it finds no database after all (its header's fields
-    // wrong, or overwritten since it was opened) is a damaged one.
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-      return "the file is damaged";
-    default:
-      return e.what();
-  }
-}
-
 // Each transition's times for the runs a first-version file holds, from
 // their keys, as Record keeps them.
 void AddTransitionTimes(SQLite::Database& db) {
@@ -356,7 +332,7 @@ std::string JournalPath() {
 }
 
 Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout)
-    : path_(path), busyTimeout_(busyTimeout) {
+    : path_(path), connection_(std::make_unique<Connection>(busyTimeout)) {
   if (path.empty()) throw JournalError("journal: no home folder to keep it in");
   const bool write = mode == Mode::Write;
   if (const std::string why = NotAFile(path); !why.empty()) Fail(path, why);
@@ -380,7 +356,7 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
   const bool known = fstat(fd, &opened) == 0;
   try {
     // No OPEN_CREATE: a file that vanished since is not silently replaced.
-    db_ = std::make_unique<SQLite::Database>(
+    connection_->db = std::make_unique<SQLite::Database>(
         path, write ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY);
   } catch (const SQLite::Exception& e) {
     close(fd);
@@ -396,11 +372,12 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
   device_ = opened.st_dev;
   inode_ = opened.st_ino;
   try {
-    if (write && sqlite3_db_readonly(db_->getHandle(), "main") != 0) {
+    SQLite::Database& db = *connection_->db;
+    if (write && sqlite3_db_readonly(db.getHandle(), "main") != 0) {
       Fail(path, "the file is read-only");
     }
-    sqlite3_busy_handler(db_->getHandle(), &Journal::WaitWhileBusy, this);
-    version_ = Examine(*db_, mode, FileSource(path));
+    connection_->busyWait.Attach(db.getHandle());
+    version_ = Examine(db, mode, FileSource(path));
     // A later version's file is read as far as this program understands it
     // and never written.
     writable_ = write && version_ == kJournalVersion;
@@ -410,14 +387,15 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
 }
 
 Journal::Journal(const InMemory& image, Mode mode)
-    : path_("in memory"), inMemory_(true), busyTimeout_(kBusyTimeout) {
+    : path_("in memory"), inMemory_(true), connection_(std::make_unique<Connection>(kBusyTimeout)) {
   const bool write = mode == Mode::Write;
   const off_t size = static_cast<off_t>(image.bytes.size());
   const Source source{path_, [size] { return std::optional<off_t>(size); },
                       [&image] { return HasDatabaseHeader(image.bytes); }};
   if (size == 0 && !write) Fail(source.name, "there is no journal yet");
   try {
-    db_ = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
+    connection_->db = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
+    SQLite::Database& db = *connection_->db;
     if (size > 0) {
       // SQLite owns the copy from here, and frees it even when it refuses it.
       auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.bytes.size()));
@@ -425,10 +403,10 @@ Journal::Journal(const InMemory& image, Mode mode)
       std::memcpy(copy, image.bytes.data(), image.bytes.size());
       const unsigned flags = SQLITE_DESERIALIZE_FREEONCLOSE |
                              (write ? SQLITE_DESERIALIZE_RESIZEABLE : SQLITE_DESERIALIZE_READONLY);
-      const int status = sqlite3_deserialize(db_->getHandle(), "main", copy, size, size, flags);
+      const int status = sqlite3_deserialize(db.getHandle(), "main", copy, size, size, flags);
       if (status != SQLITE_OK) Fail(source.name, sqlite3_errstr(status));
     }
-    version_ = Examine(*db_, mode, source);
+    version_ = Examine(db, mode, source);
     writable_ = write && version_ == kJournalVersion;
   } catch (const SQLite::Exception& e) {
     Fail(source.name, Reason(e));
@@ -439,20 +417,11 @@ Journal::~Journal() = default;
 
 std::string Journal::Image() {
   sqlite3_int64 size = 0;
-  unsigned char* bytes = sqlite3_serialize(db_->getHandle(), "main", &size, 0);
+  unsigned char* bytes = sqlite3_serialize(connection_->db->getHandle(), "main", &size, 0);
   if (bytes == nullptr) return "";
   std::string image(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
   sqlite3_free(bytes);
   return image;
-}
-
-int Journal::WaitWhileBusy(void* self, int tries) {
-  Journal& journal = *static_cast<Journal*>(self);
-  const auto now = std::chrono::steady_clock::now();
-  if (tries == 0) journal.busySince_ = now;
-  if (now - journal.busySince_ >= journal.busyTimeout_) return 0;
-  std::this_thread::sleep_for(kBusyPoll);
-  return 1;
 }
 
 void Journal::RequireWritable() const {
@@ -474,89 +443,10 @@ bool Journal::AtPath() const {
 
 int64_t Journal::ChangeMark() {
   int64_t mark = 0;
-  Ask("PRAGMA data_version", [&](SQLite::Statement& q) {
+  JournalQuery::Ask(*this, "PRAGMA data_version", [&](SQLite::Statement& q) {
     if (q.executeStep()) mark = q.getColumn(0).getInt64();
   });
   return mark;
-}
-
-void Journal::Ask(const std::function<void(SQLite::Database&)>& body) {
-  try {
-    body(*db_);
-  } catch (const SQLite::Exception& e) {
-    throw JournalError("journal " + path_ + ": " + Reason(e));
-  }
-}
-
-struct Journal::Kept {
-  Kept(SQLite::Database& db, const std::string& sql) : statement(db, sql) {}
-  SQLite::Statement statement;
-  bool inUse = false;
-};
-
-struct Journal::KeptRaw {
-  KeptRaw(SQLite::Database& db, const std::string& sql) {
-    sqlite3* handle = db.getHandle();
-    sqlite3_stmt* raw = nullptr;
-    const int rc =
-        sqlite3_prepare_v3(handle, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-    statement.reset(raw);
-    if (rc != SQLITE_OK) throw SQLite::Exception(handle, rc);
-  }
-  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement{nullptr, sqlite3_finalize};
-  bool inUse = false;
-};
-
-namespace {
-
-// Runs `body` with the statement kept in `kept` for `sql`, preparing it at
-// its first use; a statement in use already is not shared: `body` gets one
-// of its own then. `done` resets the statement kept after `body`.
-template <class Entry, class Body, class Done>
-void WithKept(std::unordered_map<std::string, std::unique_ptr<Entry>>& kept, SQLite::Database& db,
-              const std::string& sql, const Body& body, const Done& done) {
-  auto found = kept.find(sql);
-  if (found == kept.end()) found = kept.emplace(sql, std::make_unique<Entry>(db, sql)).first;
-  Entry& entry = *found->second;
-  if (entry.inUse) {
-    Entry once(db, sql);
-    body(once);
-    return;
-  }
-  struct Release {
-    Entry& entry;
-    const Done& done;
-    ~Release() {
-      done(entry);
-      entry.inUse = false;
-    }
-  } release{entry, done};
-  entry.inUse = true;
-  body(entry);
-}
-
-}  // namespace
-
-void Journal::Ask(const std::string& sql, const std::function<void(SQLite::Statement&)>& body) {
-  Ask([&](SQLite::Database& db) {
-    WithKept(
-        kept_, db, sql, [&](Kept& kept) { body(kept.statement); },
-        [](Kept& kept) {
-          kept.statement.tryReset();
-          kept.statement.clearBindings();
-        });
-  });
-}
-
-void Journal::AskRaw(const std::string& sql, const std::function<void(sqlite3_stmt*)>& body) {
-  Ask([&](SQLite::Database& db) {
-    WithKept(
-        keptRaw_, db, sql, [&](KeptRaw& kept) { body(kept.statement.get()); },
-        [](KeptRaw& kept) {
-          sqlite3_reset(kept.statement.get());
-          sqlite3_clear_bindings(kept.statement.get());
-        });
-  });
 }
 
 bool Journal::RecordingOn() {
@@ -569,7 +459,7 @@ void Journal::SetRecording(bool on) {
 
 std::optional<int64_t> Journal::Setting(const std::string& name) {
   std::optional<int64_t> value;
-  Ask("SELECT value FROM prefs WHERE name = ?", [&](SQLite::Statement& q) {
+  JournalQuery::Ask(*this, "SELECT value FROM prefs WHERE name = ?", [&](SQLite::Statement& q) {
     q.bind(1, name);
     if (q.executeStep()) value = q.getColumn(0).getInt64();
   });
@@ -578,7 +468,7 @@ std::optional<int64_t> Journal::Setting(const std::string& name) {
 
 void Journal::SetSetting(const std::string& name, int64_t value) {
   RequireWritable();
-  Ask([&](SQLite::Database& db) {
+  JournalQuery::Ask(*this, [&](SQLite::Database& db) {
     SQLite::Statement q(db,
                         "INSERT INTO prefs (name, value) VALUES (?, ?) "
                         "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
@@ -590,7 +480,7 @@ void Journal::SetSetting(const std::string& name, int64_t value) {
 
 void Journal::Clear() {
   RequireWritable();
-  Ask([&](SQLite::Database& db) {
+  JournalQuery::Ask(*this, [&](SQLite::Database& db) {
     // What is cleared is overwritten in the file, not only unlinked.
     db.exec("PRAGMA secure_delete = ON");
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -615,7 +505,7 @@ void Journal::Clear() {
 int64_t Journal::Record(const RunRecord& run) {
   RequireWritable();
   int64_t id = 0;
-  Ask([&](SQLite::Database& db) {
+  JournalQuery::Ask(*this, [&](SQLite::Database& db) {
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     if (!RecordingOn()) return;
     SQLite::Statement insertRun(
@@ -727,11 +617,22 @@ std::vector<RunRow> Journal::Runs(const RunFilter& filter) {
           "keystrokes, entries, errors, speed, accuracy, typed_keys, drill_count, focus_key "
           "FROM runs r WHERE ") +
       kRunFilterSql + " ORDER BY started_ms, id";
-  Ask(sql, [&](SQLite::Statement& q) {
+  JournalQuery::Ask(*this, sql, [&](SQLite::Statement& q) {
     BindRunFilter(q, filter);
     while (q.executeStep()) rows.push_back(ReadRun(q));
   });
   return rows;
+}
+
+RunCount Journal::CountRuns() {
+  RunCount count;
+  JournalQuery::Ask(*this, "SELECT count(*), COALESCE(max(id), 0) FROM runs",
+                    [&](SQLite::Statement& q) {
+                      if (!q.executeStep()) return;
+                      count.runs = q.getColumn(0).getInt64();
+                      count.lastId = q.getColumn(1).getInt64();
+                    });
+  return count;
 }
 
 std::vector<EntryRow> Journal::Entries(const RunFilter& filter) {
@@ -741,7 +642,7 @@ std::vector<EntryRow> Journal::Entries(const RunFilter& filter) {
                                      "e.typed, e.right, e.first_key_ms, e.enter_ms "
                                      "FROM entries e JOIN runs r ON r.id = e.run WHERE ") +
                                  kRunFilterSql + " ORDER BY r.started_ms, e.run, e.seq";
-  Ask(sql, [&](SQLite::Statement& q) {
+  JournalQuery::Ask(*this, sql, [&](SQLite::Statement& q) {
     BindRunFilter(q, filter);
     while (q.executeStep()) {
       EntryRow row;
@@ -762,15 +663,15 @@ std::vector<EntryRow> Journal::Entries(const RunFilter& filter) {
 
 std::vector<KeyRecord> Journal::Keys(int64_t run) {
   std::vector<KeyRecord> keys;
-  Ask("SELECT ms, position, key, keypad FROM keys WHERE run = ? ORDER BY seq",
-      [&](SQLite::Statement& q) {
-        q.bind(1, run);
-        while (q.executeStep()) {
-          keys.push_back({q.getColumn(0).getUInt(), q.getColumn(1).getUInt(),
-                          static_cast<uint16_t>(q.getColumn(2).getUInt()),
-                          q.getColumn(3).getInt() != 0});
-        }
-      });
+  JournalQuery::Ask(*this, "SELECT ms, position, key, keypad FROM keys WHERE run = ? ORDER BY seq",
+                    [&](SQLite::Statement& q) {
+                      q.bind(1, run);
+                      while (q.executeStep()) {
+                        keys.push_back({q.getColumn(0).getUInt(), q.getColumn(1).getUInt(),
+                                        static_cast<uint16_t>(q.getColumn(2).getUInt()),
+                                        q.getColumn(3).getInt() != 0});
+                      }
+                    });
   return keys;
 }
 

@@ -1,7 +1,5 @@
 #include "JournalReading.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <QFileInfo>
 #include <exception>
 
@@ -9,11 +7,9 @@
 #include "TrendChart.h"
 
 RunsSeen::RunsSeen(journal::Journal& j) {
-  j.Ask("SELECT count(*), COALESCE(max(id), 0) FROM runs", [&](SQLite::Statement& q) {
-    if (!q.executeStep()) return;
-    count = q.getColumn(0).getInt64();
-    last = q.getColumn(1).getInt64();
-  });
+  const journal::RunCount held = j.CountRuns();
+  count = held.runs;
+  last = held.lastId;
   recording = j.RecordingOn();
 }
 

@@ -7,8 +7,6 @@
 // writer that the program uses hands each failure over as one line and
 // never keeps its caller waiting.
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -18,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "../CaughtConnection.h"
 #include "Analysis.h"
 #include "CourseForecast.h"
 #include "Journal.h"
@@ -142,12 +141,13 @@ TEST_F(JournalFaultTest, a_lock_held_by_another_program_fails_the_run_whole_unti
 // The disk runs out part-way through the run's transaction (the file may
 // grow no further than its pages allow): nothing of the run is kept.
 TEST_F(JournalFaultTest, a_full_disk_keeps_nothing_of_the_run) {
+  const CaughtConnection caught;
   Journal j(Path(), Journal::Mode::Write);
   j.Record(SampleRun());
   journal::RunRecord big = SampleRun();
   big.keys.assign(20000, {1, 1, '5', true});
   const std::string pages = Sql(Path(), "PRAGMA page_count").at(0);
-  j.database().exec("PRAGMA max_page_count = " + std::to_string(std::stoi(pages) + 2));
+  caught.Exec("PRAGMA max_page_count = " + std::to_string(std::stoi(pages) + 2));
   try {
     j.Record(big);
     ADD_FAILURE() << "recorded on a full disk";
@@ -157,7 +157,7 @@ TEST_F(JournalFaultTest, a_full_disk_keeps_nothing_of_the_run) {
   EXPECT_EQ(j.Runs().size(), 1u);
   EXPECT_EQ(Sql(Path(), "SELECT COUNT(*) FROM keys"),
             std::vector<std::string>{std::to_string(SampleRun().keys.size())});
-  j.database().exec("PRAGMA max_page_count = 1073741823");
+  caught.Exec("PRAGMA max_page_count = 1073741823");
   EXPECT_GT(j.Record(big), 0);
 }
 
@@ -314,8 +314,9 @@ TEST_F(JournalFaultTest, the_writer_waits_out_a_long_read) {
 
 // The journal keeps its statements prepared between questions; none may
 // keep the shared lock once its question has returned, whether it stepped
-// to the end, stopped at its first row, or failed part-way, or another
-// program's run would wait for a window that is only open.
+// to the end or stopped at its first row, or another program's run would
+// wait for a window that is only open. (A question that fails part-way is
+// JournalQueryTest's.)
 TEST_F(JournalFaultTest, a_question_asked_leaves_no_lock_behind) {
   {
     Journal j(Path(), Journal::Mode::Write);
@@ -324,7 +325,6 @@ TEST_F(JournalFaultTest, a_question_asked_leaves_no_lock_behind) {
     j.Record(SampleRun(1765880100000));
   }
   Journal j(Path(), Journal::Mode::Browse);
-  const std::string firstRun = "SELECT id FROM runs ORDER BY id";
   struct Question {
     const char* what;
     std::function<void()> ask;
@@ -333,22 +333,15 @@ TEST_F(JournalFaultTest, a_question_asked_leaves_no_lock_behind) {
       {"a setting (one row, never stepped to the end)",
        [&] { EXPECT_EQ(j.Setting(journal::kGoalRateSetting), 9000); }},
       {"the runs", [&] { EXPECT_EQ(j.Runs().size(), 2u); }},
+      {"the runs counted", [&] { EXPECT_EQ(j.CountRuns().runs, 2); }},
       {"a run's keys", [&] { EXPECT_FALSE(j.Keys(1).empty()); }},
       {"the keypad map", [&] { journal::KeypadMap(j, {}); }},
+      {"the keypad's digits", [&] { EXPECT_EQ(journal::KeypadDigits(j, {}).all, 10); }},
       {"the slowest transitions", [&] { journal::SlowestTransitions(j, {}, 5); }},
       {"the skills and the forecast",
        [&] {
          const journal::Skills skills = journal::KeySkills(j, journal::StoredGoal(j));
          journal::ForecastNextGroup(j, skills, journal::PlanCourse(skills));
-       }},
-      {"a body that fails after its first row",
-       [&] {
-         EXPECT_THROW(j.Ask(firstRun,
-                            [](SQLite::Statement& q) {
-                              ASSERT_TRUE(q.executeStep());
-                              throw JournalError("stopped");
-                            }),
-                      JournalError);
        }},
   };
   for (const Question& question : questions) {
@@ -357,21 +350,6 @@ TEST_F(JournalFaultTest, a_question_asked_leaves_no_lock_behind) {
     Journal other(Path(), Journal::Mode::Write, std::chrono::milliseconds(50));
     EXPECT_NO_THROW(other.SetSetting("written", 1));
   }
-  // The statement left part-way starts from its first row again, and one
-  // asked again while it steps is another statement.
-  std::vector<int64_t> outer, inner;
-  j.Ask(firstRun, [&](SQLite::Statement& q) {
-    while (q.executeStep()) {
-      outer.push_back(q.getColumn(0).getInt64());
-      j.Ask(firstRun, [&](SQLite::Statement& again) {
-        while (again.executeStep()) inner.push_back(again.getColumn(0).getInt64());
-      });
-    }
-  });
-  EXPECT_EQ(outer, (std::vector<int64_t>{1, 2}));
-  EXPECT_EQ(inner, (std::vector<int64_t>{1, 2, 1, 2}));
-  Journal other(Path(), Journal::Mode::Write, std::chrono::milliseconds(50));
-  EXPECT_NO_THROW(other.SetSetting("written", 2));
 }
 
 // The window words what went wrong from the journal's reasons; the

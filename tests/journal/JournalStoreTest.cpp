@@ -120,6 +120,28 @@ TEST_F(JournalStoreTest, switched_off_records_nothing_and_the_switch_outlives_a_
   EXPECT_GT(j.Record(SampleRun()), 0);
 }
 
+// What a window compares to see that runs came or went, without reading
+// them: the count and the last id move with a run recorded and with a clear,
+// and not with a setting written.
+TEST_F(JournalStoreTest, counts_its_runs_and_the_last_id_without_reading_them) {
+  Journal j(Path(), Journal::Mode::Write);
+  EXPECT_EQ(j.CountRuns(), (journal::RunCount{0, 0}));
+  const int64_t first = j.Record(SampleRun(1000));
+  const int64_t second = j.Record(SampleRun(500));  // started earlier, recorded later
+  EXPECT_EQ(j.CountRuns(), (journal::RunCount{2, second}));
+  EXPECT_GT(second, first);
+  j.SetSetting("journal_window_width", 900);
+  j.SetRecording(false);
+  EXPECT_EQ(j.Record(SampleRun(2000)), 0);
+  EXPECT_EQ(j.CountRuns(), (journal::RunCount{2, second}));
+  j.Clear();
+  EXPECT_EQ(j.CountRuns(), (journal::RunCount{0, 0}));
+  // Another connection's run is counted too.
+  j.SetRecording(true);
+  const int64_t third = Journal(Path(), Journal::Mode::Write).Record(SampleRun(3000));
+  EXPECT_EQ(j.CountRuns(), (journal::RunCount{1, third}));
+}
+
 TEST_F(JournalStoreTest, clearing_gives_the_files_space_back) {
   std::filesystem::create_directories(root_ + "/empty");
   const std::string empty = root_ + "/empty/journal.sqlite";

@@ -1,4 +1,3 @@
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
@@ -29,7 +28,9 @@
 #include <sstream>
 
 #include "../AccessibleTree.h"
+#include "../CaughtConnection.h"
 #include "../DoubledDigits.h"
+#include "../SqliteFile.h"
 #include "CoursePanel.h"
 #include "Csv.h"
 #include "Fonts.h"
@@ -77,8 +78,9 @@ class JournalWindowTest : public QObject {
 
   // `count` runs an hour apart.
   void RecordHourly(int count) {
+    const CaughtConnection caught;
     journal::Journal j(path_, journal::Journal::Mode::Write);
-    j.database().exec("PRAGMA synchronous = OFF");
+    caught.Exec("PRAGMA synchronous = OFF");
     for (int i = 0; i < count; ++i) {
       j.Record(Run(1765880000000 + i * 3600000LL, journal::kTestRun, 1, 100 + i % 50, 95, 300 + i));
     }
@@ -375,7 +377,7 @@ class JournalWindowTest : public QObject {
   void an_older_journal_is_brought_up_to_date_and_shown() {
     QFETCH(QString, older);
     RecordFour();
-    SQLite::Database(path_, SQLite::OPEN_READWRITE).exec(older.toStdString());
+    SqliteFile(path_).Exec(older.toStdString());
     TfrmJournal w(path_);
     QCOMPARE(w.state(), TfrmJournal::State::Upgrading);
     QTRY_COMPARE_WITH_TIMEOUT(w.state(), TfrmJournal::State::Runs, 5000);
@@ -390,8 +392,7 @@ class JournalWindowTest : public QObject {
   void a_first_version_journal_that_cannot_be_written_is_named() {
     RecordFour();
     {
-      SQLite::Database db(path_, SQLite::OPEN_READWRITE);
-      db.exec(
+      SqliteFile(path_).Exec(
           "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
           "ALTER TABLE transitions DROP COLUMN times; ALTER TABLE runs DROP COLUMN focus_key; "
           "PRAGMA user_version = 1");
@@ -464,8 +465,9 @@ class JournalWindowTest : public QObject {
     // The columns are sized to the first rows; the fastest run is the
     // oldest, a hundred rows down, drawn in bold with a star.
     {
+      const CaughtConnection caught;
       journal::Journal j(path_, journal::Journal::Mode::Write);
-      j.database().exec("PRAGMA synchronous = OFF");
+      caught.Exec("PRAGMA synchronous = OFF");
       j.Record(Run(1000, journal::kTestRun, 1, 139, 90, 300));
       for (int i = 1; i <= 100; ++i) {
         j.Record(Run(1000 + i * 3600000LL, journal::kTestRun, 1, 100 + i % 9, 90, 300));
@@ -703,8 +705,7 @@ class JournalWindowTest : public QObject {
   // the switch says why it cannot, and the switch shows the journal's.
   void a_change_the_journal_cannot_take_is_said_and_undone() {
     RecordFour();
-    SQLite::Database(path_, SQLite::OPEN_READWRITE)
-        .exec("PRAGMA user_version = " + std::to_string(journal::kJournalVersion + 1));
+    SqliteFile(path_).Exec("PRAGMA user_version = " + std::to_string(journal::kJournalVersion + 1));
     const QString before = FileBytes(path_);
     TfrmJournal w(path_);
     w.show();
@@ -746,8 +747,8 @@ class JournalWindowTest : public QObject {
     } else if (kind == QStringLiteral("folder")) {
       std::filesystem::create_directories(path_);
     } else {
-      SQLite::Database other(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-      other.exec("CREATE TABLE scores (name TEXT, score INTEGER)");
+      SqliteFile(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+          .Exec("CREATE TABLE scores (name TEXT, score INTEGER)");
     }
     const QString before = FileBytes(path_);
     {
@@ -826,8 +827,8 @@ class JournalWindowTest : public QObject {
     rate.setFocus();
     rate.selectAll();
     {
-      SQLite::Database other(path_, SQLite::OPEN_READWRITE);
-      other.exec("BEGIN EXCLUSIVE");
+      SqliteFile other(path_);
+      other.Exec("BEGIN EXCLUSIVE");
       const QString typed = QStringLiteral("8500");
       QElapsedTimer clock;
       for (qsizetype i = 0; i < typed.size(); ++i) {
@@ -842,7 +843,7 @@ class JournalWindowTest : public QObject {
       QCOMPARE(rate.value(), 8500);
       QCOMPARE(w.state(), TfrmJournal::State::Runs);
       QTRY_VERIFY(forecast.text() != forecastBefore);
-      other.exec("COMMIT");
+      other.Exec("COMMIT");
     }
     QTRY_COMPARE_WITH_TIMEOUT(
         journal::Journal(path_, journal::Journal::Mode::Browse).Setting(journal::kGoalRateSetting),
