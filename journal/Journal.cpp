@@ -120,12 +120,25 @@ std::optional<off_t> FileSize(const std::string& path) {
 }
 
 // Whether the path names something other than a plain file: why it is not
-// a journal, or the empty text.
-std::string NotAFile(const std::string& path) {
+// a journal, or nothing.
+std::optional<Why> NotAFile(const std::string& path) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
-  return S_ISDIR(info.st_mode) ? "it is a folder, not a journal; it is left as it is"
-                               : "it is not a plain file, so not a journal; it is left as it is";
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return std::nullopt;
+  if (S_ISDIR(info.st_mode)) {
+    return Why{JournalError::Reason::FolderInPlace,
+               "it is a folder, not a journal; it is left as it is"};
+  }
+  return Why{JournalError::Reason::NotAFile,
+             "it is not a plain file, so not a journal; it is left as it is"};
+}
+
+// A file the system would not open.
+Why OpenFailed(int error) {
+  using R = JournalError::Reason;
+  const R reason = error == EACCES || error == EPERM ? R::NoAccess
+                   : error == EROFS                  ? R::ReadOnly
+                                                     : R::Other;
+  return {reason, strerror(error)};
 }
 
 // Whether bytes that are any at all start as every SQLite database does.
@@ -183,13 +196,12 @@ bool IsIntact(SQLite::Database& db, const Source& source) {
 
 // A journal's version counts its steps from an empty file; no step of any
 // version makes it negative.
-const char* const kNoKnownVersion =
-    "the file is damaged (its version is no version of "
-    "tallowpad's); it is left as it is";
-
-[[noreturn]] void Fail(const std::string& path, const std::string& why) {
-  throw JournalError("journal " + path + ": " + why);
-}
+const Why kNoKnownVersion{JournalError::Reason::Damaged,
+                          "the file is damaged (its version is no version of "
+                          "tallowpad's); it is left as it is"};
+const Why kNotAJournal{JournalError::Reason::NotAJournal,
+                       "not a Tallowpad journal; it is left as it is"};
+const Why kNoJournalYet{JournalError::Reason::NoJournal, "there is no journal yet"};
 
 // Each transition's times for the runs a first-version file holds, from
 // their keys, as Record keeps them.
@@ -238,7 +250,7 @@ void Migrate(SQLite::Database& db, const Source& source) {
   if (from < 0) Fail(source.name, kNoKnownVersion);
   if (from == 0) {
     if (Pragma(db, "application_id") != 0 || source.size() != 0) {
-      Fail(source.name, "not a Tallowpad journal; it is left as it is");
+      Fail(source.name, kNotAJournal);
     }
     // PRAGMA takes no bound parameters; these are the program's constants.
     db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
@@ -251,8 +263,9 @@ void Migrate(SQLite::Database& db, const Source& source) {
       // Its tables are not those its version has: changed by something
       // else than this program.
       if (e.getErrorCode() != SQLITE_ERROR) throw;
-      Fail(source.name, std::string("the file is damaged (it cannot be brought up to date: ") +
-                            e.what() + "); it is left as it is");
+      Fail(source.name, {JournalError::Reason::Damaged,
+                         std::string("the file is damaged (it cannot be brought up to date: ") +
+                             e.what() + "); it is left as it is"});
     }
   }
   db.exec("PRAGMA user_version = " + std::to_string(kJournalVersion));
@@ -271,8 +284,9 @@ int32_t Examine(SQLite::Database& db, Journal::Mode mode, const Source& source) 
     // overwritten, most likely the journal itself.
     const off_t size = source.size().value_or(0);
     Fail(name, size >= 512 && size % 512 == 0
-                   ? "the file is damaged (its start is overwritten); it is left as it is"
-                   : "not a Tallowpad journal; it is left as it is");
+                   ? Why{JournalError::Reason::Damaged,
+                         "the file is damaged (its start is overwritten); it is left as it is"}
+                   : kNotAJournal);
   }
   // Writing into a damaged b-tree can spread the damage, so a file is
   // never written unless its pages add up, and each page a change reads
@@ -280,12 +294,12 @@ int32_t Examine(SQLite::Database& db, Journal::Mode mode, const Source& source) 
   // fails the change before anything of it is written. Damage in pages
   // the change does not touch is left where it is.
   if (mode == Journal::Mode::Read ? !IsIntact(db, source) : !PagesAddUp(db, source)) {
-    Fail(name, "the file is damaged; it is left as it is");
+    Fail(name, {JournalError::Reason::Damaged, "the file is damaged; it is left as it is"});
   }
   const int32_t id = Pragma(db, "application_id");
   if (id != kApplicationId && !(id == 0 && write && source.size() == 0)) {
-    if (!write && source.size() == 0) Fail(name, "there is no journal yet");
-    Fail(name, "not a Tallowpad journal; it is left as it is");
+    if (!write && source.size() == 0) Fail(name, kNoJournalYet);
+    Fail(name, kNotAJournal);
   }
   if (Pragma(db, "user_version") < 0) Fail(name, kNoKnownVersion);
   if (write) {
@@ -296,8 +310,9 @@ int32_t Examine(SQLite::Database& db, Journal::Mode mode, const Source& source) 
   const int32_t version = Pragma(db, "user_version");
   if (version < kJournalVersion) {
     Fail(name,
-         "written by an older version; it is brought up to date when tallowpad next writes to "
-         "it (a finished run, its journal window)");
+         {JournalError::Reason::OlderVersion,
+          "written by an older version; it is brought up to date when tallowpad next writes to "
+          "it (a finished run, its journal window)"});
   }
   return version;
 }
@@ -333,9 +348,11 @@ std::string JournalPath() {
 
 Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout)
     : path_(path), connection_(std::make_unique<Connection>(busyTimeout)) {
-  if (path.empty()) throw JournalError("journal: no home folder to keep it in");
+  if (path.empty()) {
+    throw JournalError(JournalError::Reason::NoHome, "journal: no home folder to keep it in");
+  }
   const bool write = mode == Mode::Write;
-  if (const std::string why = NotAFile(path); !why.empty()) Fail(path, why);
+  if (const std::optional<Why> why = NotAFile(path)) Fail(path, *why);
   // Held open while SQLite opens the path, so that the file SQLite opened
   // is known to be this one when the path still names it afterwards.
   int fd = -1;
@@ -343,15 +360,16 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
     const std::string folder = path.substr(0, path.rfind('/'));
     const files::Folders made = files::MakePrivateFolders(folder);
     if (made.state != files::Folders::State::Ready) {
-      Fail(path, std::string("cannot make its folder: ") + strerror(made.error));
+      Fail(path, {JournalError::Reason::NoFolder,
+                  std::string("cannot make its folder: ") + strerror(made.error)});
     }
     // Made here with owner-only access; an existing file is not touched.
     fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   } else {
     fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) Fail(path, "there is no journal yet");
+    if (fd < 0 && errno == ENOENT) Fail(path, kNoJournalYet);
   }
-  if (fd < 0) Fail(path, strerror(errno));
+  if (fd < 0) Fail(path, OpenFailed(errno));
   struct stat opened {};
   const bool known = fstat(fd, &opened) == 0;
   try {
@@ -360,7 +378,7 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
         path, write ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY);
   } catch (const SQLite::Exception& e) {
     close(fd);
-    Fail(path, Reason(e));
+    Fail(path, Explain(e));
   }
   struct stat now {};
   const bool same = known && stat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev &&
@@ -368,13 +386,16 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
   // Closed before any statement: closing a file's descriptor drops the
   // locks the process holds on it, SQLite's among them.
   close(fd);
-  if (!same) Fail(path, "the file was moved or replaced while it was being opened");
+  if (!same) {
+    Fail(path,
+         {JournalError::Reason::Moved, "the file was moved or replaced while it was being opened"});
+  }
   device_ = opened.st_dev;
   inode_ = opened.st_ino;
   try {
     SQLite::Database& db = *connection_->db;
     if (write && sqlite3_db_readonly(db.getHandle(), "main") != 0) {
-      Fail(path, "the file is read-only");
+      Fail(path, {JournalError::Reason::ReadOnly, "the file is read-only"});
     }
     connection_->busyWait.Attach(db.getHandle());
     version_ = Examine(db, mode, FileSource(path));
@@ -382,7 +403,7 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
     // and never written.
     writable_ = write && version_ == kJournalVersion;
   } catch (const SQLite::Exception& e) {
-    Fail(path, Reason(e));
+    Fail(path, Explain(e));
   }
 }
 
@@ -392,24 +413,25 @@ Journal::Journal(const InMemory& image, Mode mode)
   const off_t size = static_cast<off_t>(image.bytes.size());
   const Source source{path_, [size] { return std::optional<off_t>(size); },
                       [&image] { return HasDatabaseHeader(image.bytes); }};
-  if (size == 0 && !write) Fail(source.name, "there is no journal yet");
+  if (size == 0 && !write) Fail(source.name, kNoJournalYet);
   try {
     connection_->db = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
     SQLite::Database& db = *connection_->db;
     if (size > 0) {
       // SQLite owns the copy from here, and frees it even when it refuses it.
       auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.bytes.size()));
-      if (copy == nullptr) Fail(source.name, "out of memory");
+      if (copy == nullptr) Fail(source.name, {JournalError::Reason::Other, "out of memory"});
       std::memcpy(copy, image.bytes.data(), image.bytes.size());
       const unsigned flags = SQLITE_DESERIALIZE_FREEONCLOSE |
                              (write ? SQLITE_DESERIALIZE_RESIZEABLE : SQLITE_DESERIALIZE_READONLY);
       const int status = sqlite3_deserialize(db.getHandle(), "main", copy, size, size, flags);
-      if (status != SQLITE_OK) Fail(source.name, sqlite3_errstr(status));
+      if (status != SQLITE_OK)
+        Fail(source.name, {JournalError::Reason::Other, sqlite3_errstr(status)});
     }
     version_ = Examine(db, mode, source);
     writable_ = write && version_ == kJournalVersion;
   } catch (const SQLite::Exception& e) {
-    Fail(source.name, Reason(e));
+    Fail(source.name, Explain(e));
   }
 }
 
@@ -426,9 +448,11 @@ std::string Journal::Image() {
 
 void Journal::RequireWritable() const {
   if (!writable_) {
-    throw JournalError("journal " + path_ +
-                       ": written by a later version of tallowpad (or opened for reading); it is "
-                       "left as it is");
+    throw JournalError(
+        JournalError::Reason::LaterVersion,
+        "journal " + path_ +
+            ": written by a later version of tallowpad (or opened for reading); it is "
+            "left as it is");
   }
   if (!AtPath()) {
     throw JournalMoved("journal " + path_ + ": the file was moved or deleted since it was opened");

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "JournalError.h"
 #include "RunRecord.h"
 
 // The practice journal: one SQLite file per user that keeps every finished
@@ -15,21 +15,6 @@
 // digit-to-digit transition.
 
 namespace journal {
-
-// Why the journal cannot be used or written; the text is one line for the
-// user.
-class JournalError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The file a journal was opened on is no longer the one at its path (moved
-// aside, deleted, replaced, its folder removed): nothing was written, and
-// the change belongs in whatever is at the path now.
-class JournalMoved : public JournalError {
- public:
-  using JournalError::JournalError;
-};
 
 // $XDG_DATA_HOME/tallowpad/journal.sqlite (~/.local/share when it is unset);
 // the empty text when there is no home folder.

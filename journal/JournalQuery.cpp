@@ -4,27 +4,32 @@
 
 namespace journal {
 
-std::string Reason(const SQLite::Exception& e) {
+Why Explain(const SQLite::Exception& e) {
+  using R = JournalError::Reason;
   if (e.getExtendedErrorCode() == SQLITE_READONLY_DBMOVED) {
-    return "the file was moved or deleted since it was opened";
+    return {R::Moved, "the file was moved or deleted since it was opened"};
   }
   switch (e.getErrorCode()) {
     case SQLITE_FULL:
-      return "the disk is full";
+      return {R::DiskFull, "the disk is full"};
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return "locked by another program";
+      return {R::Locked, "locked by another program"};
     case SQLITE_READONLY:
-      return "the file is read-only";
+      return {R::ReadOnly, "the file is read-only"};
     // Files that do not start as a database are turned away before SQLite
     // reads them; one it finds no database after all (its header's fields
     // wrong, or overwritten since it was opened) is a damaged one.
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-      return "the file is damaged";
+      return {R::Damaged, "the file is damaged"};
     default:
-      return e.what();
+      return {R::Other, e.what()};
   }
+}
+
+void Fail(const std::string& name, const Why& why) {
+  throw JournalError(why.reason, "journal " + name + ": " + why.words);
 }
 
 struct Journal::Connection::Kept {
@@ -84,7 +89,7 @@ void JournalQuery::Ask(Journal& journal, const std::function<void(SQLite::Databa
   try {
     body(*journal.connection_->db);
   } catch (const SQLite::Exception& e) {
-    throw JournalError("journal " + journal.path_ + ": " + Reason(e));
+    Fail(journal.path_, Explain(e));
   }
 }
 

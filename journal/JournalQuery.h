@@ -39,8 +39,16 @@ struct Journal::Connection {
   std::unordered_map<std::string, std::unique_ptr<KeptRaw>> keptRaw;
 };
 
-// Why SQLite failed, in the journal's words (damaged, locked, ...).
-std::string Reason(const SQLite::Exception& e);
+// Why something failed: its reason, and the words for what() (without the
+// journal's name).
+struct Why {
+  JournalError::Reason reason = JournalError::Reason::Other;
+  std::string words;
+};
+// SQLite's failure in the journal's words (damaged, locked, ...).
+Why Explain(const SQLite::Exception& e);
+// Throws the JournalError of the journal at `name` (its path, or "in memory").
+[[noreturn]] void Fail(const std::string& name, const Why& why);
 
 class JournalQuery {
  public:

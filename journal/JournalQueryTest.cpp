@@ -52,14 +52,14 @@ TEST_F(JournalQueryTest, a_body_that_fails_after_its_first_row_leaves_no_lock_be
        [&] {
          JournalQuery::Ask(j, kRunIds, [](SQLite::Statement& q) {
            ASSERT_TRUE(q.executeStep());
-           throw JournalError("stopped");
+           throw JournalError(JournalError::Reason::Other, "stopped");
          });
        }},
       {"SQLite's own statement",
        [&] {
          JournalQuery::AskRaw(j, kRunIds, [](sqlite3_stmt* q) {
            ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
-           throw JournalError("stopped");
+           throw JournalError(JournalError::Reason::Other, "stopped");
          });
        }},
   };

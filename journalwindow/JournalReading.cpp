@@ -33,6 +33,9 @@ JournalReading ReadJournal(const std::string& path, const journal::RunFilter& fi
     r.runs.clear();
     r.error = e.what();
     if (r.error.empty()) r.error = "unknown";
+    if (const auto* failed = dynamic_cast<const journal::JournalError*>(&e)) {
+      r.reason = failed->reason();
+    }
     return r;
   }
   if (r.runs.empty()) return r;

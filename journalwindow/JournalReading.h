@@ -36,6 +36,7 @@ struct JournalReading {
   // empty one, or one that cannot be read (`error` says why).
   std::unique_ptr<journal::Journal> journal;
   std::string error;
+  journal::JournalError::Reason reason = journal::JournalError::Reason::Other;
   RunsSeen seen;
   // Every run, oldest first.
   std::vector<journal::RunRow> runs;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Analysis.h"
+#include "ReasonWords.h"
 #include "RunsModel.h"
 
 namespace {
@@ -66,7 +67,7 @@ RunDetail::RunDetail(const std::string& path, int64_t run, QWidget* parent) : QD
     journal::Journal journal(path, journal::Journal::Mode::Browse);
     Show(journal, run);
   } catch (const journal::JournalError& e) {
-    stHeader_->setText(QStringLiteral("无法读取练习记录：%1").arg(QString::fromUtf8(e.what())));
+    stHeader_->setText(QStringLiteral("无法读取练习记录：%1").arg(ReasonInWords(e)));
   }
 }
 
@@ -168,7 +169,7 @@ void RunDetail::Show(journal::Journal& journal, int64_t run) {
                                     : keys.join(QLatin1Char('\n')));
     stTransitions_->setText(TransitionsText(journal, filter, kTransitionsShown));
   } catch (const std::exception& e) {
-    stHeader_->setText(QStringLiteral("无法读取练习记录：%1").arg(QString::fromUtf8(e.what())));
+    stHeader_->setText(QStringLiteral("无法读取练习记录：%1").arg(ReasonInWords(e)));
   }
 }
 

@@ -121,7 +121,7 @@ class TfrmJournal : public QWidget {
   // the window never waits for. A failure is reported on standard error
   // with `lost` and, while the window is shown, in a message box.
   void WriteLater(std::function<void(journal::Journal&)> change, const char* lost);
-  void WriteFailed(const std::string& why);
+  void WriteFailed(const std::string& why, journal::JournalError::Reason reason);
   journal::JournalWriter& Writer();
 
   std::string path_;

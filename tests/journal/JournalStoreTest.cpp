@@ -176,7 +176,12 @@ TEST_F(JournalStoreTest, a_later_versions_file_is_read_and_never_written) {
   EXPECT_EQ(j.Runs().size(), 1u);
   EXPECT_THROW(j.Record(SampleRun()), journal::JournalError);
   EXPECT_THROW(j.SetRecording(false), journal::JournalError);
-  EXPECT_THROW(j.Clear(), journal::JournalError);
+  try {
+    j.Clear();
+    ADD_FAILURE() << "cleared a later version's journal";
+  } catch (const journal::JournalError& e) {
+    EXPECT_EQ(e.reason(), journal::JournalError::Reason::LaterVersion) << e.what();
+  }
   EXPECT_EQ(ReadFile(Path()), before);
 }
 
@@ -212,16 +217,20 @@ TEST_F(JournalStoreTest, held_in_memory_it_reads_and_refuses_as_its_file_does) {
   EXPECT_EQ(fresh.version(), journal::kJournalVersion);
 
   Sql(root_ + "/other.sqlite", "CREATE TABLE t (x)");
+  using Reason = journal::JournalError::Reason;
   const struct {
     std::string bytes;
     Journal::Mode mode;
     const char* says;
+    Reason reason;
   } refused[] = {
-      {"", Journal::Mode::Read, "no journal yet"},
-      {"hello, world; not a database at all", Journal::Mode::Read, "not a Tallowpad journal"},
-      {bytes.substr(0, bytes.size() - 1), Journal::Mode::Read, "damaged"},
-      {bytes.substr(0, bytes.size() - 1), Journal::Mode::Write, "damaged"},
-      {ReadFile(root_ + "/other.sqlite"), Journal::Mode::Write, "not a Tallowpad journal"},
+      {"", Journal::Mode::Read, "no journal yet", Reason::NoJournal},
+      {"hello, world; not a database at all", Journal::Mode::Read, "not a Tallowpad journal",
+       Reason::NotAJournal},
+      {bytes.substr(0, bytes.size() - 1), Journal::Mode::Read, "damaged", Reason::Damaged},
+      {bytes.substr(0, bytes.size() - 1), Journal::Mode::Write, "damaged", Reason::Damaged},
+      {ReadFile(root_ + "/other.sqlite"), Journal::Mode::Write, "not a Tallowpad journal",
+       Reason::NotAJournal},
   };
   for (const auto& c : refused) {
     try {
@@ -229,6 +238,7 @@ TEST_F(JournalStoreTest, held_in_memory_it_reads_and_refuses_as_its_file_does) {
       ADD_FAILURE() << "opened; expected: " << c.says;
     } catch (const journal::JournalError& e) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_EQ(e.reason(), c.reason) << e.what();
     }
   }
 }
@@ -246,6 +256,7 @@ TEST_F(JournalStoreTest, a_journal_of_a_negative_version_is_refused_as_damaged) 
       ADD_FAILURE() << "opened a journal of version -1";
     } catch (const journal::JournalError& e) {
       EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
+      EXPECT_EQ(e.reason(), journal::JournalError::Reason::Damaged);
     }
   }
   EXPECT_EQ(ReadFile(Path()), before);
@@ -260,6 +271,7 @@ TEST_F(JournalStoreTest, an_empty_file_becomes_a_journal_and_reading_needs_one) 
     ADD_FAILURE() << "an empty file read as a journal";
   } catch (const journal::JournalError& e) {
     EXPECT_NE(std::string(e.what()).find("no journal yet"), std::string::npos) << e.what();
+    EXPECT_EQ(e.reason(), journal::JournalError::Reason::NoJournal);
   }
   Journal j(Path(), Journal::Mode::Write);
   EXPECT_EQ(j.version(), journal::kJournalVersion);
@@ -279,6 +291,7 @@ TEST_F(JournalStoreTest, a_first_version_journal_gets_its_keys_counted) {
     ADD_FAILURE() << "read a journal of the first version as it is";
   } catch (const journal::JournalError& e) {
     EXPECT_NE(std::string(e.what()).find("older version"), std::string::npos) << e.what();
+    EXPECT_EQ(e.reason(), journal::JournalError::Reason::OlderVersion);
   }
   Journal j(Path(), Journal::Mode::Write);
   EXPECT_EQ(j.version(), journal::kJournalVersion);

@@ -39,6 +39,7 @@
 #include "JournalApplication.h"
 #include "JournalRuns.h"
 #include "KeypadMap.h"
+#include "ReasonWords.h"
 #include "RunsModel.h"
 #include "Skill.h"
 #include "TrendChart.h"
@@ -726,6 +727,31 @@ class JournalWindowTest : public QObject {
     QVERIFY2(said.contains(QStringLiteral("更新版本")), qPrintable(said));
     QTRY_VERIFY(recording.isChecked());
     QCOMPARE(FileBytes(path_), before);
+  }
+
+  // Each reason in the window's words by its kind, whatever English its
+  // line holds: a journal in a folder named "damaged" that is locked is
+  // said to be locked.
+  void reasons_are_said_by_their_kind_not_by_their_words() {
+    using R = journal::JournalError::Reason;
+    QCOMPARE(ReasonInWords(R::Locked,
+                           "journal /home/damaged/journal.sqlite: locked by another "
+                           "program"),
+             QStringLiteral("文件正被另一个程序占用"));
+    QCOMPARE(ReasonInWords(journal::JournalError(R::ReadOnly,
+                                                 "journal /locked/journal.sqlite: the "
+                                                 "file is read-only")),
+             QStringLiteral("文件是只读的，无法写入"));
+    // A failure of no reason the window knows keeps the journal's line.
+    QCOMPARE(ReasonInWords(R::Other, "journal x: disk I/O error"),
+             QStringLiteral("journal x: disk I/O error"));
+    QCOMPARE(ReasonInWords(std::runtime_error("std::bad_alloc")), QStringLiteral("std::bad_alloc"));
+    QSet<QString> said;
+    for (int r = 0; r < static_cast<int>(R::Other); ++r) {
+      said.insert(ReasonInWords(static_cast<R>(r), "in English"));
+    }
+    QCOMPARE(said.size(), static_cast<int>(R::Other));
+    QVERIFY(!said.contains(QStringLiteral("in English")));
   }
 
   void damaged_or_foreign_files_are_named_and_left_alone_data() {
