@@ -218,6 +218,19 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
   return out;
 }
 
+std::string TransitionsText(const std::vector<TransitionTime>& slowest) {
+  if (slowest.empty()) {
+    return "还没有哪个衔接练到 " + std::to_string(kMinTransitionSamples) + " 次，再练几次再看。";
+  }
+  std::string text;
+  for (const TransitionTime& t : slowest) {
+    if (!text.empty()) text += '\n';
+    text += std::string(1, t.from) + " → " + std::string(1, t.to) + "：" +
+            std::to_string(t.medianMs) + " 毫秒（" + std::to_string(t.count) + " 次）";
+  }
+  return text;
+}
+
 KeypadDigitCount KeypadDigits(Journal& journal, const RunFilter& filter) {
   static const std::string sql =
       std::string(

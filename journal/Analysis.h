@@ -83,6 +83,10 @@ struct TransitionTime {
 };
 std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter& filter,
                                                size_t limit);
+// The slowest transitions in words (UTF-8, as the journal window says them):
+// one a line with its median and count, or, when none was timed often
+// enough to rank, what to do.
+std::string TransitionsText(const std::vector<TransitionTime>& slowest);
 
 // Digits (0 to 9) typed over the runs of the filter, and how many of them
 // on the keypad rather than the main row.

@@ -9,7 +9,6 @@
 
 #include "Analysis.h"
 #include "Course.h"
-#include "Forecast.h"
 #include "Journal.h"
 #include "Skill.h"
 
@@ -41,7 +40,7 @@ struct JournalReading {
   // Every run, oldest first.
   std::vector<journal::RunRow> runs;
   bool recording = true;
-  Goal goal;
+  journal::SkillGoal goal;
   journal::KeyChoice chosen{};
   // The keys' skills over the runs of `filter`, against `goal`; none when
   // there are no runs or they could not be read (the window reads them

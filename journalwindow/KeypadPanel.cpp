@@ -92,7 +92,8 @@ void KeypadPanel::Count(const std::string& path, const journal::RunFilter& filte
         if (panel && panel->asked_ == asked) panel->keypad_->SetRates(rates);
       });
       rated = true;
-      transitions = TransitionsText(j, filter, kTransitionsShown);
+      transitions = QString::fromStdString(
+          journal::TransitionsText(journal::SlowestTransitions(j, filter, kTransitionsShown)));
       const auto [keypad, all] = journal::KeypadDigits(j, filter);
       text = all == 0 ? QStringLiteral("小键盘输入的数字：还没有数据")
                       : QStringLiteral("小键盘输入的数字：%1%（%2 / %3）")

@@ -456,7 +456,7 @@ void TfrmJournal::RecordingToggled(bool on) {
   WriteLater([on](journal::Journal& j) { j.SetRecording(on); }, "the switch is not changed");
 }
 
-void TfrmJournal::GoalChanged(const Goal& goal) {
+void TfrmJournal::GoalChanged(const journal::SkillGoal& goal) {
   if (loading_) return;
   goal_ = goal;
   // Written away from the window: opening the journal to write checks the

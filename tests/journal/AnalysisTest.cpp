@@ -362,6 +362,14 @@ TEST_F(AnalysisTest, slowest_transitions_pool_every_time_and_need_enough_of_them
   EXPECT_EQ(journal::SlowestTransitions(j, aimed, 10), expected);
 }
 
+// The slowest transitions as the window lists them, slowest first, and what
+// it says before any was timed often enough.
+TEST(TransitionsTextTest, lists_each_transition_or_says_to_practise_more) {
+  EXPECT_EQ(journal::TransitionsText({{'7', '8', 6, 404}, {'4', '5', 5, 300}}),
+            "7 → 8：404 毫秒（6 次）\n4 → 5：300 毫秒（5 次）");
+  EXPECT_EQ(journal::TransitionsText({}), "还没有哪个衔接练到 5 次，再练几次再看。");
+}
+
 // Eight runs, oldest first, worked by hand as of day 100: the fourth has no
 // entry (practice, but no figures), the last started after "now" (a clock
 // set back). Newest first, the runs with figures have 50, 500, 600, 400,

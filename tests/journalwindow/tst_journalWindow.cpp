@@ -34,7 +34,6 @@
 #include "CoursePanel.h"
 #include "Csv.h"
 #include "Fonts.h"
-#include "Forecast.h"
 #include "Journal.h"
 #include "JournalApplication.h"
 #include "JournalRuns.h"
@@ -932,71 +931,6 @@ class JournalWindowTest : public QObject {
     }
     TfrmJournal again(path_);
     QCOMPARE(again.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->value(), 10000);
-  }
-
-  void forecast_follows_the_recent_trend() {
-    auto points = [](std::initializer_list<std::pair<int64_t, int32_t>> figures) {
-      std::vector<journal::TrendPoint> out;
-      for (const auto& [rate, accuracy] : figures) {
-        journal::TrendPoint p;
-        p.keysPerHour = rate;
-        p.accuracy = accuracy;
-        out.push_back(p);
-      }
-      return out;
-    };
-    using O = GoalForecast::Outcome;
-    const Goal goal{8000, 98};
-    QCOMPARE(ForecastGoal(points({{9000, 99}, {9000, 99}}), goal).outcome, O::TooFewRuns);
-    QCOMPARE(ForecastGoal(points({{9000, 99}, {8500, 99}, {8200, 98}}), goal).outcome, O::Reached);
-    QCOMPARE(ForecastGoal(points({{7000, 99}, {7000, 99}, {7000, 99}}), goal).outcome,
-             O::NotReached);
-    // Fast enough, but accuracy falls: never both at once.
-    QCOMPARE(ForecastGoal(points({{9000, 99}, {9000, 97}, {9000, 95}}), goal).outcome,
-             O::NotReached);
-    // Rate 7000 + 500 a run needs 2 runs; accuracy 94 + 1 a run needs 4.
-    const GoalForecast both = ForecastGoal(points({{6000, 92}, {6500, 93}, {7000, 94}}), goal);
-    QCOMPARE(both.outcome, O::InRuns);
-    QCOMPARE(both.runs, int64_t{4});
-    QCOMPARE(ForecastText(both, goal), QStringLiteral("按目前进度，约再练 4 次可达目标。"));
-    // Rate reaches 8000 in 2 runs; accuracy 98 falls by 1 a run, so it is
-    // at the goal now and below it (97, 96) by then: the two never meet.
-    const GoalForecast apart = ForecastGoal(points({{6000, 100}, {6500, 99}, {7000, 98}}), goal);
-    QCOMPARE(apart.outcome, O::NotReached);
-    QCOMPARE(ForecastText(apart, goal),
-             QStringLiteral("按目前进度，两项不会同时达到目标：每小时按键近 3 次约 7000，差 "
-                            "1000；正确率已达目标，但在下降。"));
-    // The same lines against 95 %: accuracy stays at or above it for 3 more
-    // runs (98, 97, 96, 95), the rate gets there in 2.
-    const GoalForecast meet =
-        ForecastGoal(points({{6000, 100}, {6500, 99}, {7000, 98}}), Goal{8000, 95});
-    QCOMPARE(meet.outcome, O::InRuns);
-    QCOMPARE(meet.runs, int64_t{2});
-    // Fast enough; accuracy 97, 98, 97: flat at 97.33, 0.67 short.
-    const GoalForecast flat = ForecastGoal(points({{9000, 97}, {9000, 98}, {9000, 97}}), goal);
-    QCOMPARE(flat.outcome, O::NotReached);
-    QCOMPARE(ForecastText(flat, goal),
-             QStringLiteral("按目前进度，两项不会同时达到目标：每小时按键已达目标；正确率近 3 次约 "
-                            "97.3 %，差 0.7 %。"));
-    // 40 runs at 98 % but the 21st at 97: the line ends at 97.97 and falls,
-    // short of the goal, though it rounds to it: said as 97.9, 0.1 short.
-    std::vector<journal::TrendPoint> slip = points({});
-    for (int i = 0; i < 40; ++i) {
-      journal::TrendPoint p;
-      p.keysPerHour = 9000;
-      p.accuracy = i == 20 ? 97 : 98;
-      slip.push_back(p);
-    }
-    const GoalForecast near = ForecastGoal(slip, goal, 40);
-    QCOMPARE(near.outcome, O::NotReached);
-    QCOMPARE(
-        ForecastText(near, goal),
-        QStringLiteral("按目前进度，两项不会同时达到目标：每小时按键已达目标；正确率近 40 次约 "
-                       "97.9 %，差 0.1 %。"));
-    // Only the recent runs count: an old slump does not pull the line.
-    const GoalForecast recent =
-        ForecastGoal(points({{100, 10}, {7600, 99}, {7800, 99}, {8000, 99}}), goal, 3);
-    QCOMPARE(recent.outcome, O::Reached);
   }
 
   void thinning_draws_each_column_as_the_whole_line_does() {
