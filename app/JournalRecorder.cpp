@@ -119,7 +119,7 @@ void AttachJournal(Drill& drill) {
       // Every change this writer is handed is a run, so each line it
       // reports is a run lost.
       c.writer = std::make_unique<journal::JournalWriter>(
-          journal::JournalPath(), [](const std::string& line) {
+          journal::JournalPath(), [](const std::string& line, journal::JournalError::Reason) {
             std::fprintf(stderr, "tallowpad: %s\n", line.c_str());
             ++runsLost;
           });

@@ -3,14 +3,13 @@
 // Runs two hours apart up to now, mostly tests of 10 minutes, getting
 // slowly faster and more accurate, with one entry in 20 to 70 typed wrong (a
 // swapped pair, a neighbour key, a dropped point).
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
 
+#include "../tests/CaughtConnection.h"
 #include "Journal.h"
 #include "Kinds.h"
 
@@ -98,10 +97,11 @@ int main(int argc, char** argv) {
   }
   const int runs = std::atoi(argv[2]);
   const int entries = std::atoi(argv[3]);
+  const CaughtConnection caught;
   journal::Journal j(argv[1], journal::Journal::Mode::Write);
   // A generated file needs no durability; it is made again when lost.
-  j.database().exec("PRAGMA synchronous = OFF");
-  j.database().exec("PRAGMA journal_mode = MEMORY");
+  caught.Exec("PRAGMA synchronous = OFF");
+  caught.Exec("PRAGMA journal_mode = MEMORY");
   std::mt19937 random(2026);
   const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
                           std::chrono::system_clock::now().time_since_epoch())

@@ -11,7 +11,7 @@
 // (its value / 3 modulo 8); the rest is the database's bytes. The seeds are
 // journals the program made, each behind a choice.
 
-#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/CaughtConnection.h"
 #include "Analysis.h"
 #include "Csv.h"
 #include "Journal.h"
@@ -65,14 +66,15 @@ void Ask(journal::Journal& j, int question) {
   }
 }
 
-// SQLite's own check of every page; a page too damaged to check is not
-// sound either.
-bool Sound(journal::Journal& j) {
-  try {
-    return j.database().execAndGet("PRAGMA quick_check").getString() == "ok";
-  } catch (const SQLite::Exception&) {
-    return false;
-  }
+// SQLite's own check of every page, on the journal's connection; a page
+// too damaged to check is not sound either.
+bool Sound(sqlite3* db) {
+  sqlite3_stmt* check = nullptr;
+  const bool ok = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) == SQLITE_OK &&
+                  sqlite3_step(check) == SQLITE_ROW &&
+                  std::string(reinterpret_cast<const char*>(sqlite3_column_text(check, 0))) == "ok";
+  sqlite3_finalize(check);
+  return ok;
 }
 
 }  // namespace
@@ -86,15 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const journal::Journal::InMemory image{
       std::string(reinterpret_cast<const char*>(data) + 1, size - 1)};
   try {
+    const CaughtConnection caught;
     journal::Journal j(image, mode);
     if (mode == journal::Journal::Mode::Write && j.writable()) {
       // Opening to write does not read every page: damage where a change
       // does not reach stays, but a change never makes a sound journal
       // unsound.
-      const bool soundBefore = Sound(j);
+      const bool soundBefore = Sound(caught.connection());
       j.Record(fuzzing::SmallRun());
       Ask(j, question);
-      if (soundBefore && !Sound(j)) Fault("writing made a sound journal unsound");
+      if (soundBefore && !Sound(caught.connection())) Fault("writing made a sound journal unsound");
       return 0;
     }
     // Opened for reading, or a later version's journal opened for writing:

@@ -16,7 +16,6 @@
 // input ends. Values of every SQLite type
 // reach every column; rows a constraint refuses are skipped.
 
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -34,6 +33,7 @@
 #include <utility>
 #include <vector>
 
+#include "../tests/CaughtConnection.h"
 #include "Analysis.h"
 #include "Course.h"
 #include "CourseForecast.h"
@@ -269,7 +269,11 @@ const Table kTables[] = {
 
 // The journal and its statements, prepared once for the whole process.
 struct Harness {
+  // The rows go in through the journal's own connection, inside its
+  // savepoint.
+  CaughtConnection caught;
   journal::Journal journal{journal::Journal::InMemory{}, journal::Journal::Mode::Write};
+  sqlite3* db = caught.connection();
   std::vector<sqlite3_stmt*> inserts;
   sqlite3_stmt* begin = Prepare("SAVEPOINT rows");
   sqlite3_stmt* undo = Prepare("ROLLBACK TO rows");
@@ -299,7 +303,6 @@ struct Harness {
   }
 
   sqlite3_stmt* Prepare(const char* sql) {
-    sqlite3* db = journal.database().getHandle();
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
         SQLITE_OK) {
@@ -312,8 +315,7 @@ struct Harness {
     const int status = sqlite3_step(statement);
     sqlite3_reset(statement);
     if (status != SQLITE_DONE) {
-      Fault(std::string(sqlite3_sql(statement)) + ": " +
-            sqlite3_errmsg(journal.database().getHandle()));
+      Fault(std::string(sqlite3_sql(statement)) + ": " + sqlite3_errmsg(db));
     }
   }
 };
@@ -332,7 +334,7 @@ bool RunsWellTyped(Harness& h) {
   const int status = sqlite3_step(h.illTyped);
   const bool none = status == SQLITE_ROW && sqlite3_column_int64(h.illTyped, 0) == 0;
   sqlite3_reset(h.illTyped);
-  if (status != SQLITE_ROW) Fault(sqlite3_errmsg(h.journal.database().getHandle()));
+  if (status != SQLITE_ROW) Fault(sqlite3_errmsg(h.db));
   return none;
 }
 

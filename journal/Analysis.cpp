@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "Align.h"
+#include "JournalQuery.h"
 #include "RunFilterSql.h"
 
 namespace journal {
@@ -119,7 +120,7 @@ std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter) {
           "FROM runs r CROSS JOIN key_misses m ON m.run = r.id WHERE m.typed <> '' AND ") +
       kRunFilterSql;
   std::vector<KeyRate> rates(kKeys.size());
-  journal.Ask(statsSql, [&](SQLite::Statement& stats) {
+  JournalQuery::Ask(journal, statsSql, [&](SQLite::Statement& stats) {
     BindRunFilter(stats, filter);
     while (stats.executeStep()) {
       const size_t at = place(stats.getColumn(0));
@@ -130,7 +131,7 @@ std::vector<KeyRate> KeypadMap(Journal& journal, const RunFilter& filter) {
     }
   });
   std::vector<std::map<std::string, int64_t>> instead(kKeys.size());
-  journal.Ask(missesSql, [&](SQLite::Statement& misses) {
+  JournalQuery::Ask(journal, missesSql, [&](SQLite::Statement& misses) {
     BindRunFilter(misses, filter);
     while (misses.executeStep()) {
       const size_t at = place(misses.getColumn(0));
@@ -171,7 +172,7 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
   // The times of every transition, pooled from each run's, as Record keeps
   // them beside the run's summary of the pair.
   TransitionTimes times;
-  journal.AskRaw(sql, [&](sqlite3_stmt* raw) {
+  JournalQuery::AskRaw(journal, sql, [&](sqlite3_stmt* raw) {
     sqlite3* handle = sqlite3_db_handle(raw);
     int rc = SQLITE_OK;
     ForEachRunFilterParameter(filter, [&](int at, const auto& value) {
@@ -215,6 +216,35 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
   });
   if (out.size() > limit) out.resize(limit);
   return out;
+}
+
+std::string TransitionsText(const std::vector<TransitionTime>& slowest) {
+  if (slowest.empty()) {
+    return "还没有哪个衔接练到 " + std::to_string(kMinTransitionSamples) + " 次，再练几次再看。";
+  }
+  std::string text;
+  for (const TransitionTime& t : slowest) {
+    if (!text.empty()) text += '\n';
+    text += std::string(1, t.from) + " → " + std::string(1, t.to) + "：" +
+            std::to_string(t.medianMs) + " 毫秒（" + std::to_string(t.count) + " 次）";
+  }
+  return text;
+}
+
+KeypadDigitCount KeypadDigits(Journal& journal, const RunFilter& filter) {
+  static const std::string sql =
+      std::string(
+          "SELECT COALESCE(SUM(k.keypad), 0), COUNT(*) FROM keys k "
+          "JOIN runs r ON r.id = k.run WHERE k.key BETWEEN 48 AND 57 AND ") +
+      kRunFilterSql;
+  KeypadDigitCount count;
+  JournalQuery::Ask(journal, sql, [&](SQLite::Statement& q) {
+    BindRunFilter(q, filter);
+    if (!q.executeStep()) return;
+    count.keypad = q.getColumn(0).getInt64();
+    count.all = q.getColumn(1).getInt64();
+  });
+  return count;
 }
 
 PracticeSummary Summarize(const std::vector<RunRow>& runs, int64_t nowUtcMs, size_t window) {

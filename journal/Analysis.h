@@ -8,7 +8,8 @@
 #include "Journal.h"
 
 // Questions over the journal that a window or a report asks. Each reads the
-// runs table and the per-run summaries, never the entries or keys. Those
+// runs table and the per-run summaries, never the entries, and only
+// KeypadDigits the keys. Those
 // about the runs alone also answer over runs already read (in the journal's
 // order, oldest first), so that a window that holds them reads them once.
 
@@ -82,6 +83,19 @@ struct TransitionTime {
 };
 std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter& filter,
                                                size_t limit);
+// The slowest transitions in words (UTF-8, as the journal window says them):
+// one a line with its median and count, or, when none was timed often
+// enough to rank, what to do.
+std::string TransitionsText(const std::vector<TransitionTime>& slowest);
+
+// Digits (0 to 9) typed over the runs of the filter, and how many of them
+// on the keypad rather than the main row.
+struct KeypadDigitCount {
+  int64_t keypad = 0;
+  int64_t all = 0;
+  bool operator==(const KeypadDigitCount&) const = default;
+};
+KeypadDigitCount KeypadDigits(Journal& journal, const RunFilter& filter);
 
 // The practice at a glance, over runs already read (oldest first) as of
 // `nowUtcMs`: how much, how often, and the newest runs' keys per hour

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "JournalQuery.h"
 #include "RunFilterSql.h"
 
 namespace journal {
@@ -64,14 +65,15 @@ GroupForecast ForecastNextGroup(Journal& journal, const Skills& skills, const Co
   forecast.nextGroup = plan.openGroups;
 
   std::vector<int64_t> runs, started;
-  journal.Ask("SELECT id, started_ms FROM runs ORDER BY started_ms DESC, id DESC LIMIT ?",
-              [&](SQLite::Statement& q) {
-                q.bind(1, static_cast<int64_t>(options.recentRuns));
-                while (q.executeStep()) {
-                  runs.push_back(q.getColumn(0).getInt64());
-                  started.push_back(q.getColumn(1).getInt64());
-                }
-              });
+  JournalQuery::Ask(journal,
+                    "SELECT id, started_ms FROM runs ORDER BY started_ms DESC, id DESC LIMIT ?",
+                    [&](SQLite::Statement& q) {
+                      q.bind(1, static_cast<int64_t>(options.recentRuns));
+                      while (q.executeStep()) {
+                        runs.push_back(q.getColumn(0).getInt64());
+                        started.push_back(q.getColumn(1).getInt64());
+                      }
+                    });
   std::reverse(runs.begin(), runs.end());
   std::reverse(started.begin(), started.end());
   if (runs.size() >= 2 && started.back() > started.front()) {
@@ -97,7 +99,7 @@ GroupForecast ForecastNextGroup(Journal& journal, const Skills& skills, const Co
       samples[k] += ofRun[k].size();
       if (!ofRun[k].empty()) times[k].push_back({static_cast<double>(at), Median(ofRun[k])});
     }
-    journal.Ask(kRunKeyStatsSql, [&](SQLite::Statement& q) {
+    JournalQuery::Ask(journal, kRunKeyStatsSql, [&](SQLite::Statement& q) {
       q.bind(1, runs[at]);
       while (q.executeStep()) {
         const std::optional<size_t> k = SummaryKeyIndex(q.getColumn(0).getString());

@@ -114,7 +114,7 @@ void ExportCsv(const std::string& journalPath, const std::string& file, bool ent
   try {
     opened = std::make_unique<Journal>(journalPath, Journal::Mode::Read);
   } catch (const JournalError& e) {
-    if (std::string(e.what()).find("older version") == std::string::npos) throw;
+    if (e.reason() != JournalError::Reason::OlderVersion) throw;
     // Brought up to date first, as any write would: the figures it adds
     // are columns of the export.
     Journal(journalPath, Journal::Mode::Write);
@@ -131,15 +131,20 @@ void ExportCsv(const std::string& journalPath, const std::string& file, bool ent
   if (file == "-") {
     write(standardOutput);
     standardOutput.flush();
-    if (!standardOutput) throw JournalError("cannot write to standard output");
+    if (!standardOutput)
+      throw JournalError(JournalError::Reason::Other, "cannot write to standard output");
     return;
   }
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  if (!out) throw JournalError("cannot write " + file + ": " + std::strerror(errno));
+  if (!out)
+    throw JournalError(JournalError::Reason::Other,
+                       "cannot write " + file + ": " + std::strerror(errno));
   out << kByteOrderMark;
   write(out);
   out.close();
-  if (!out) throw JournalError("cannot write " + file + ": " + std::strerror(errno));
+  if (!out)
+    throw JournalError(JournalError::Reason::Other,
+                       "cannot write " + file + ": " + std::strerror(errno));
 }
 
 }  // namespace journal

@@ -2,22 +2,21 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string_view>
-#include <thread>
 #include <tuple>
 
 #include "Align.h"
+#include "JournalQuery.h"
 #include "RunFilterSql.h"
+#include "UserFolders.h"
 
 namespace journal {
 
@@ -26,7 +25,6 @@ namespace {
 // Marks the file as this program's journal; a file without it is never
 // written.
 constexpr int32_t kApplicationId = 0x54504A4C;  // "TPJL"
-constexpr std::chrono::milliseconds kBusyPoll{1};
 
 // Step n takes a file from version n to n + 1.
 const char* const kMigrations[] = {
@@ -115,24 +113,6 @@ ALTER TABLE runs ADD COLUMN focus_key TEXT;
 };
 static_assert(std::size(kMigrations) == kJournalVersion);
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return home;
-  const passwd* entry = getpwuid(getuid());
-  if (entry != nullptr && entry->pw_dir != nullptr) return entry->pw_dir;
-  return "";
-}
-
-bool MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) break;
-  }
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 std::optional<off_t> FileSize(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return std::nullopt;
@@ -140,12 +120,25 @@ std::optional<off_t> FileSize(const std::string& path) {
 }
 
 // Whether the path names something other than a plain file: why it is not
-// a journal, or the empty text.
-std::string NotAFile(const std::string& path) {
+// a journal, or nothing.
+std::optional<Why> NotAFile(const std::string& path) {
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";
-  return S_ISDIR(info.st_mode) ? "it is a folder, not a journal; it is left as it is"
-                               : "it is not a plain file, so not a journal; it is left as it is";
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return std::nullopt;
+  if (S_ISDIR(info.st_mode)) {
+    return Why{JournalError::Reason::FolderInPlace,
+               "it is a folder, not a journal; it is left as it is"};
+  }
+  return Why{JournalError::Reason::NotAFile,
+             "it is not a plain file, so not a journal; it is left as it is"};
+}
+
+// A file the system would not open.
+Why OpenFailed(int error) {
+  using R = JournalError::Reason;
+  const R reason = error == EACCES || error == EPERM ? R::NoAccess
+                   : error == EROFS                  ? R::ReadOnly
+                                                     : R::Other;
+  return {reason, strerror(error)};
 }
 
 // Whether bytes that are any at all start as every SQLite database does.
@@ -203,36 +196,12 @@ bool IsIntact(SQLite::Database& db, const Source& source) {
 
 // A journal's version counts its steps from an empty file; no step of any
 // version makes it negative.
-const char* const kNoKnownVersion =
-    "the file is damaged (its version is no version of "
-    "tallowpad's); it is left as it is";
-
-[[noreturn]] void Fail(const std::string& path, const std::string& why) {
-  throw JournalError("journal " + path + ": " + why);
-}
-
-std::string Reason(const SQLite::Exception& e) {
-  if (e.getExtendedErrorCode() == SQLITE_READONLY_DBMOVED) {
-    return "the file was moved or deleted since it was opened";
-  }
-  switch (e.getErrorCode()) {
-    case SQLITE_FULL:
-      return "the disk is full";
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return "locked by another program";
-    case SQLITE_READONLY:
-      return "the file is read-only";
-    // Files that do not start as a database are turned away before SQLite
-    // reads them; one it finds no database after all (its header's fields
-    // wrong, or overwritten since it was opened) is a damaged one.
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-      return "the file is damaged";
-    default:
-      return e.what();
-  }
-}
+const Why kNoKnownVersion{JournalError::Reason::Damaged,
+                          "the file is damaged (its version is no version of "
+                          "tallowpad's); it is left as it is"};
+const Why kNotAJournal{JournalError::Reason::NotAJournal,
+                       "not a Tallowpad journal; it is left as it is"};
+const Why kNoJournalYet{JournalError::Reason::NoJournal, "there is no journal yet"};
 
 // Each transition's times for the runs a first-version file holds, from
 // their keys, as Record keeps them.
@@ -281,7 +250,7 @@ void Migrate(SQLite::Database& db, const Source& source) {
   if (from < 0) Fail(source.name, kNoKnownVersion);
   if (from == 0) {
     if (Pragma(db, "application_id") != 0 || source.size() != 0) {
-      Fail(source.name, "not a Tallowpad journal; it is left as it is");
+      Fail(source.name, kNotAJournal);
     }
     // PRAGMA takes no bound parameters; these are the program's constants.
     db.exec("PRAGMA application_id = " + std::to_string(kApplicationId));
@@ -294,8 +263,9 @@ void Migrate(SQLite::Database& db, const Source& source) {
       // Its tables are not those its version has: changed by something
       // else than this program.
       if (e.getErrorCode() != SQLITE_ERROR) throw;
-      Fail(source.name, std::string("the file is damaged (it cannot be brought up to date: ") +
-                            e.what() + "); it is left as it is");
+      Fail(source.name, {JournalError::Reason::Damaged,
+                         std::string("the file is damaged (it cannot be brought up to date: ") +
+                             e.what() + "); it is left as it is"});
     }
   }
   db.exec("PRAGMA user_version = " + std::to_string(kJournalVersion));
@@ -314,8 +284,9 @@ int32_t Examine(SQLite::Database& db, Journal::Mode mode, const Source& source) 
     // overwritten, most likely the journal itself.
     const off_t size = source.size().value_or(0);
     Fail(name, size >= 512 && size % 512 == 0
-                   ? "the file is damaged (its start is overwritten); it is left as it is"
-                   : "not a Tallowpad journal; it is left as it is");
+                   ? Why{JournalError::Reason::Damaged,
+                         "the file is damaged (its start is overwritten); it is left as it is"}
+                   : kNotAJournal);
   }
   // Writing into a damaged b-tree can spread the damage, so a file is
   // never written unless its pages add up, and each page a change reads
@@ -323,12 +294,12 @@ int32_t Examine(SQLite::Database& db, Journal::Mode mode, const Source& source) 
   // fails the change before anything of it is written. Damage in pages
   // the change does not touch is left where it is.
   if (mode == Journal::Mode::Read ? !IsIntact(db, source) : !PagesAddUp(db, source)) {
-    Fail(name, "the file is damaged; it is left as it is");
+    Fail(name, {JournalError::Reason::Damaged, "the file is damaged; it is left as it is"});
   }
   const int32_t id = Pragma(db, "application_id");
   if (id != kApplicationId && !(id == 0 && write && source.size() == 0)) {
-    if (!write && source.size() == 0) Fail(name, "there is no journal yet");
-    Fail(name, "not a Tallowpad journal; it is left as it is");
+    if (!write && source.size() == 0) Fail(name, kNoJournalYet);
+    Fail(name, kNotAJournal);
   }
   if (Pragma(db, "user_version") < 0) Fail(name, kNoKnownVersion);
   if (write) {
@@ -339,8 +310,9 @@ int32_t Examine(SQLite::Database& db, Journal::Mode mode, const Source& source) 
   const int32_t version = Pragma(db, "user_version");
   if (version < kJournalVersion) {
     Fail(name,
-         "written by an older version; it is brought up to date when tallowpad next writes to "
-         "it (a finished run, its journal window)");
+         {JournalError::Reason::OlderVersion,
+          "written by an older version; it is brought up to date when tallowpad next writes to "
+          "it (a finished run, its journal window)"});
   }
   return version;
 }
@@ -370,46 +342,43 @@ RunRow ReadRun(SQLite::Statement& q) {
 }  // namespace
 
 std::string JournalPath() {
-  // A relative XDG_DATA_HOME is invalid and is ignored.
-  const char* data = std::getenv("XDG_DATA_HOME");
-  std::string folder;
-  if (data != nullptr && data[0] == '/') {
-    folder = data;
-  } else {
-    const std::string home = HomeFolder();
-    if (home.empty()) return "";
-    folder = home + "/.local/share";
-  }
-  return folder + "/tallowpad/journal.sqlite";
+  const std::string data = files::DataHome();
+  return data.empty() ? "" : data + "/tallowpad/journal.sqlite";
 }
 
 Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout)
-    : path_(path), busyTimeout_(busyTimeout) {
-  if (path.empty()) throw JournalError("journal: no home folder to keep it in");
+    : path_(path), connection_(std::make_unique<Connection>(busyTimeout)) {
+  if (path.empty()) {
+    throw JournalError(JournalError::Reason::NoHome, "journal: no home folder to keep it in");
+  }
   const bool write = mode == Mode::Write;
-  if (const std::string why = NotAFile(path); !why.empty()) Fail(path, why);
+  if (const std::optional<Why> why = NotAFile(path)) Fail(path, *why);
   // Held open while SQLite opens the path, so that the file SQLite opened
   // is known to be this one when the path still names it afterwards.
   int fd = -1;
   if (write) {
     const std::string folder = path.substr(0, path.rfind('/'));
-    if (!MakeFolders(folder)) Fail(path, std::string("cannot make its folder: ") + strerror(errno));
+    const files::Folders made = files::MakePrivateFolders(folder);
+    if (made.state != files::Folders::State::Ready) {
+      Fail(path, {JournalError::Reason::NoFolder,
+                  std::string("cannot make its folder: ") + strerror(made.error)});
+    }
     // Made here with owner-only access; an existing file is not touched.
     fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   } else {
     fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) Fail(path, "there is no journal yet");
+    if (fd < 0 && errno == ENOENT) Fail(path, kNoJournalYet);
   }
-  if (fd < 0) Fail(path, strerror(errno));
+  if (fd < 0) Fail(path, OpenFailed(errno));
   struct stat opened {};
   const bool known = fstat(fd, &opened) == 0;
   try {
     // No OPEN_CREATE: a file that vanished since is not silently replaced.
-    db_ = std::make_unique<SQLite::Database>(
+    connection_->db = std::make_unique<SQLite::Database>(
         path, write ? SQLite::OPEN_READWRITE : SQLite::OPEN_READONLY);
   } catch (const SQLite::Exception& e) {
     close(fd);
-    Fail(path, Reason(e));
+    Fail(path, Explain(e));
   }
   struct stat now {};
   const bool same = known && stat(path.c_str(), &now) == 0 && now.st_dev == opened.st_dev &&
@@ -417,46 +386,52 @@ Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds b
   // Closed before any statement: closing a file's descriptor drops the
   // locks the process holds on it, SQLite's among them.
   close(fd);
-  if (!same) Fail(path, "the file was moved or replaced while it was being opened");
+  if (!same) {
+    Fail(path,
+         {JournalError::Reason::Moved, "the file was moved or replaced while it was being opened"});
+  }
   device_ = opened.st_dev;
   inode_ = opened.st_ino;
   try {
-    if (write && sqlite3_db_readonly(db_->getHandle(), "main") != 0) {
-      Fail(path, "the file is read-only");
+    SQLite::Database& db = *connection_->db;
+    if (write && sqlite3_db_readonly(db.getHandle(), "main") != 0) {
+      Fail(path, {JournalError::Reason::ReadOnly, "the file is read-only"});
     }
-    sqlite3_busy_handler(db_->getHandle(), &Journal::WaitWhileBusy, this);
-    version_ = Examine(*db_, mode, FileSource(path));
+    connection_->busyWait.Attach(db.getHandle());
+    version_ = Examine(db, mode, FileSource(path));
     // A later version's file is read as far as this program understands it
     // and never written.
     writable_ = write && version_ == kJournalVersion;
   } catch (const SQLite::Exception& e) {
-    Fail(path, Reason(e));
+    Fail(path, Explain(e));
   }
 }
 
 Journal::Journal(const InMemory& image, Mode mode)
-    : path_("in memory"), inMemory_(true), busyTimeout_(kBusyTimeout) {
+    : path_("in memory"), inMemory_(true), connection_(std::make_unique<Connection>(kBusyTimeout)) {
   const bool write = mode == Mode::Write;
   const off_t size = static_cast<off_t>(image.bytes.size());
   const Source source{path_, [size] { return std::optional<off_t>(size); },
                       [&image] { return HasDatabaseHeader(image.bytes); }};
-  if (size == 0 && !write) Fail(source.name, "there is no journal yet");
+  if (size == 0 && !write) Fail(source.name, kNoJournalYet);
   try {
-    db_ = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
+    connection_->db = std::make_unique<SQLite::Database>(":memory:", SQLite::OPEN_READWRITE);
+    SQLite::Database& db = *connection_->db;
     if (size > 0) {
       // SQLite owns the copy from here, and frees it even when it refuses it.
       auto* copy = static_cast<unsigned char*>(sqlite3_malloc64(image.bytes.size()));
-      if (copy == nullptr) Fail(source.name, "out of memory");
+      if (copy == nullptr) Fail(source.name, {JournalError::Reason::Other, "out of memory"});
       std::memcpy(copy, image.bytes.data(), image.bytes.size());
       const unsigned flags = SQLITE_DESERIALIZE_FREEONCLOSE |
                              (write ? SQLITE_DESERIALIZE_RESIZEABLE : SQLITE_DESERIALIZE_READONLY);
-      const int status = sqlite3_deserialize(db_->getHandle(), "main", copy, size, size, flags);
-      if (status != SQLITE_OK) Fail(source.name, sqlite3_errstr(status));
+      const int status = sqlite3_deserialize(db.getHandle(), "main", copy, size, size, flags);
+      if (status != SQLITE_OK)
+        Fail(source.name, {JournalError::Reason::Other, sqlite3_errstr(status)});
     }
-    version_ = Examine(*db_, mode, source);
+    version_ = Examine(db, mode, source);
     writable_ = write && version_ == kJournalVersion;
   } catch (const SQLite::Exception& e) {
-    Fail(source.name, Reason(e));
+    Fail(source.name, Explain(e));
   }
 }
 
@@ -464,27 +439,20 @@ Journal::~Journal() = default;
 
 std::string Journal::Image() {
   sqlite3_int64 size = 0;
-  unsigned char* bytes = sqlite3_serialize(db_->getHandle(), "main", &size, 0);
+  unsigned char* bytes = sqlite3_serialize(connection_->db->getHandle(), "main", &size, 0);
   if (bytes == nullptr) return "";
   std::string image(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size));
   sqlite3_free(bytes);
   return image;
 }
 
-int Journal::WaitWhileBusy(void* self, int tries) {
-  Journal& journal = *static_cast<Journal*>(self);
-  const auto now = std::chrono::steady_clock::now();
-  if (tries == 0) journal.busySince_ = now;
-  if (now - journal.busySince_ >= journal.busyTimeout_) return 0;
-  std::this_thread::sleep_for(kBusyPoll);
-  return 1;
-}
-
 void Journal::RequireWritable() const {
   if (!writable_) {
-    throw JournalError("journal " + path_ +
-                       ": written by a later version of tallowpad (or opened for reading); it is "
-                       "left as it is");
+    throw JournalError(
+        JournalError::Reason::LaterVersion,
+        "journal " + path_ +
+            ": written by a later version of tallowpad (or opened for reading); it is "
+            "left as it is");
   }
   if (!AtPath()) {
     throw JournalMoved("journal " + path_ + ": the file was moved or deleted since it was opened");
@@ -499,89 +467,10 @@ bool Journal::AtPath() const {
 
 int64_t Journal::ChangeMark() {
   int64_t mark = 0;
-  Ask("PRAGMA data_version", [&](SQLite::Statement& q) {
+  JournalQuery::Ask(*this, "PRAGMA data_version", [&](SQLite::Statement& q) {
     if (q.executeStep()) mark = q.getColumn(0).getInt64();
   });
   return mark;
-}
-
-void Journal::Ask(const std::function<void(SQLite::Database&)>& body) {
-  try {
-    body(*db_);
-  } catch (const SQLite::Exception& e) {
-    throw JournalError("journal " + path_ + ": " + Reason(e));
-  }
-}
-
-struct Journal::Kept {
-  Kept(SQLite::Database& db, const std::string& sql) : statement(db, sql) {}
-  SQLite::Statement statement;
-  bool inUse = false;
-};
-
-struct Journal::KeptRaw {
-  KeptRaw(SQLite::Database& db, const std::string& sql) {
-    sqlite3* handle = db.getHandle();
-    sqlite3_stmt* raw = nullptr;
-    const int rc =
-        sqlite3_prepare_v3(handle, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
-    statement.reset(raw);
-    if (rc != SQLITE_OK) throw SQLite::Exception(handle, rc);
-  }
-  std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> statement{nullptr, sqlite3_finalize};
-  bool inUse = false;
-};
-
-namespace {
-
-// Runs `body` with the statement kept in `kept` for `sql`, preparing it at
-// its first use; a statement in use already is not shared: `body` gets one
-// of its own then. `done` resets the statement kept after `body`.
-template <class Entry, class Body, class Done>
-void WithKept(std::unordered_map<std::string, std::unique_ptr<Entry>>& kept, SQLite::Database& db,
-              const std::string& sql, const Body& body, const Done& done) {
-  auto found = kept.find(sql);
-  if (found == kept.end()) found = kept.emplace(sql, std::make_unique<Entry>(db, sql)).first;
-  Entry& entry = *found->second;
-  if (entry.inUse) {
-    Entry once(db, sql);
-    body(once);
-    return;
-  }
-  struct Release {
-    Entry& entry;
-    const Done& done;
-    ~Release() {
-      done(entry);
-      entry.inUse = false;
-    }
-  } release{entry, done};
-  entry.inUse = true;
-  body(entry);
-}
-
-}  // namespace
-
-void Journal::Ask(const std::string& sql, const std::function<void(SQLite::Statement&)>& body) {
-  Ask([&](SQLite::Database& db) {
-    WithKept(
-        kept_, db, sql, [&](Kept& kept) { body(kept.statement); },
-        [](Kept& kept) {
-          kept.statement.tryReset();
-          kept.statement.clearBindings();
-        });
-  });
-}
-
-void Journal::AskRaw(const std::string& sql, const std::function<void(sqlite3_stmt*)>& body) {
-  Ask([&](SQLite::Database& db) {
-    WithKept(
-        keptRaw_, db, sql, [&](KeptRaw& kept) { body(kept.statement.get()); },
-        [](KeptRaw& kept) {
-          sqlite3_reset(kept.statement.get());
-          sqlite3_clear_bindings(kept.statement.get());
-        });
-  });
 }
 
 bool Journal::RecordingOn() {
@@ -594,7 +483,7 @@ void Journal::SetRecording(bool on) {
 
 std::optional<int64_t> Journal::Setting(const std::string& name) {
   std::optional<int64_t> value;
-  Ask("SELECT value FROM prefs WHERE name = ?", [&](SQLite::Statement& q) {
+  JournalQuery::Ask(*this, "SELECT value FROM prefs WHERE name = ?", [&](SQLite::Statement& q) {
     q.bind(1, name);
     if (q.executeStep()) value = q.getColumn(0).getInt64();
   });
@@ -603,7 +492,7 @@ std::optional<int64_t> Journal::Setting(const std::string& name) {
 
 void Journal::SetSetting(const std::string& name, int64_t value) {
   RequireWritable();
-  Ask([&](SQLite::Database& db) {
+  JournalQuery::Ask(*this, [&](SQLite::Database& db) {
     SQLite::Statement q(db,
                         "INSERT INTO prefs (name, value) VALUES (?, ?) "
                         "ON CONFLICT (name) DO UPDATE SET value = excluded.value");
@@ -615,7 +504,7 @@ void Journal::SetSetting(const std::string& name, int64_t value) {
 
 void Journal::Clear() {
   RequireWritable();
-  Ask([&](SQLite::Database& db) {
+  JournalQuery::Ask(*this, [&](SQLite::Database& db) {
     // What is cleared is overwritten in the file, not only unlinked.
     db.exec("PRAGMA secure_delete = ON");
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
@@ -640,7 +529,7 @@ void Journal::Clear() {
 int64_t Journal::Record(const RunRecord& run) {
   RequireWritable();
   int64_t id = 0;
-  Ask([&](SQLite::Database& db) {
+  JournalQuery::Ask(*this, [&](SQLite::Database& db) {
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     if (!RecordingOn()) return;
     SQLite::Statement insertRun(
@@ -752,11 +641,22 @@ std::vector<RunRow> Journal::Runs(const RunFilter& filter) {
           "keystrokes, entries, errors, speed, accuracy, typed_keys, drill_count, focus_key "
           "FROM runs r WHERE ") +
       kRunFilterSql + " ORDER BY started_ms, id";
-  Ask(sql, [&](SQLite::Statement& q) {
+  JournalQuery::Ask(*this, sql, [&](SQLite::Statement& q) {
     BindRunFilter(q, filter);
     while (q.executeStep()) rows.push_back(ReadRun(q));
   });
   return rows;
+}
+
+RunCount Journal::CountRuns() {
+  RunCount count;
+  JournalQuery::Ask(*this, "SELECT count(*), COALESCE(max(id), 0) FROM runs",
+                    [&](SQLite::Statement& q) {
+                      if (!q.executeStep()) return;
+                      count.runs = q.getColumn(0).getInt64();
+                      count.lastId = q.getColumn(1).getInt64();
+                    });
+  return count;
 }
 
 std::vector<EntryRow> Journal::Entries(const RunFilter& filter) {
@@ -766,7 +666,7 @@ std::vector<EntryRow> Journal::Entries(const RunFilter& filter) {
                                      "e.typed, e.right, e.first_key_ms, e.enter_ms "
                                      "FROM entries e JOIN runs r ON r.id = e.run WHERE ") +
                                  kRunFilterSql + " ORDER BY r.started_ms, e.run, e.seq";
-  Ask(sql, [&](SQLite::Statement& q) {
+  JournalQuery::Ask(*this, sql, [&](SQLite::Statement& q) {
     BindRunFilter(q, filter);
     while (q.executeStep()) {
       EntryRow row;
@@ -787,15 +687,15 @@ std::vector<EntryRow> Journal::Entries(const RunFilter& filter) {
 
 std::vector<KeyRecord> Journal::Keys(int64_t run) {
   std::vector<KeyRecord> keys;
-  Ask("SELECT ms, position, key, keypad FROM keys WHERE run = ? ORDER BY seq",
-      [&](SQLite::Statement& q) {
-        q.bind(1, run);
-        while (q.executeStep()) {
-          keys.push_back({q.getColumn(0).getUInt(), q.getColumn(1).getUInt(),
-                          static_cast<uint16_t>(q.getColumn(2).getUInt()),
-                          q.getColumn(3).getInt() != 0});
-        }
-      });
+  JournalQuery::Ask(*this, "SELECT ms, position, key, keypad FROM keys WHERE run = ? ORDER BY seq",
+                    [&](SQLite::Statement& q) {
+                      q.bind(1, run);
+                      while (q.executeStep()) {
+                        keys.push_back({q.getColumn(0).getUInt(), q.getColumn(1).getUInt(),
+                                        static_cast<uint16_t>(q.getColumn(2).getUInt()),
+                                        q.getColumn(3).getInt() != 0});
+                      }
+                    });
   return keys;
 }
 

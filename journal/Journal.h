@@ -2,43 +2,19 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "JournalError.h"
 #include "RunRecord.h"
-
-struct sqlite3_stmt;
-
-namespace SQLite {
-class Database;
-class Statement;
-}  // namespace SQLite
 
 // The practice journal: one SQLite file per user that keeps every finished
 // run, its entries and keys, and per-run summaries per key and per
 // digit-to-digit transition.
 
 namespace journal {
-
-// Why the journal cannot be used or written; the text is one line for the
-// user.
-class JournalError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-// The file a journal was opened on is no longer the one at its path (moved
-// aside, deleted, replaced, its folder removed): nothing was written, and
-// the change belongs in whatever is at the path now.
-class JournalMoved : public JournalError {
- public:
-  using JournalError::JournalError;
-};
 
 // $XDG_DATA_HOME/tallowpad/journal.sqlite (~/.local/share when it is unset);
 // the empty text when there is no home folder.
@@ -87,6 +63,14 @@ struct EntryRow {
   int64_t runStartedUtcMs = 0;
   int64_t seq = 0;  // 1 for the run's first entry
   EntryRecord entry;
+};
+
+// How many runs a journal holds, and the highest id among them (0 when
+// there are none).
+struct RunCount {
+  int64_t runs = 0;
+  int64_t lastId = 0;
+  bool operator==(const RunCount&) const = default;
 };
 
 class Journal {
@@ -160,46 +144,26 @@ class Journal {
   void Clear();
 
   std::vector<RunRow> Runs(const RunFilter& filter = {});
+  // Without reading the runs: what tells a window that runs came or went.
+  RunCount CountRuns();
   std::vector<EntryRow> Entries(const RunFilter& filter = {});
   // The keys of one run, in the order they came.
   std::vector<KeyRecord> Keys(int64_t run);
 
-  // Runs `body` with the database; SQLite's errors come out of it as a
-  // JournalError saying why in the journal's words (damaged, locked, ...).
-  void Ask(const std::function<void(SQLite::Database&)>& body);
-  // As Ask, with this connection's statement for `sql`: prepared at its
-  // first use and kept with the connection, so that a question asked again
-  // (or once per run) does not prepare it again. When `body` returns or
-  // throws, the statement is reset and its bindings cleared: a statement
-  // kept between questions holds no read lock, which would keep another
-  // connection's change waiting. A body that asks the same SQL again while
-  // it steps gets a statement of its own for it.
-  void Ask(const std::string& sql, const std::function<void(SQLite::Statement&)>& body);
-  // The same with SQLite's own statement, for stepping through many rows.
-  void AskRaw(const std::string& sql, const std::function<void(sqlite3_stmt*)>& body);
-  // For the analyses over the summary tables.
-  SQLite::Database& database() { return *db_; }
-
  private:
+  // The journal's own sources ask their questions through JournalQuery.
+  friend class JournalQuery;
+  struct Connection;
+
   void RequireWritable() const;
   std::string path_;
   // The file opened, as the path named it then.
   uint64_t device_ = 0;
   uint64_t inode_ = 0;
   bool inMemory_ = false;  // then there is no file to check
-  std::unique_ptr<SQLite::Database> db_;
-  // The statements kept, by their SQL; after db_, so that they are
-  // finalized before it closes.
-  struct Kept;
-  struct KeptRaw;
-  std::unordered_map<std::string, std::unique_ptr<Kept>> kept_;
-  std::unordered_map<std::string, std::unique_ptr<KeptRaw>> keptRaw_;
-  std::chrono::milliseconds busyTimeout_;
-  std::chrono::steady_clock::time_point busySince_;
+  std::unique_ptr<Connection> connection_;
   bool writable_ = false;
   int32_t version_ = 0;
-
-  static int WaitWhileBusy(void* self, int tries);
 };
 
 }  // namespace journal

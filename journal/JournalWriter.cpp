@@ -10,7 +10,7 @@ namespace journal {
 JournalWriter::JournalWriter(std::string path, Report report, std::chrono::milliseconds patience)
     : path_(std::move(path)), report_(std::move(report)), patience_(patience) {
   if (!report_) {
-    report_ = [](const std::string& line) {
+    report_ = [](const std::string& line, JournalError::Reason) {
       std::fprintf(stderr, "tallowpad: %s\n", line.c_str());
     };
   }
@@ -80,7 +80,9 @@ void JournalWriter::WriteOne(const Change& change) {
   } catch (const std::exception& e) {
     journal_.reset();
     const std::string why = e.what();
-    report_((why.rfind("journal", 0) == 0 ? why : "journal: " + why) + "; " + change.lost);
+    const auto* failed = dynamic_cast<const JournalError*>(&e);
+    report_((why.rfind("journal", 0) == 0 ? why : "journal: " + why) + "; " + change.lost,
+            failed != nullptr ? failed->reason() : JournalError::Reason::Other);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "JournalError.h"
 #include "RunRecord.h"
 
 namespace journal {
@@ -20,11 +21,11 @@ class Journal;
 // by another program or a damaged file cannot delay the caller. The journal
 // is opened at the first change handed over and kept open; a change that
 // finds it moved aside or deleted goes into the journal at the path now.
-// Each change that cannot be written is reported as one line, with the
-// reason.
+// Each change that cannot be written is reported as one line in English
+// that says why, with the reason for a window to word in its own language.
 class JournalWriter {
  public:
-  using Report = std::function<void(const std::string& line)>;
+  using Report = std::function<void(const std::string& line, JournalError::Reason reason)>;
 
   // Nobody waits for the writer, so it waits for a lock far longer than a
   // window would: a run is lost only when the journal stays locked.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "JournalQuery.h"
 #include "RunFilterSql.h"
 
 namespace journal {
@@ -90,7 +91,7 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
   static const std::string newest = std::string("SELECT r.id FROM runs r WHERE ") + kRunFilterSql +
                                     " ORDER BY r.started_ms DESC, r.id DESC LIMIT ?" +
                                     std::to_string(kRunFilterParameters + 1);
-  journal.Ask(newest, [&](SQLite::Statement& q) {
+  JournalQuery::Ask(journal, newest, [&](SQLite::Statement& q) {
     BindRunFilter(q, filter);
     q.bind(kRunFilterParameters + 1, static_cast<int64_t>(options.maxRuns));
     while (q.executeStep()) runs.push_back(q.getColumn(0).getInt64());
@@ -127,7 +128,7 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
       }
     }
 
-    journal.Ask(kRunKeyStatsSql, [&](SQLite::Statement& q) {
+    JournalQuery::Ask(journal, kRunKeyStatsSql, [&](SQLite::Statement& q) {
       q.bind(1, runs[age]);
       while (q.executeStep()) {
         const std::optional<size_t> index = SummaryKeyIndex(q.getColumn(0).getString());

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "GoalForecast.h"
 #include "WrappedLabel.h"
 
 GoalPanel::GoalPanel(QWidget* parent) : JournalPanel(parent) {
@@ -34,17 +35,18 @@ GoalPanel::GoalPanel(QWidget* parent) : JournalPanel(parent) {
   column->addWidget(goalBox);
   for (QSpinBox* box : {edtGoalRate_, edtGoalAccuracy_}) {
     connect(box, &QSpinBox::valueChanged, this, [this] {
-      emit GoalChanged(Goal{edtGoalRate_->value(), edtGoalAccuracy_->value()});
+      emit GoalChanged(journal::SkillGoal{edtGoalRate_->value(), edtGoalAccuracy_->value()});
     });
   }
 }
 
-void GoalPanel::SetGoal(const Goal& goal) {
+void GoalPanel::SetGoal(const journal::SkillGoal& goal) {
   const QSignalBlocker rate(edtGoalRate_), accuracy(edtGoalAccuracy_);
   edtGoalRate_->setValue(static_cast<int>(goal.keystrokesPerHour));
   edtGoalAccuracy_->setValue(goal.accuracy);
 }
 
 void GoalPanel::Show(const JournalSelection& selection) {
-  stForecast_->setText(ForecastText(ForecastGoal(selection.trend, selection.goal), selection.goal));
+  stForecast_->setText(QString::fromStdString(journal::ForecastText(
+      journal::ForecastGoal(selection.trend, selection.goal), selection.goal)));
 }

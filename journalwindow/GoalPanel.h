@@ -11,12 +11,12 @@ class GoalPanel : public JournalPanel {
  public:
   explicit GoalPanel(QWidget* parent = nullptr);
   // Shows the goal the journal keeps; no GoalChanged.
-  void SetGoal(const Goal& goal);
+  void SetGoal(const journal::SkillGoal& goal);
   void Show(const JournalSelection& selection) override;
 
  signals:
   // The user changed the goal.
-  void GoalChanged(const Goal& goal);
+  void GoalChanged(const journal::SkillGoal& goal);
 
  private:
   QSpinBox* edtGoalRate_ = nullptr;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "Analysis.h"
-#include "Forecast.h"
 #include "Journal.h"
 #include "Skill.h"
 
@@ -19,7 +18,7 @@ struct JournalSelection {
   journal::RunFilter filter;
   std::vector<journal::RunRow> runs;
   std::vector<journal::TrendPoint> trend;
-  Goal goal;
+  journal::SkillGoal goal;
   // Scored against `goal`.
   journal::Skills skills;
 };

@@ -1,7 +1,5 @@
 #include "JournalReading.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <QFileInfo>
 #include <exception>
 
@@ -9,11 +7,9 @@
 #include "TrendChart.h"
 
 RunsSeen::RunsSeen(journal::Journal& j) {
-  j.Ask("SELECT count(*), COALESCE(max(id), 0) FROM runs", [&](SQLite::Statement& q) {
-    if (!q.executeStep()) return;
-    count = q.getColumn(0).getInt64();
-    last = q.getColumn(1).getInt64();
-  });
+  const journal::RunCount held = j.CountRuns();
+  count = held.runs;
+  last = held.lastId;
   recording = j.RecordingOn();
 }
 
@@ -37,6 +33,9 @@ JournalReading ReadJournal(const std::string& path, const journal::RunFilter& fi
     r.runs.clear();
     r.error = e.what();
     if (r.error.empty()) r.error = "unknown";
+    if (const auto* failed = dynamic_cast<const journal::JournalError*>(&e)) {
+      r.reason = failed->reason();
+    }
     return r;
   }
   if (r.runs.empty()) return r;

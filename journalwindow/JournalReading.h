@@ -9,7 +9,6 @@
 
 #include "Analysis.h"
 #include "Course.h"
-#include "Forecast.h"
 #include "Journal.h"
 #include "Skill.h"
 
@@ -36,11 +35,12 @@ struct JournalReading {
   // empty one, or one that cannot be read (`error` says why).
   std::unique_ptr<journal::Journal> journal;
   std::string error;
+  journal::JournalError::Reason reason = journal::JournalError::Reason::Other;
   RunsSeen seen;
   // Every run, oldest first.
   std::vector<journal::RunRow> runs;
   bool recording = true;
-  Goal goal;
+  journal::SkillGoal goal;
   journal::KeyChoice chosen{};
   // The keys' skills over the runs of `filter`, against `goal`; none when
   // there are no runs or they could not be read (the window reads them

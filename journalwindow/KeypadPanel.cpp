@@ -1,7 +1,5 @@
 #include "KeypadPanel.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <QApplication>
 #include <QEvent>
 #include <QFrame>
@@ -15,24 +13,8 @@
 #include "KeypadMap.h"
 #include "Marks.h"
 #include "RunDetail.h"
-#include "RunFilterSql.h"
 #include "Skill.h"
 #include "WrappedLabel.h"
-
-namespace {
-
-// Digits typed from the keypad and in all, over the runs of the filter.
-std::pair<int64_t, int64_t> KeypadDigits(journal::Journal& j, const journal::RunFilter& filter) {
-  SQLite::Statement q(
-      j.database(), std::string("SELECT COALESCE(SUM(k.keypad), 0), COUNT(*) FROM keys k "
-                                "JOIN runs r ON r.id = k.run WHERE k.key BETWEEN 48 AND 57 AND ") +
-                        journal::kRunFilterSql);
-  journal::BindRunFilter(q, filter);
-  q.executeStep();
-  return {q.getColumn(0).getInt64(), q.getColumn(1).getInt64()};
-}
-
-}  // namespace
 
 KeypadPanel::KeypadPanel(QWidget* parent) : JournalPanel(parent) {
   auto* column = new QVBoxLayout(this);
@@ -110,8 +92,9 @@ void KeypadPanel::Count(const std::string& path, const journal::RunFilter& filte
         if (panel && panel->asked_ == asked) panel->keypad_->SetRates(rates);
       });
       rated = true;
-      transitions = TransitionsText(j, filter, kTransitionsShown);
-      const auto [keypad, all] = KeypadDigits(j, filter);
+      transitions = QString::fromStdString(
+          journal::TransitionsText(journal::SlowestTransitions(j, filter, kTransitionsShown)));
+      const auto [keypad, all] = journal::KeypadDigits(j, filter);
       text = all == 0 ? QStringLiteral("小键盘输入的数字：还没有数据")
                       : QStringLiteral("小键盘输入的数字：%1%（%2 / %3）")
                             .arg(100.0 * static_cast<double>(keypad) / static_cast<double>(all), 0,

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Analysis.h"
+#include "ReasonWords.h"
 #include "RunsModel.h"
 
 namespace {
@@ -41,20 +42,6 @@ QString KeyRateText(const journal::KeyRate& rate) {
 
 }  // namespace
 
-QString TransitionsText(journal::Journal& journal, const journal::RunFilter& filter, size_t limit) {
-  QStringList lines;
-  for (const journal::TransitionTime& t : journal::SlowestTransitions(journal, filter, limit)) {
-    lines << QStringLiteral("%1 → %2：%3 毫秒（%4 次）")
-                 .arg(QChar::fromLatin1(t.from))
-                 .arg(QChar::fromLatin1(t.to))
-                 .arg(t.medianMs)
-                 .arg(t.count);
-  }
-  return lines.isEmpty() ? QStringLiteral("还没有哪个衔接练到 %1 次，再练几次再看。")
-                               .arg(journal::kMinTransitionSamples)
-                         : lines.join(QLatin1Char('\n'));
-}
-
 RunDetail::RunDetail(journal::Journal& journal, int64_t run, QWidget* parent) : QDialog(parent) {
   Build();
   Show(journal, run);
@@ -66,7 +53,7 @@ RunDetail::RunDetail(const std::string& path, int64_t run, QWidget* parent) : QD
     journal::Journal journal(path, journal::Journal::Mode::Browse);
     Show(journal, run);
   } catch (const journal::JournalError& e) {
-    stHeader_->setText(QStringLiteral("无法读取练习记录：%1").arg(QString::fromUtf8(e.what())));
+    stHeader_->setText(QStringLiteral("无法读取练习记录：%1").arg(ReasonInWords(e)));
   }
 }
 
@@ -166,9 +153,10 @@ void RunDetail::Show(journal::Journal& journal, int64_t run) {
     }
     stKeys_->setText(keys.isEmpty() ? QStringLiteral("这次练习没有确认过条目。")
                                     : keys.join(QLatin1Char('\n')));
-    stTransitions_->setText(TransitionsText(journal, filter, kTransitionsShown));
+    stTransitions_->setText(QString::fromStdString(
+        journal::TransitionsText(journal::SlowestTransitions(journal, filter, kTransitionsShown))));
   } catch (const std::exception& e) {
-    stHeader_->setText(QStringLiteral("无法读取练习记录：%1").arg(QString::fromUtf8(e.what())));
+    stHeader_->setText(QStringLiteral("无法读取练习记录：%1").arg(ReasonInWords(e)));
   }
 }
 

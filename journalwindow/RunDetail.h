@@ -37,7 +37,3 @@ class RunDetail : public QDialog {
 
 // The slowest transitions a window lists.
 inline constexpr size_t kTransitionsShown = 5;
-
-// The slowest transitions of the runs of `filter`, one a line with its
-// median and count, or what to do when none was timed often enough.
-QString TransitionsText(journal::Journal& journal, const journal::RunFilter& filter, size_t limit);

@@ -109,9 +109,9 @@ QString GoalLine(const SummaryPanel::Facts& f) {
   QString text = QStringLiteral("目标每小时按键 %1，正确率 %2%。")
                      .arg(Thousands(static_cast<double>(f.goal.keystrokesPerHour)))
                      .arg(f.goal.accuracy) +
-                 ForecastText(f.forecast, f.goal);
-  if (f.forecast.outcome == GoalForecast::Outcome::InRuns && f.practice.runsLast28Days > 0 &&
-      f.today.isValid()) {
+                 QString::fromStdString(journal::ForecastText(f.forecast, f.goal));
+  if (f.forecast.outcome == journal::GoalForecast::Outcome::InRuns &&
+      f.practice.runsLast28Days > 0 && f.today.isValid()) {
     // At the pace of the last four weeks.
     const double perDay = static_cast<double>(f.practice.runsLast28Days) / 28.0;
     const auto days = static_cast<qint64>(std::ceil(static_cast<double>(f.forecast.runs) / perDay));
@@ -148,7 +148,7 @@ void SummaryPanel::Show(const JournalSelection& selection) {
   facts.practice = journal::Summarize(selection.runs, QDateTime::currentMSecsSinceEpoch());
   facts.goal = selection.goal;
   facts.skills = selection.skills;
-  facts.forecast = ForecastGoal(selection.trend, selection.goal);
+  facts.forecast = journal::ForecastGoal(selection.trend, selection.goal);
   facts.today = QDate::currentDate();
   Show(facts);
 }

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "Analysis.h"
-#include "Forecast.h"
+#include "GoalForecast.h"
 #include "JournalPanel.h"
 #include "Skill.h"
 
@@ -25,8 +25,8 @@ class SummaryPanel : public JournalPanel {
     journal::PracticeSummary practice;
     // Keys rated against the goal; nullopt while they are being read.
     std::optional<journal::Skills> skills;
-    GoalForecast forecast;
-    Goal goal;
+    journal::GoalForecast forecast;
+    journal::SkillGoal goal;
     QDate today;
   };
   void Show(const Facts& facts);

@@ -184,7 +184,8 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
 }
 
 void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
-                          const std::vector<journal::RunRow>& runs, const Goal& goal) {
+                          const std::vector<journal::RunRow>& runs,
+                          const journal::SkillGoal& goal) {
   goalAccuracyValue_ = goal.accuracy;
   // The points leave out the runs without figures; so do the runs they name.
   runs_.clear();
@@ -233,7 +234,8 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
   viewport()->setAccessibleDescription(accessibleDescription());
 }
 
-QString TrendChart::Summary(const std::vector<journal::TrendPoint>& points, const Goal& goal) {
+QString TrendChart::Summary(const std::vector<journal::TrendPoint>& points,
+                            const journal::SkillGoal& goal) {
   const QString aim = QStringLiteral("目标每小时按键 %1，正确率 %2%。")
                           .arg(goal.keystrokesPerHour)
                           .arg(goal.accuracy);

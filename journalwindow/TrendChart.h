@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Analysis.h"
-#include "Forecast.h"
+#include "Skill.h"
 
 class QLineSeries;
 class QScatterSeries;
@@ -33,14 +33,15 @@ class TrendChart : public QChartView {
   // `runs`, those `points` were taken from, gives the figures shown when a
   // point is hovered.
   void SetTrend(const std::vector<journal::TrendPoint>& points,
-                const std::vector<journal::RunRow>& runs, const Goal& goal);
+                const std::vector<journal::RunRow>& runs, const journal::SkillGoal& goal);
   // What hovering the point of run `index` shows.
   QString PointText(qsizetype index) const;
   // The moving median is taken over this many runs.
   static constexpr size_t kMedianWindow = 10;
   // The chart in words, for a screen reader: the runs, the latest figures
   // and their moving median, the goal.
-  static QString Summary(const std::vector<journal::TrendPoint>& points, const Goal& goal);
+  static QString Summary(const std::vector<journal::TrendPoint>& points,
+                         const journal::SkillGoal& goal);
 
   // Runs are marked by a dot when the span shown holds no more than this.
   static constexpr qsizetype kMostDots = 400;

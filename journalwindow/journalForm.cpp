@@ -30,6 +30,7 @@
 #include "KeypadMap.h"
 #include "KeypadPanel.h"
 #include "Marks.h"
+#include "ReasonWords.h"
 #include "RunDetail.h"
 #include "RunsPanel.h"
 #include "Skill.h"
@@ -50,29 +51,6 @@ constexpr int kLeastHeight = 300;
 // which are not known until the window is shown.
 constexpr int kFrameAllowanceWidth = 16;
 constexpr int kFrameAllowanceHeight = 48;
-
-// The journal's reasons are one English line; the window speaks Chinese.
-QString ReasonInWords(const std::string& why) {
-  const QString text = QString::fromStdString(why);
-  if (text.contains(QStringLiteral("damaged"))) return QStringLiteral("文件已损坏");
-  if (text.contains(QStringLiteral("it is a folder"))) {
-    return QStringLiteral("记录文件的位置上是一个文件夹，不是练习记录");
-  }
-  if (text.contains(QStringLiteral("not a plain file"))) {
-    return QStringLiteral("记录文件的位置上不是普通文件，不是练习记录");
-  }
-  if (text.contains(QStringLiteral("not a Tallowpad journal"))) {
-    return QStringLiteral("这不是本程序的练习记录文件");
-  }
-  if (text.contains(QStringLiteral("later version"))) {
-    return QStringLiteral("练习记录由更新版本的程序写成，这里不会改动它");
-  }
-  if (text.contains(QStringLiteral("older version"))) {
-    return QStringLiteral("文件由旧版本写成，而且无法更新它");
-  }
-  if (text.contains(QStringLiteral("locked"))) return QStringLiteral("文件正被另一个程序占用");
-  return text;
-}
 
 // Says, above everything else, that finished runs are not being recorded.
 QLabel* RecordingOffBanner(QWidget* parent) {
@@ -290,8 +268,7 @@ void TfrmJournal::Show(JournalReading reading) {
   if (!journal_) {
     runs_->SetRuns({});
     // Asked once: a file that cannot be written stays as it is, and says so.
-    if (!upgradeAsked_ &&
-        QString::fromStdString(reading.error).contains(QStringLiteral("older version"))) {
+    if (!upgradeAsked_ && reading.reason == journal::JournalError::Reason::OlderVersion) {
       upgradeAsked_ = true;
       // Brought up to date by the writer's thread, which opens it to write;
       // the poll reads it again once the file has changed.
@@ -299,11 +276,12 @@ void TfrmJournal::Show(JournalReading reading) {
       ShowState(State::Upgrading, QStringLiteral("正在把练习记录更新到新版本，请稍候…"));
       return;
     }
-    ShowState(State::Unreadable,
-              QStringLiteral("无法读取练习记录：%1。\n\n文件：%2\n\n"
-                             "程序不会改写或删除这个文件。可以把它移到别处保存，"
-                             "或在确认不再需要后删去；之后的练习会记在新的记录文件里。")
-                  .arg(ReasonInWords(reading.error), QString::fromStdString(path_)));
+    ShowState(
+        State::Unreadable,
+        QStringLiteral("无法读取练习记录：%1。\n\n文件：%2\n\n"
+                       "程序不会改写或删除这个文件。可以把它移到别处保存，"
+                       "或在确认不再需要后删去；之后的练习会记在新的记录文件里。")
+            .arg(ReasonInWords(reading.reason, reading.error), QString::fromStdString(path_)));
     return;
   }
   shownRuns_ = reading.seen;
@@ -358,8 +336,7 @@ void TfrmJournal::ShowAnalyses(std::optional<journal::Skills> read, std::optiona
     for (JournalPanel* panel : panels_) panel->Show(selection);
     ShowCourse();
   } catch (const std::exception& e) {
-    ShowState(State::Unreadable,
-              QStringLiteral("无法读取练习记录：%1。").arg(ReasonInWords(e.what())));
+    ShowState(State::Unreadable, QStringLiteral("无法读取练习记录：%1。").arg(ReasonInWords(e)));
   }
 }
 
@@ -406,17 +383,18 @@ void TfrmJournal::WriteLater(std::function<void(journal::Journal&)> change, cons
 journal::JournalWriter& TfrmJournal::Writer() {
   if (!writer_) {
     writer_ = std::make_unique<journal::JournalWriter>(
-        path_, [window = QPointer<TfrmJournal>(this)](const std::string& line) {
+        path_, [window = QPointer<TfrmJournal>(this)](const std::string& line,
+                                                      journal::JournalError::Reason reason) {
           std::fprintf(stderr, "tallowpad-journal: %s\n", line.c_str());
-          QMetaObject::invokeMethod(qApp, [window, line] {
-            if (window) window->WriteFailed(line);
+          QMetaObject::invokeMethod(qApp, [window, line, reason] {
+            if (window) window->WriteFailed(line, reason);
           });
         });
   }
   return *writer_;
 }
 
-void TfrmJournal::WriteFailed(const std::string& why) {
+void TfrmJournal::WriteFailed(const std::string& why, journal::JournalError::Reason reason) {
   // An upgrade that failed: the journal is read again and named as it is.
   if (state_ == State::Upgrading) {
     Reload();
@@ -425,7 +403,7 @@ void TfrmJournal::WriteFailed(const std::string& why) {
   // A size not kept at closing is only worth the line on standard error.
   if (!isVisible()) return;
   QMessageBox::warning(this, windowTitle(),
-                       QStringLiteral("无法写入练习记录：%1。").arg(ReasonInWords(why)));
+                       QStringLiteral("无法写入练习记录：%1。").arg(ReasonInWords(reason, why)));
   // The switch and the goal go back to what the journal holds.
   Reload();
 }
@@ -478,7 +456,7 @@ void TfrmJournal::RecordingToggled(bool on) {
   WriteLater([on](journal::Journal& j) { j.SetRecording(on); }, "the switch is not changed");
 }
 
-void TfrmJournal::GoalChanged(const Goal& goal) {
+void TfrmJournal::GoalChanged(const journal::SkillGoal& goal) {
   if (loading_) return;
   goal_ = goal;
   // Written away from the window: opening the journal to write checks the

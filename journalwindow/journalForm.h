@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Course.h"
-#include "Forecast.h"
 #include "Journal.h"
 #include "JournalReading.h"
 #include "JournalWriter.h"
@@ -111,7 +110,7 @@ class TfrmJournal : public QWidget {
   void ExportClick();
   void ClearClick();
   void RecordingToggled(bool on);
-  void GoalChanged(const Goal& goal);
+  void GoalChanged(const journal::SkillGoal& goal);
   // The keys chosen on the keypad map, kept in the journal, which targeted
   // practice aims at instead of the course while any is chosen.
   void ChoiceChanged(const journal::KeyChoice& chosen);
@@ -121,7 +120,7 @@ class TfrmJournal : public QWidget {
   // the window never waits for. A failure is reported on standard error
   // with `lost` and, while the window is shown, in a message box.
   void WriteLater(std::function<void(journal::Journal&)> change, const char* lost);
-  void WriteFailed(const std::string& why);
+  void WriteFailed(const std::string& why, journal::JournalError::Reason reason);
   journal::JournalWriter& Writer();
 
   std::string path_;
@@ -132,7 +131,7 @@ class TfrmJournal : public QWidget {
   // The size the window took to fit the screen; not the user's to keep.
   QSize fittedSize_;
   State state_ = State::NoJournal;
-  Goal goal_;
+  journal::SkillGoal goal_;
   journal::KeyChoice chosen_{};
   // The keys' skills of the filter's runs and of every run (which the
   // course follows), as read: scored against the goal when shown.

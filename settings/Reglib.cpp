@@ -2,7 +2,6 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,11 +19,12 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
+#include "BusyWait.h"
 #include "Format.h"
+#include "UserFolders.h"
 
 namespace {
 
@@ -36,10 +36,6 @@ constexpr int32_t kSchemaVersion = 1;
 // may take a second or more. Beyond two seconds a user at a button takes the
 // program for hung, so the operation fails instead (and says so).
 constexpr std::chrono::milliseconds kBusyTimeout{2000};
-// SQLite's own busy wait backs off to 100 ms between tries, and a process
-// that writes often then gets the lock nearly every time ahead of us; trying
-// every millisecond finds the gaps between its writes.
-constexpr std::chrono::milliseconds kBusyPoll{1};
 // The parent of the keys directly under the current user's root.
 constexpr int64_t kRootKeyId = 0;
 
@@ -59,38 +55,20 @@ CREATE TABLE vals (
 ) WITHOUT ROWID;
 )sql";
 
-std::string HomeFolder() {
-  const char* home = std::getenv("HOME");
-  if (home != nullptr && home[0] != '\0') return home;
-  const passwd* entry = getpwuid(getuid());
-  if (entry != nullptr && entry->pw_dir != nullptr) return entry->pw_dir;
-  return "";
-}
-
-std::string ConfigFolder() {
-  // A relative XDG_CONFIG_HOME is invalid and is ignored.
-  const char* config = std::getenv("XDG_CONFIG_HOME");
-  if (config != nullptr && config[0] == '/') return config;
-  const std::string home = HomeFolder();
-  return home.empty() ? "" : home + "/.config";
-}
-
 StoreCondition Condition(StoreState state, const std::string& path, const std::string& cause = "") {
   return {state, path, cause};
 }
 
 // Creates `path` and every missing folder above it, private to the user.
 StoreCondition MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-    const std::string part = path.substr(0, slash);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-      return Condition(StoreState::NoFolder, path, std::strerror(errno));
-    }
-    if (slash == std::string::npos) break;
-  }
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    return Condition(StoreState::NoFolder, path, "a file that is no folder has its name");
+  const files::Folders made = files::MakePrivateFolders(path);
+  switch (made.state) {
+    case files::Folders::State::CannotMake:
+      return Condition(StoreState::NoFolder, path, std::strerror(made.error));
+    case files::Folders::State::NotAFolder:
+      return Condition(StoreState::NoFolder, path, "a file that is no folder has its name");
+    case files::Folders::State::Ready:
+      break;
   }
   return Condition(StoreState::Sound, path);
 }
@@ -204,22 +182,6 @@ StoreCondition AdoptStore(SQLite::Database& db, const std::string& path) {
   WriteSchema(db);
   return Condition(StoreState::Sound, path);
 }
-
-// Waits for a store another process keeps locked, up to the bound.
-struct BusyWait {
-  std::chrono::steady_clock::time_point since;
-
-  static int Handler(void* self, int tries) {
-    BusyWait& wait = *static_cast<BusyWait*>(self);
-    const auto now = std::chrono::steady_clock::now();
-    if (tries == 0) wait.since = now;
-    if (now - wait.since >= kBusyTimeout) return 0;
-    std::this_thread::sleep_for(kBusyPoll);
-    return 1;
-  }
-
-  void Attach(SQLite::Database& db) { sqlite3_busy_handler(db.getHandle(), &Handler, this); }
-};
 
 bool IsRefusal(StoreState state) {
   return state == StoreState::NoFolder || state == StoreState::Inaccessible ||
@@ -412,10 +374,10 @@ StoreCondition ExamineStore() {
   const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return Condition(StoreState::Inaccessible, path, std::strerror(errno));
   close(fd);
-  BusyWait busyWait;
+  files::BusyWait busyWait(kBusyTimeout);
   try {
     SQLite::Database db(path, SQLite::OPEN_READWRITE);
-    busyWait.Attach(db);
+    busyWait.Attach(db.getHandle());
     if (StoreCondition checked = CheckOpened(db, path); checked.state != StoreState::Sound) {
       return checked;
     }
@@ -490,7 +452,7 @@ StoreSetAside SetStoreAside(std::time_t now) {
 }
 
 std::string RegistryStorePath() {
-  const std::string config = ConfigFolder();
+  const std::string config = files::ConfigHome();
   return config.empty() ? "" : config + "/tallowpad/registry.sqlite";
 }
 
@@ -506,7 +468,7 @@ struct TReg::Impl {
   std::optional<SQLite::Database> db;
   int64_t keyId = kRootKeyId;
   std::string decimalSeparator = LocaleDecimalSeparator();
-  BusyWait busyWait;
+  files::BusyWait busyWait{kBusyTimeout};
   // The store exists but another process kept it locked past the bound: it
   // is not an absent store, so reads fail rather than give the empty text.
   bool busy = false;
@@ -531,7 +493,7 @@ StoreCondition TReg::Impl::Open(const std::string& keyPath) {
     // No OPEN_CREATE: the file was made above with the right mode, and a file
     // that vanished in between is not silently replaced.
     SQLite::Database opened(path, SQLite::OPEN_READWRITE);
-    busyWait.Attach(opened);
+    busyWait.Attach(opened.getHandle());
     // EXTRA also syncs the folder after the journal is deleted, so a commit
     // survives a power loss straight after it.
     opened.exec("PRAGMA synchronous = EXTRA");

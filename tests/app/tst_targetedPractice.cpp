@@ -1,7 +1,6 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "../DoubledDigits.h"
+#include "../SqliteFile.h"
 #include "Announcements.h"
 #include "AppTestKit.h"
 #include "Balloons.h"
@@ -434,8 +434,8 @@ class TargetedPracticeTest : public QObject {
     QVERIFY(source != nullptr);
     AttachJournal(*frmMain);
     // Another program holds the journal's write lock: the writer waits.
-    journal::Journal locker(journal::JournalPath(), journal::Journal::Mode::Write);
-    locker.Ask([](SQLite::Database& db) { db.exec("BEGIN IMMEDIATE"); });
+    SqliteFile locker(journal::JournalPath());
+    locker.Exec("BEGIN IMMEDIATE");
     StartPractice(QStringLiteral("2"));
     QVERIFY(TypeRowToTheEnd());
     QCOMPARE(JournalRunsSoFar().waiting(), 1);
@@ -448,7 +448,7 @@ class TargetedPracticeTest : public QObject {
     };
     std::thread release([&locker] {
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      locker.Ask([](SQLite::Database& db) { db.exec("COMMIT"); });
+      locker.Exec("COMMIT");
     });
     StartPractice();
     release.join();

@@ -2,8 +2,6 @@
 // worked out by hand: personal bests, the trend with its moving median, the
 // keypad map and the slowest transitions.
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -229,12 +227,12 @@ TEST_F(AnalysisTest, keypad_map_sums_past_the_largest_figure_stay_there) {
   Journal j(Path(), Journal::Mode::Write);
   const int64_t a = j.Record(Run(1000, 0, 0, 0));
   const int64_t b = j.Record(Run(2000, 0, 0, 0));
-  j.database().exec("DELETE FROM key_stats; DELETE FROM key_misses");
+  Sql(Path(), "DELETE FROM key_stats; DELETE FROM key_misses");
   for (int64_t run : {a, b}) {
-    j.database().exec("INSERT INTO key_stats VALUES (" + std::to_string(run) +
-                      ", '7', 9223372036854775000, 9223372036854775000)");
-    j.database().exec("INSERT INTO key_misses VALUES (" + std::to_string(run) +
-                      ", '7', '8', 9223372036854775000)");
+    Sql(Path(), "INSERT INTO key_stats VALUES (" + std::to_string(run) +
+                    ", '7', 9223372036854775000, 9223372036854775000)");
+    Sql(Path(), "INSERT INTO key_misses VALUES (" + std::to_string(run) +
+                    ", '7', '8', 9223372036854775000)");
   }
   const journal::KeyRate seven = journal::KeypadMap(j, {})[7];
   EXPECT_EQ(seven.expected, INT64_MAX);
@@ -249,10 +247,35 @@ TEST_F(AnalysisTest, keypad_map_names_no_empty_key_typed_instead_in_any_form) {
   Journal j(Path(), Journal::Mode::Write);
   const int64_t run = j.Record(Run(1000, 0, 0, 0));
   const std::string at = "INSERT INTO key_misses VALUES (" + std::to_string(run) + ", '7', ";
-  j.database().exec(at + "x'', 3); " + at + "'', 2); " + at + "'8', 1)");
+  Sql(Path(), at + "x'', 3); " + at + "'', 2); " + at + "'8', 1)");
   const journal::KeyRate seven = journal::KeypadMap(j, {})[7];
   EXPECT_EQ(seven.mostTypedInstead, "8");
   EXPECT_EQ(seven.mostTypedInsteadCount, 1);
+}
+
+// The keypad's share counts the digits typed, keypad and main row, of the
+// runs of the filter; the point, Enter, corrections and other keys are no
+// digits.
+TEST_F(AnalysisTest, keypad_digits_count_the_digits_of_the_runs_of_the_filter) {
+  using K = journal::KeyRecord;
+  Journal j(Path(), Journal::Mode::Write);
+  EXPECT_EQ(journal::KeypadDigits(j, {}), (journal::KeypadDigitCount{0, 0}));
+  // Four digits, two from the keypad; '/' and ':' border the digits.
+  j.Record(Run(1000, 0, 0, 0, {},
+               {K{0, 1, '0', true}, K{10, 1, '9', false}, K{20, 1, 0x6E, true}, K{30, 1, '5', true},
+                K{40, 1, 8, true}, K{50, 1, '/', true}, K{60, 1, ':', true}, K{70, 1, '7', false},
+                K{80, 1, 13, true}}));
+  journal::RunRecord exercise =
+      Run(2000, 0, 0, 0, {}, {K{0, 1, '1', true}, K{10, 1, '2', true}, K{20, 1, 13, false}});
+  exercise.mode = journal::kExerciseRun;
+  j.Record(exercise);
+  EXPECT_EQ(journal::KeypadDigits(j, {}), (journal::KeypadDigitCount{4, 6}));
+  journal::RunFilter tests;
+  tests.mode = journal::kTestRun;
+  EXPECT_EQ(journal::KeypadDigits(j, tests), (journal::KeypadDigitCount{2, 4}));
+  journal::RunFilter later;
+  later.fromUtcMs = 3000;
+  EXPECT_EQ(journal::KeypadDigits(j, later), (journal::KeypadDigitCount{0, 0}));
 }
 
 // Times of a pair from several runs are pooled, the median taken of them all
@@ -337,6 +360,14 @@ TEST_F(AnalysisTest, slowest_transitions_pool_every_time_and_need_enough_of_them
   EXPECT_TRUE(journal::SlowestTransitions(j, aimed, 10).empty());
   aimed.focusKey = "";
   EXPECT_EQ(journal::SlowestTransitions(j, aimed, 10), expected);
+}
+
+// The slowest transitions as the window lists them, slowest first, and what
+// it says before any was timed often enough.
+TEST(TransitionsTextTest, lists_each_transition_or_says_to_practise_more) {
+  EXPECT_EQ(journal::TransitionsText({{'7', '8', 6, 404}, {'4', '5', 5, 300}}),
+            "7 → 8：404 毫秒（6 次）\n4 → 5：300 毫秒（5 次）");
+  EXPECT_EQ(journal::TransitionsText({}), "还没有哪个衔接练到 5 次，再练几次再看。");
 }
 
 // Eight runs, oldest first, worked by hand as of day 100: the fourth has no

@@ -7,8 +7,6 @@
 // writer that the program uses hands each failure over as one line and
 // never keeps its caller waiting.
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -18,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "../CaughtConnection.h"
 #include "Analysis.h"
 #include "CourseForecast.h"
 #include "Journal.h"
@@ -29,20 +28,34 @@ namespace {
 
 using journal::Journal;
 using journal::JournalError;
+using Reason = journal::JournalError::Reason;
 
 using JournalFaultTest = JournalTest;
 
 // The failure's message when opening and recording throws; "" when it
-// records.
-std::string RecordOnce(const std::string& path) {
+// records. `reason` is set to the failure's reason.
+std::string RecordOnce(const std::string& path, Reason* reason = nullptr) {
   try {
     Journal j(path, Journal::Mode::Write);
     j.Record(JournalTest::SampleRun());
     return "";
   } catch (const JournalError& e) {
+    if (reason != nullptr) *reason = e.reason();
     return e.what();
   }
 }
+
+// What a writer reports: each line and its reason.
+struct Reported {
+  std::vector<std::string> lines;
+  std::vector<Reason> reasons;
+  journal::JournalWriter::Report Report() {
+    return [this](const std::string& line, Reason reason) {
+      lines.push_back(line);
+      reasons.push_back(reason);
+    };
+  }
+};
 
 bool Mentions(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -53,8 +66,11 @@ TEST_F(JournalFaultTest, a_folder_that_cannot_be_made_is_refused) {
   ASSERT_EQ(chmod((root_ + "/data").c_str(), 0500), 0);
   const std::string path = Path();
   EXPECT_EQ(AsOrdinaryUser([&] {
-              const std::string failure = RecordOnce(path);
-              return Mentions(failure, "cannot make its folder") ? "" : "got: " + failure;
+              Reason reason = Reason::Other;
+              const std::string failure = RecordOnce(path, &reason);
+              return Mentions(failure, "cannot make its folder") && reason == Reason::NoFolder
+                         ? ""
+                         : "got: " + failure;
             }),
             "");
   EXPECT_FALSE(std::filesystem::exists(Folder()));
@@ -66,8 +82,10 @@ TEST_F(JournalFaultTest, a_read_only_file_is_read_and_left_alone) {
   const std::string before = ReadFile(Path());
   const std::string path = Path();
   EXPECT_EQ(AsOrdinaryUser([&] {
-              const std::string failure = RecordOnce(path);
+              Reason reason = Reason::Other;
+              const std::string failure = RecordOnce(path, &reason);
               if (failure.empty()) return std::string("recorded into a read-only file");
+              if (reason != Reason::NoAccess) return "not refused as not allowed: " + failure;
               Journal j(path, Journal::Mode::Read);
               return j.Runs().size() == 1 ? "" : std::string("the runs did not read");
             }),
@@ -98,22 +116,29 @@ TEST_F(JournalFaultTest, damaged_or_foreign_files_are_never_written) {
     const char* what;
     std::string bytes;
     const char* reason;
+    Reason kind;
   };
   const Bad bads[] = {
-      {"garbage over page 2", garbage, "damaged"},
-      {"cut short", sound.substr(0, sound.size() - pageSize / 2), "damaged"},
-      {"its last page cut off", sound.substr(0, sound.size() - pageSize), "damaged"},
-      {"garbage over its start", std::string(pageSize, '\x5A') + sound.substr(pageSize), "damaged"},
-      {"another program's database", ReadFile(other), "not a Tallowpad journal"},
-      {"another application id", foreignId, "not a Tallowpad journal"},
-      {"an older version changed by hand", ReadFile(changed), "cannot be brought up to date"},
-      {"plain text", "these are my notes\n", "not a Tallowpad journal"},
+      {"garbage over page 2", garbage, "damaged", Reason::Damaged},
+      {"cut short", sound.substr(0, sound.size() - pageSize / 2), "damaged", Reason::Damaged},
+      {"its last page cut off", sound.substr(0, sound.size() - pageSize), "damaged",
+       Reason::Damaged},
+      {"garbage over its start", std::string(pageSize, '\x5A') + sound.substr(pageSize), "damaged",
+       Reason::Damaged},
+      {"another program's database", ReadFile(other), "not a Tallowpad journal",
+       Reason::NotAJournal},
+      {"another application id", foreignId, "not a Tallowpad journal", Reason::NotAJournal},
+      {"an older version changed by hand", ReadFile(changed), "cannot be brought up to date",
+       Reason::Damaged},
+      {"plain text", "these are my notes\n", "not a Tallowpad journal", Reason::NotAJournal},
   };
   for (const Bad& bad : bads) {
     SCOPED_TRACE(bad.what);
     WriteFile(Path(), bad.bytes);
-    const std::string failure = RecordOnce(Path());
+    Reason reason = Reason::Other;
+    const std::string failure = RecordOnce(Path(), &reason);
     EXPECT_TRUE(Mentions(failure, bad.reason)) << failure;
+    EXPECT_EQ(reason, bad.kind);
     EXPECT_EQ(failure.find('\n'), std::string::npos);
     EXPECT_THROW(Journal(Path(), Journal::Mode::Read), JournalError);
     EXPECT_TRUE(ReadFile(Path()) == bad.bytes) << "the file was changed";
@@ -127,9 +152,11 @@ TEST_F(JournalFaultTest, a_lock_held_by_another_program_fails_the_run_whole_unti
   ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   const auto start = std::chrono::steady_clock::now();
-  const std::string failure = RecordOnce(Path());
+  Reason reason = Reason::Other;
+  const std::string failure = RecordOnce(Path(), &reason);
   const auto waited = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(Mentions(failure, "locked by another program")) << failure;
+  EXPECT_EQ(reason, Reason::Locked);
   EXPECT_LT(waited, std::chrono::seconds(3));
   ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(other);
@@ -142,22 +169,24 @@ TEST_F(JournalFaultTest, a_lock_held_by_another_program_fails_the_run_whole_unti
 // The disk runs out part-way through the run's transaction (the file may
 // grow no further than its pages allow): nothing of the run is kept.
 TEST_F(JournalFaultTest, a_full_disk_keeps_nothing_of_the_run) {
+  const CaughtConnection caught;
   Journal j(Path(), Journal::Mode::Write);
   j.Record(SampleRun());
   journal::RunRecord big = SampleRun();
   big.keys.assign(20000, {1, 1, '5', true});
   const std::string pages = Sql(Path(), "PRAGMA page_count").at(0);
-  j.database().exec("PRAGMA max_page_count = " + std::to_string(std::stoi(pages) + 2));
+  caught.Exec("PRAGMA max_page_count = " + std::to_string(std::stoi(pages) + 2));
   try {
     j.Record(big);
     ADD_FAILURE() << "recorded on a full disk";
   } catch (const JournalError& e) {
     EXPECT_TRUE(Mentions(e.what(), "the disk is full")) << e.what();
+    EXPECT_EQ(e.reason(), Reason::DiskFull);
   }
   EXPECT_EQ(j.Runs().size(), 1u);
   EXPECT_EQ(Sql(Path(), "SELECT COUNT(*) FROM keys"),
             std::vector<std::string>{std::to_string(SampleRun().keys.size())});
-  j.database().exec("PRAGMA max_page_count = 1073741823");
+  caught.Exec("PRAGMA max_page_count = 1073741823");
   EXPECT_GT(j.Record(big), 0);
 }
 
@@ -188,9 +217,10 @@ TEST_F(JournalFaultTest, two_programs_recording_at_once_both_keep_every_run) {
 
 TEST_F(JournalFaultTest, the_writer_reports_one_line_per_lost_run_and_never_waits) {
   WriteFile(Path(), "these are my notes\n");
-  std::vector<std::string> lines;
+  Reported reported;
+  const std::vector<std::string>& lines = reported.lines;
   {
-    journal::JournalWriter writer(Path(), [&](const std::string& line) { lines.push_back(line); });
+    journal::JournalWriter writer(Path(), reported.Report());
     writer.Submit(SampleRun());
     writer.Submit(SampleRun());
     writer.Flush();
@@ -198,6 +228,7 @@ TEST_F(JournalFaultTest, the_writer_reports_one_line_per_lost_run_and_never_wait
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(Mentions(lines[0], "not a Tallowpad journal")) << lines[0];
   EXPECT_TRUE(Mentions(lines[0], "not recorded")) << lines[0];
+  EXPECT_EQ(reported.reasons, (std::vector<Reason>{Reason::NotAJournal, Reason::NotAJournal}));
   EXPECT_EQ(ReadFile(Path()), "these are my notes\n");
 
   // A lock held for longer than the writer waits (here one second): the
@@ -208,9 +239,8 @@ TEST_F(JournalFaultTest, the_writer_reports_one_line_per_lost_run_and_never_wait
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  lines.clear();
-  journal::JournalWriter writer(
-      Path(), [&](const std::string& line) { lines.push_back(line); }, std::chrono::seconds(1));
+  reported = {};
+  journal::JournalWriter writer(Path(), reported.Report(), std::chrono::seconds(1));
   const auto start = std::chrono::steady_clock::now();
   writer.Submit(SampleRun());
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
@@ -219,6 +249,7 @@ TEST_F(JournalFaultTest, the_writer_reports_one_line_per_lost_run_and_never_wait
   sqlite3_close(other);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(Mentions(lines[0], "locked")) << lines[0];
+  EXPECT_EQ(reported.reasons.at(0), Reason::Locked);
   writer.Submit(SampleRun());
   writer.Flush();
   EXPECT_EQ(lines.size(), 1u);
@@ -237,6 +268,7 @@ TEST_F(JournalFaultTest, a_run_goes_into_whatever_is_at_the_journals_path_now) {
     std::function<void()> change;
     bool movedAside;
     const char* reason;  // "" when the run is recorded at the path
+    Reason kind = Reason::Other;
   };
   const auto moveAside = [&] { std::filesystem::rename(Path(), asideFile); };
   const Way ways[] = {
@@ -249,23 +281,24 @@ TEST_F(JournalFaultTest, a_run_goes_into_whatever_is_at_the_journals_path_now) {
          moveAside();
          std::filesystem::create_directory(Path());
        },
-       true, "it is a folder"},
+       true, "it is a folder", Reason::FolderInPlace},
       {"another file in its place",
        [&] {
          moveAside();
          WriteFile(Path(), "these are my notes\n");
        },
-       true, "not a Tallowpad journal"},
+       true, "not a Tallowpad journal", Reason::NotAJournal},
       {"overwritten in place", [&] { WriteFile(Path(), std::string(8192, '\xA5')); }, false,
-       "damaged"},
+       "damaged", Reason::Damaged},
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.what);
     std::filesystem::remove_all(root_ + "/data");
     std::filesystem::remove_all(aside);
     std::filesystem::create_directories(aside);
-    std::vector<std::string> lines;
-    journal::JournalWriter writer(Path(), [&](const std::string& line) { lines.push_back(line); });
+    Reported reported;
+    const std::vector<std::string>& lines = reported.lines;
+    journal::JournalWriter writer(Path(), reported.Report());
     writer.Submit(SampleRun(1000));
     writer.Flush();
     ASSERT_TRUE(lines.empty()) << lines.front();
@@ -286,6 +319,7 @@ TEST_F(JournalFaultTest, a_run_goes_into_whatever_is_at_the_journals_path_now) {
       ASSERT_EQ(lines.size(), 1u);
       EXPECT_TRUE(Mentions(lines[0], way.reason)) << lines[0];
       EXPECT_FALSE(Mentions(lines[0], "read-only")) << lines[0];
+      EXPECT_EQ(reported.reasons.at(0), way.kind);
       ASSERT_EQ(std::filesystem::is_regular_file(Path()), plainFile);
       EXPECT_TRUE(!plainFile || ReadFile(Path()) == there) << "what is at the path changed";
     }
@@ -301,8 +335,9 @@ TEST_F(JournalFaultTest, the_writer_waits_out_a_long_read) {
   // An open read transaction holds the shared lock, as a long SELECT does.
   ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM runs", nullptr, nullptr, nullptr),
             SQLITE_OK);
-  std::vector<std::string> lines;
-  journal::JournalWriter writer(Path(), [&](const std::string& line) { lines.push_back(line); });
+  Reported reported;
+  const std::vector<std::string>& lines = reported.lines;
+  journal::JournalWriter writer(Path(), reported.Report());
   writer.Submit(SampleRun());
   std::this_thread::sleep_for(2 * Journal::kBusyTimeout);
   sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
@@ -314,8 +349,9 @@ TEST_F(JournalFaultTest, the_writer_waits_out_a_long_read) {
 
 // The journal keeps its statements prepared between questions; none may
 // keep the shared lock once its question has returned, whether it stepped
-// to the end, stopped at its first row, or failed part-way, or another
-// program's run would wait for a window that is only open.
+// to the end or stopped at its first row, or another program's run would
+// wait for a window that is only open. (A question that fails part-way is
+// JournalQueryTest's.)
 TEST_F(JournalFaultTest, a_question_asked_leaves_no_lock_behind) {
   {
     Journal j(Path(), Journal::Mode::Write);
@@ -324,7 +360,6 @@ TEST_F(JournalFaultTest, a_question_asked_leaves_no_lock_behind) {
     j.Record(SampleRun(1765880100000));
   }
   Journal j(Path(), Journal::Mode::Browse);
-  const std::string firstRun = "SELECT id FROM runs ORDER BY id";
   struct Question {
     const char* what;
     std::function<void()> ask;
@@ -333,22 +368,15 @@ TEST_F(JournalFaultTest, a_question_asked_leaves_no_lock_behind) {
       {"a setting (one row, never stepped to the end)",
        [&] { EXPECT_EQ(j.Setting(journal::kGoalRateSetting), 9000); }},
       {"the runs", [&] { EXPECT_EQ(j.Runs().size(), 2u); }},
+      {"the runs counted", [&] { EXPECT_EQ(j.CountRuns().runs, 2); }},
       {"a run's keys", [&] { EXPECT_FALSE(j.Keys(1).empty()); }},
       {"the keypad map", [&] { journal::KeypadMap(j, {}); }},
+      {"the keypad's digits", [&] { EXPECT_EQ(journal::KeypadDigits(j, {}).all, 10); }},
       {"the slowest transitions", [&] { journal::SlowestTransitions(j, {}, 5); }},
       {"the skills and the forecast",
        [&] {
          const journal::Skills skills = journal::KeySkills(j, journal::StoredGoal(j));
          journal::ForecastNextGroup(j, skills, journal::PlanCourse(skills));
-       }},
-      {"a body that fails after its first row",
-       [&] {
-         EXPECT_THROW(j.Ask(firstRun,
-                            [](SQLite::Statement& q) {
-                              ASSERT_TRUE(q.executeStep());
-                              throw JournalError("stopped");
-                            }),
-                      JournalError);
        }},
   };
   for (const Question& question : questions) {
@@ -357,21 +385,6 @@ TEST_F(JournalFaultTest, a_question_asked_leaves_no_lock_behind) {
     Journal other(Path(), Journal::Mode::Write, std::chrono::milliseconds(50));
     EXPECT_NO_THROW(other.SetSetting("written", 1));
   }
-  // The statement left part-way starts from its first row again, and one
-  // asked again while it steps is another statement.
-  std::vector<int64_t> outer, inner;
-  j.Ask(firstRun, [&](SQLite::Statement& q) {
-    while (q.executeStep()) {
-      outer.push_back(q.getColumn(0).getInt64());
-      j.Ask(firstRun, [&](SQLite::Statement& again) {
-        while (again.executeStep()) inner.push_back(again.getColumn(0).getInt64());
-      });
-    }
-  });
-  EXPECT_EQ(outer, (std::vector<int64_t>{1, 2}));
-  EXPECT_EQ(inner, (std::vector<int64_t>{1, 2, 1, 2}));
-  Journal other(Path(), Journal::Mode::Write, std::chrono::milliseconds(50));
-  EXPECT_NO_THROW(other.SetSetting("written", 2));
 }
 
 // The window words what went wrong from the journal's reasons; the

@@ -120,6 +120,28 @@ TEST_F(JournalStoreTest, switched_off_records_nothing_and_the_switch_outlives_a_
   EXPECT_GT(j.Record(SampleRun()), 0);
 }
 
+// What a window compares to see that runs came or went, without reading
+// them: the count and the last id move with a run recorded and with a clear,
+// and not with a setting written.
+TEST_F(JournalStoreTest, counts_its_runs_and_the_last_id_without_reading_them) {
+  Journal j(Path(), Journal::Mode::Write);
+  EXPECT_EQ(j.CountRuns(), (journal::RunCount{0, 0}));
+  const int64_t first = j.Record(SampleRun(1000));
+  const int64_t second = j.Record(SampleRun(500));  // started earlier, recorded later
+  EXPECT_EQ(j.CountRuns(), (journal::RunCount{2, second}));
+  EXPECT_GT(second, first);
+  j.SetSetting("journal_window_width", 900);
+  j.SetRecording(false);
+  EXPECT_EQ(j.Record(SampleRun(2000)), 0);
+  EXPECT_EQ(j.CountRuns(), (journal::RunCount{2, second}));
+  j.Clear();
+  EXPECT_EQ(j.CountRuns(), (journal::RunCount{0, 0}));
+  // Another connection's run is counted too.
+  j.SetRecording(true);
+  const int64_t third = Journal(Path(), Journal::Mode::Write).Record(SampleRun(3000));
+  EXPECT_EQ(j.CountRuns(), (journal::RunCount{1, third}));
+}
+
 TEST_F(JournalStoreTest, clearing_gives_the_files_space_back) {
   std::filesystem::create_directories(root_ + "/empty");
   const std::string empty = root_ + "/empty/journal.sqlite";
@@ -154,7 +176,12 @@ TEST_F(JournalStoreTest, a_later_versions_file_is_read_and_never_written) {
   EXPECT_EQ(j.Runs().size(), 1u);
   EXPECT_THROW(j.Record(SampleRun()), journal::JournalError);
   EXPECT_THROW(j.SetRecording(false), journal::JournalError);
-  EXPECT_THROW(j.Clear(), journal::JournalError);
+  try {
+    j.Clear();
+    ADD_FAILURE() << "cleared a later version's journal";
+  } catch (const journal::JournalError& e) {
+    EXPECT_EQ(e.reason(), journal::JournalError::Reason::LaterVersion) << e.what();
+  }
   EXPECT_EQ(ReadFile(Path()), before);
 }
 
@@ -190,16 +217,20 @@ TEST_F(JournalStoreTest, held_in_memory_it_reads_and_refuses_as_its_file_does) {
   EXPECT_EQ(fresh.version(), journal::kJournalVersion);
 
   Sql(root_ + "/other.sqlite", "CREATE TABLE t (x)");
+  using Reason = journal::JournalError::Reason;
   const struct {
     std::string bytes;
     Journal::Mode mode;
     const char* says;
+    Reason reason;
   } refused[] = {
-      {"", Journal::Mode::Read, "no journal yet"},
-      {"hello, world; not a database at all", Journal::Mode::Read, "not a Tallowpad journal"},
-      {bytes.substr(0, bytes.size() - 1), Journal::Mode::Read, "damaged"},
-      {bytes.substr(0, bytes.size() - 1), Journal::Mode::Write, "damaged"},
-      {ReadFile(root_ + "/other.sqlite"), Journal::Mode::Write, "not a Tallowpad journal"},
+      {"", Journal::Mode::Read, "no journal yet", Reason::NoJournal},
+      {"hello, world; not a database at all", Journal::Mode::Read, "not a Tallowpad journal",
+       Reason::NotAJournal},
+      {bytes.substr(0, bytes.size() - 1), Journal::Mode::Read, "damaged", Reason::Damaged},
+      {bytes.substr(0, bytes.size() - 1), Journal::Mode::Write, "damaged", Reason::Damaged},
+      {ReadFile(root_ + "/other.sqlite"), Journal::Mode::Write, "not a Tallowpad journal",
+       Reason::NotAJournal},
   };
   for (const auto& c : refused) {
     try {
@@ -207,6 +238,7 @@ TEST_F(JournalStoreTest, held_in_memory_it_reads_and_refuses_as_its_file_does) {
       ADD_FAILURE() << "opened; expected: " << c.says;
     } catch (const journal::JournalError& e) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+      EXPECT_EQ(e.reason(), c.reason) << e.what();
     }
   }
 }
@@ -224,6 +256,7 @@ TEST_F(JournalStoreTest, a_journal_of_a_negative_version_is_refused_as_damaged) 
       ADD_FAILURE() << "opened a journal of version -1";
     } catch (const journal::JournalError& e) {
       EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
+      EXPECT_EQ(e.reason(), journal::JournalError::Reason::Damaged);
     }
   }
   EXPECT_EQ(ReadFile(Path()), before);
@@ -238,6 +271,7 @@ TEST_F(JournalStoreTest, an_empty_file_becomes_a_journal_and_reading_needs_one) 
     ADD_FAILURE() << "an empty file read as a journal";
   } catch (const journal::JournalError& e) {
     EXPECT_NE(std::string(e.what()).find("no journal yet"), std::string::npos) << e.what();
+    EXPECT_EQ(e.reason(), journal::JournalError::Reason::NoJournal);
   }
   Journal j(Path(), Journal::Mode::Write);
   EXPECT_EQ(j.version(), journal::kJournalVersion);
@@ -257,6 +291,7 @@ TEST_F(JournalStoreTest, a_first_version_journal_gets_its_keys_counted) {
     ADD_FAILURE() << "read a journal of the first version as it is";
   } catch (const journal::JournalError& e) {
     EXPECT_NE(std::string(e.what()).find("older version"), std::string::npos) << e.what();
+    EXPECT_EQ(e.reason(), journal::JournalError::Reason::OlderVersion);
   }
   Journal j(Path(), Journal::Mode::Write);
   EXPECT_EQ(j.version(), journal::kJournalVersion);

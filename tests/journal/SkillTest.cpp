@@ -1,4 +1,3 @@
-#include <SQLiteCpp/SQLiteCpp.h>
 
 #include <cmath>
 #include <limits>
@@ -270,8 +269,8 @@ TEST_F(SkillTest, expected_counts_past_the_largest_figure_stay_there) {
   Journal j(Path(), Journal::Mode::Write);
   for (const int64_t started : {1000, 2000}) {
     const int64_t run = j.Record(SampleRun(started));
-    j.database().exec("UPDATE key_stats SET expected = 9223372036854775000 WHERE run = " +
-                      std::to_string(run) + " AND key = '4'");
+    Sql(Path(), "UPDATE key_stats SET expected = 9223372036854775000 WHERE run = " +
+                    std::to_string(run) + " AND key = '4'");
   }
   const Skills skills = journal::KeySkills(j, journal::StoredGoal(j));
   EXPECT_EQ(skills.keys[4].expected, INT64_MAX);

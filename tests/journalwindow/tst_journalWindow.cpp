@@ -1,4 +1,3 @@
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <QApplication>
 #include <QChartView>
 #include <QCheckBox>
@@ -29,16 +28,18 @@
 #include <sstream>
 
 #include "../AccessibleTree.h"
+#include "../CaughtConnection.h"
 #include "../DoubledDigits.h"
+#include "../SqliteFile.h"
 #include "CoursePanel.h"
 #include "Csv.h"
 #include "Fonts.h"
-#include "Forecast.h"
 #include "Journal.h"
 #include "JournalApplication.h"
 #include "JournalRuns.h"
 #include "KeypadMap.h"
 #include "KeypadScale.h"
+#include "ReasonWords.h"
 #include "RunsModel.h"
 #include "Skill.h"
 #include "TrendChart.h"
@@ -78,8 +79,9 @@ class JournalWindowTest : public QObject {
 
   // `count` runs an hour apart.
   void RecordHourly(int count) {
+    const CaughtConnection caught;
     journal::Journal j(path_, journal::Journal::Mode::Write);
-    j.database().exec("PRAGMA synchronous = OFF");
+    caught.Exec("PRAGMA synchronous = OFF");
     for (int i = 0; i < count; ++i) {
       j.Record(Run(1765880000000 + i * 3600000LL, journal::kTestRun, 1, 100 + i % 50, 95, 300 + i));
     }
@@ -376,7 +378,7 @@ class JournalWindowTest : public QObject {
   void an_older_journal_is_brought_up_to_date_and_shown() {
     QFETCH(QString, older);
     RecordFour();
-    SQLite::Database(path_, SQLite::OPEN_READWRITE).exec(older.toStdString());
+    SqliteFile(path_).Exec(older.toStdString());
     TfrmJournal w(path_);
     QCOMPARE(w.state(), TfrmJournal::State::Upgrading);
     QTRY_COMPARE_WITH_TIMEOUT(w.state(), TfrmJournal::State::Runs, 5000);
@@ -391,8 +393,7 @@ class JournalWindowTest : public QObject {
   void a_first_version_journal_that_cannot_be_written_is_named() {
     RecordFour();
     {
-      SQLite::Database db(path_, SQLite::OPEN_READWRITE);
-      db.exec(
+      SqliteFile(path_).Exec(
           "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
           "ALTER TABLE transitions DROP COLUMN times; ALTER TABLE runs DROP COLUMN focus_key; "
           "PRAGMA user_version = 1");
@@ -465,8 +466,9 @@ class JournalWindowTest : public QObject {
     // The columns are sized to the first rows; the fastest run is the
     // oldest, a hundred rows down, drawn in bold with a star.
     {
+      const CaughtConnection caught;
       journal::Journal j(path_, journal::Journal::Mode::Write);
-      j.database().exec("PRAGMA synchronous = OFF");
+      caught.Exec("PRAGMA synchronous = OFF");
       j.Record(Run(1000, journal::kTestRun, 1, 139, 90, 300));
       for (int i = 1; i <= 100; ++i) {
         j.Record(Run(1000 + i * 3600000LL, journal::kTestRun, 1, 100 + i % 9, 90, 300));
@@ -704,8 +706,7 @@ class JournalWindowTest : public QObject {
   // the switch says why it cannot, and the switch shows the journal's.
   void a_change_the_journal_cannot_take_is_said_and_undone() {
     RecordFour();
-    SQLite::Database(path_, SQLite::OPEN_READWRITE)
-        .exec("PRAGMA user_version = " + std::to_string(journal::kJournalVersion + 1));
+    SqliteFile(path_).Exec("PRAGMA user_version = " + std::to_string(journal::kJournalVersion + 1));
     const QString before = FileBytes(path_);
     TfrmJournal w(path_);
     w.show();
@@ -728,6 +729,31 @@ class JournalWindowTest : public QObject {
     QCOMPARE(FileBytes(path_), before);
   }
 
+  // Each reason in the window's words by its kind, whatever English its
+  // line holds: a journal in a folder named "damaged" that is locked is
+  // said to be locked.
+  void reasons_are_said_by_their_kind_not_by_their_words() {
+    using R = journal::JournalError::Reason;
+    QCOMPARE(ReasonInWords(R::Locked,
+                           "journal /home/damaged/journal.sqlite: locked by another "
+                           "program"),
+             QStringLiteral("文件正被另一个程序占用"));
+    QCOMPARE(ReasonInWords(journal::JournalError(R::ReadOnly,
+                                                 "journal /locked/journal.sqlite: the "
+                                                 "file is read-only")),
+             QStringLiteral("文件是只读的，无法写入"));
+    // A failure of no reason the window knows keeps the journal's line.
+    QCOMPARE(ReasonInWords(R::Other, "journal x: disk I/O error"),
+             QStringLiteral("journal x: disk I/O error"));
+    QCOMPARE(ReasonInWords(std::runtime_error("std::bad_alloc")), QStringLiteral("std::bad_alloc"));
+    QSet<QString> said;
+    for (int r = 0; r < static_cast<int>(R::Other); ++r) {
+      said.insert(ReasonInWords(static_cast<R>(r), "in English"));
+    }
+    QCOMPARE(said.size(), static_cast<int>(R::Other));
+    QVERIFY(!said.contains(QStringLiteral("in English")));
+  }
+
   void damaged_or_foreign_files_are_named_and_left_alone_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("words");
@@ -747,8 +773,8 @@ class JournalWindowTest : public QObject {
     } else if (kind == QStringLiteral("folder")) {
       std::filesystem::create_directories(path_);
     } else {
-      SQLite::Database other(path_, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-      other.exec("CREATE TABLE scores (name TEXT, score INTEGER)");
+      SqliteFile(path_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
+          .Exec("CREATE TABLE scores (name TEXT, score INTEGER)");
     }
     const QString before = FileBytes(path_);
     {
@@ -827,8 +853,8 @@ class JournalWindowTest : public QObject {
     rate.setFocus();
     rate.selectAll();
     {
-      SQLite::Database other(path_, SQLite::OPEN_READWRITE);
-      other.exec("BEGIN EXCLUSIVE");
+      SqliteFile other(path_);
+      other.Exec("BEGIN EXCLUSIVE");
       const QString typed = QStringLiteral("8500");
       QElapsedTimer clock;
       for (qsizetype i = 0; i < typed.size(); ++i) {
@@ -843,7 +869,7 @@ class JournalWindowTest : public QObject {
       QCOMPARE(rate.value(), 8500);
       QCOMPARE(w.state(), TfrmJournal::State::Runs);
       QTRY_VERIFY(forecast.text() != forecastBefore);
-      other.exec("COMMIT");
+      other.Exec("COMMIT");
     }
     QTRY_COMPARE_WITH_TIMEOUT(
         journal::Journal(path_, journal::Journal::Mode::Browse).Setting(journal::kGoalRateSetting),
@@ -906,71 +932,6 @@ class JournalWindowTest : public QObject {
     }
     TfrmJournal again(path_);
     QCOMPARE(again.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->value(), 10000);
-  }
-
-  void forecast_follows_the_recent_trend() {
-    auto points = [](std::initializer_list<std::pair<int64_t, int32_t>> figures) {
-      std::vector<journal::TrendPoint> out;
-      for (const auto& [rate, accuracy] : figures) {
-        journal::TrendPoint p;
-        p.keysPerHour = rate;
-        p.accuracy = accuracy;
-        out.push_back(p);
-      }
-      return out;
-    };
-    using O = GoalForecast::Outcome;
-    const Goal goal{8000, 98};
-    QCOMPARE(ForecastGoal(points({{9000, 99}, {9000, 99}}), goal).outcome, O::TooFewRuns);
-    QCOMPARE(ForecastGoal(points({{9000, 99}, {8500, 99}, {8200, 98}}), goal).outcome, O::Reached);
-    QCOMPARE(ForecastGoal(points({{7000, 99}, {7000, 99}, {7000, 99}}), goal).outcome,
-             O::NotReached);
-    // Fast enough, but accuracy falls: never both at once.
-    QCOMPARE(ForecastGoal(points({{9000, 99}, {9000, 97}, {9000, 95}}), goal).outcome,
-             O::NotReached);
-    // Rate 7000 + 500 a run needs 2 runs; accuracy 94 + 1 a run needs 4.
-    const GoalForecast both = ForecastGoal(points({{6000, 92}, {6500, 93}, {7000, 94}}), goal);
-    QCOMPARE(both.outcome, O::InRuns);
-    QCOMPARE(both.runs, int64_t{4});
-    QCOMPARE(ForecastText(both, goal), QStringLiteral("按目前进度，约再练 4 次可达目标。"));
-    // Rate reaches 8000 in 2 runs; accuracy 98 falls by 1 a run, so it is
-    // at the goal now and below it (97, 96) by then: the two never meet.
-    const GoalForecast apart = ForecastGoal(points({{6000, 100}, {6500, 99}, {7000, 98}}), goal);
-    QCOMPARE(apart.outcome, O::NotReached);
-    QCOMPARE(ForecastText(apart, goal),
-             QStringLiteral("按目前进度，两项不会同时达到目标：每小时按键近 3 次约 7000，差 "
-                            "1000；正确率已达目标，但在下降。"));
-    // The same lines against 95 %: accuracy stays at or above it for 3 more
-    // runs (98, 97, 96, 95), the rate gets there in 2.
-    const GoalForecast meet =
-        ForecastGoal(points({{6000, 100}, {6500, 99}, {7000, 98}}), Goal{8000, 95});
-    QCOMPARE(meet.outcome, O::InRuns);
-    QCOMPARE(meet.runs, int64_t{2});
-    // Fast enough; accuracy 97, 98, 97: flat at 97.33, 0.67 short.
-    const GoalForecast flat = ForecastGoal(points({{9000, 97}, {9000, 98}, {9000, 97}}), goal);
-    QCOMPARE(flat.outcome, O::NotReached);
-    QCOMPARE(ForecastText(flat, goal),
-             QStringLiteral("按目前进度，两项不会同时达到目标：每小时按键已达目标；正确率近 3 次约 "
-                            "97.3 %，差 0.7 %。"));
-    // 40 runs at 98 % but the 21st at 97: the line ends at 97.97 and falls,
-    // short of the goal, though it rounds to it: said as 97.9, 0.1 short.
-    std::vector<journal::TrendPoint> slip = points({});
-    for (int i = 0; i < 40; ++i) {
-      journal::TrendPoint p;
-      p.keysPerHour = 9000;
-      p.accuracy = i == 20 ? 97 : 98;
-      slip.push_back(p);
-    }
-    const GoalForecast near = ForecastGoal(slip, goal, 40);
-    QCOMPARE(near.outcome, O::NotReached);
-    QCOMPARE(
-        ForecastText(near, goal),
-        QStringLiteral("按目前进度，两项不会同时达到目标：每小时按键已达目标；正确率近 40 次约 "
-                       "97.9 %，差 0.1 %。"));
-    // Only the recent runs count: an old slump does not pull the line.
-    const GoalForecast recent =
-        ForecastGoal(points({{100, 10}, {7600, 99}, {7800, 99}, {8000, 99}}), goal, 3);
-    QCOMPARE(recent.outcome, O::Reached);
   }
 
   void thinning_draws_each_column_as_the_whole_line_does() {

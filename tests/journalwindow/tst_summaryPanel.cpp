@@ -140,8 +140,8 @@ class SummaryPanelTest : public QObject {
     QFETCH(int, lastFourWeeks);
     QFETCH(QString, date);
     SummaryPanel::Facts f = Facts();
-    f.goal = Goal{8500, 97};
-    f.forecast.outcome = GoalForecast::Outcome::InRuns;
+    f.goal = journal::SkillGoal{8500, 97};
+    f.forecast.outcome = journal::GoalForecast::Outcome::InRuns;
     f.forecast.runs = runs;
     f.practice.runsLast28Days = static_cast<size_t>(lastFourWeeks);
     QCOMPARE(SummaryLines(f).at(3),

@@ -42,7 +42,8 @@ std::vector<journal::RunRow> Runs(qint64 start, qint64 apart, const QList<int>& 
   return runs;
 }
 
-void Show(TrendChart& chart, const std::vector<journal::RunRow>& runs, const Goal& goal = {}) {
+void Show(TrendChart& chart, const std::vector<journal::RunRow>& runs,
+          const journal::SkillGoal& goal = {}) {
   chart.SetTrend(journal::Trend(runs, TrendChart::kMedianWindow), runs, goal);
 }
 
@@ -104,7 +105,7 @@ class TrendChartTest : public QObject {
     QFETCH(int, goal);
     QFETCH(int, widest);
     TrendChart chart;
-    Show(chart, Runs(kMorning, kDay, accuracies), Goal{8000, goal});
+    Show(chart, Runs(kMorning, kDay, accuracies), journal::SkillGoal{8000, goal});
     QLineSeries* line = Line(chart, QStringLiteral("正确率"));
     QVERIFY(line != nullptr);
     auto* axis = AxisOf<QValueAxis>(line, Qt::Vertical);

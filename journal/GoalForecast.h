@@ -1,16 +1,14 @@
 #pragma once
 
-#include <QString>
+#include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <string>
 #include <vector>
 
 #include "Analysis.h"
 #include "Skill.h"
 
-// The user's target: keystrokes per hour at an accuracy in percent, as the
-// journal keeps it.
-using Goal = journal::SkillGoal;
+namespace journal {
 
 // How many more runs, at the pace of the recent ones, until a run reaches
 // the goal. The trend is a least-squares line through the last `recent`
@@ -34,9 +32,11 @@ struct GoalForecast {
   double accuracyNow = 0;
   double accuracySlope = 0;
 };
-GoalForecast ForecastGoal(const std::vector<journal::TrendPoint>& points, const Goal& goal,
+GoalForecast ForecastGoal(const std::vector<TrendPoint>& points, const SkillGoal& goal,
                           size_t recent = 20);
 
-// The forecast in words; when the goal is not reached, which half falls
-// short and by how much.
-QString ForecastText(const GoalForecast& forecast, const Goal& goal);
+// The forecast in words (UTF-8, as the journal window says it); when the
+// goal is not reached, which half falls short and by how much.
+std::string ForecastText(const GoalForecast& forecast, const SkillGoal& goal);
+
+}  // namespace journal

@@ -1,9 +1,12 @@
-#include "Forecast.h"
+#include "GoalForecast.h"
 
-#include <QStringList>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+
+namespace journal {
 
 namespace {
 
@@ -13,7 +16,7 @@ struct Line {
 };
 
 template <typename Figure>
-Line Fit(const std::vector<journal::TrendPoint>& points, size_t first, Figure figure) {
+Line Fit(const std::vector<TrendPoint>& points, size_t first, Figure figure) {
   const double n = static_cast<double>(points.size() - first);
   double sumX = 0, sumY = 0, sumXX = 0, sumXY = 0;
   for (size_t i = first; i < points.size(); ++i) {
@@ -44,17 +47,23 @@ std::optional<Span> RunsAtOrAbove(const Line& line, double target) {
   return Span{std::ceil((target - line.now) / line.slope)};
 }
 
+// `value` with `decimals` digits after the point, whatever the locale.
+std::string Fixed(double value, int decimals) {
+  char text[400];  // the largest double written out in full
+  const auto written =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return std::string(text, written.ptr);
+}
+
 }  // namespace
 
-GoalForecast ForecastGoal(const std::vector<journal::TrendPoint>& points, const Goal& goal,
+GoalForecast ForecastGoal(const std::vector<TrendPoint>& points, const SkillGoal& goal,
                           size_t recent) {
   if (points.size() < 3) return {};
   const size_t first = points.size() > recent ? points.size() - recent : 0;
-  const Line rate = Fit(points, first, [](const journal::TrendPoint& p) {
-    return static_cast<double>(p.keysPerHour);
-  });
-  const Line accuracy =
-      Fit(points, first, [](const journal::TrendPoint& p) { return double(p.accuracy); });
+  const Line rate =
+      Fit(points, first, [](const TrendPoint& p) { return static_cast<double>(p.keysPerHour); });
+  const Line accuracy = Fit(points, first, [](const TrendPoint& p) { return double(p.accuracy); });
   GoalForecast forecast{GoalForecast::Outcome::NotReached,
                         0,
                         points.size() - first,
@@ -77,45 +86,42 @@ GoalForecast ForecastGoal(const std::vector<journal::TrendPoint>& points, const 
   return forecast;
 }
 
-QString ForecastText(const GoalForecast& forecast, const Goal& goal) {
+std::string ForecastText(const GoalForecast& forecast, const SkillGoal& goal) {
   switch (forecast.outcome) {
     case GoalForecast::Outcome::TooFewRuns:
-      return QStringLiteral("再练几次，才能看出进度。");
+      return "再练几次，才能看出进度。";
     case GoalForecast::Outcome::Reached:
-      return QStringLiteral("按目前进度，已经达到目标。");
+      return "按目前进度，已经达到目标。";
     case GoalForecast::Outcome::InRuns:
-      return QStringLiteral("按目前进度，约再练 %1 次可达目标。").arg(forecast.runs);
+      return "按目前进度，约再练 " + std::to_string(forecast.runs) + " 次可达目标。";
     case GoalForecast::Outcome::NotReached:
       break;
   }
-  QStringList halves;
-  const auto falling = [](double slope) {
-    return slope < 0 ? QStringLiteral("，但在下降") : QString();
-  };
+  const auto falling = [](double slope) { return std::string(slope < 0 ? "，但在下降" : ""); };
   // Whether a half is met goes by the line itself; a figure short of the
   // goal is shown rounded, yet never as the goal, with the gap from it.
   const auto shown = [](double now, double target, double step) {
     return std::min(std::round(now / step) * step, target - step);
   };
+  const std::string over = std::to_string(forecast.over);
+  std::string text = "按目前进度，两项不会同时达到目标：";
   const double rateGoal = static_cast<double>(goal.keystrokesPerHour);
   const double rate = shown(forecast.rateNow, rateGoal, 1);
   if (forecast.rateNow >= rateGoal) {
-    halves << QStringLiteral("每小时按键已达目标") + falling(forecast.rateSlope);
+    text += "每小时按键已达目标" + falling(forecast.rateSlope);
   } else {
-    halves << QStringLiteral("每小时按键近 %1 次约 %2，差 %3")
-                  .arg(forecast.over)
-                  .arg(rate, 0, 'f', 0)
-                  .arg(rateGoal - rate, 0, 'f', 0);
+    text +=
+        "每小时按键近 " + over + " 次约 " + Fixed(rate, 0) + "，差 " + Fixed(rateGoal - rate, 0);
   }
+  text += "；";
   const double accuracy = shown(forecast.accuracyNow, goal.accuracy, 0.1);
   if (forecast.accuracyNow >= goal.accuracy) {
-    halves << QStringLiteral("正确率已达目标") + falling(forecast.accuracySlope);
+    text += "正确率已达目标" + falling(forecast.accuracySlope);
   } else {
-    halves << QStringLiteral("正确率近 %1 次约 %2 %，差 %3 %")
-                  .arg(forecast.over)
-                  .arg(accuracy, 0, 'f', 1)
-                  .arg(goal.accuracy - accuracy, 0, 'f', 1);
+    text += "正确率近 " + over + " 次约 " + Fixed(accuracy, 1) + " %，差 " +
+            Fixed(goal.accuracy - accuracy, 1) + " %";
   }
-  return QStringLiteral("按目前进度，两项不会同时达到目标：") + halves.join(QStringLiteral("；")) +
-         QStringLiteral("。");
+  return text + "。";
 }
+
+}  // namespace journal
