@@ -18,6 +18,7 @@
 #include "Application.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "FramePlace.h"
 #include "JournalRecorder.h"
 #include "PracticeSettings.h"
 #include "QtPorts.h"
@@ -27,6 +28,9 @@
 #include "timeForm.h"
 
 namespace {
+
+// Where the frame stands on a screen with room for it.
+constexpr QPoint kPlace(230, 169);
 
 const QColor kPanelBlue(183, 191, 211);  // 13877175
 const QColor kPaleBar(242, 253, 251);    // 16514546
@@ -160,7 +164,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   // here would pass on to every child and hide their own colours.
   Paint(*this, QPalette::Window, palette().color(QPalette::Button));
   resize(577, 382);
-  move(230, 169);
+  move(kPlace);
   decimalSeparator = QLocale::system().decimalPoint().toStdString();
 
   BuildLayout();
@@ -375,6 +379,7 @@ void TfrmMain::FirstActivation() {
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) KeepFrameOnScreen(*this, kPlace);
   if (!shown_ && !event->spontaneous()) {
     shown_ = true;
     RunHandler([this] { FormShow(); });
