@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "ArgumentBytes.h"
 #include "JournalCommands.h"
 #include "JournalWindowLauncher.h"
 #include "Reglib.h"
@@ -117,7 +118,7 @@ void SetApplicationIdentity() {
 
 QStringList ProgramArguments(int argc, char* argv[]) {
   QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  for (int i = 0; i < argc; ++i) arguments << ArgumentText(QByteArray(argv[i]));
   return arguments;
 }
 

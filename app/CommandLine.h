@@ -8,7 +8,8 @@
 void SetApplicationIdentity();
 
 // The program's arguments, its own name first, as the application object
-// will see them; for use before there is one.
+// will see them; for use before there is one. A file name among them gives
+// its bytes back with ArgumentBytes.
 QStringList ProgramArguments(int argc, char* argv[]);
 
 // What the command line asks for before any window is made.

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "ArgumentBytes.h"
 #include "Csv.h"
 #include "Journal.h"
 
@@ -17,10 +18,6 @@ const QString kJournalOff = QStringLiteral("journal-off");
 const QString kJournalOn = QStringLiteral("journal-on");
 const QString kJournalClear = QStringLiteral("journal-clear");
 
-std::string Local(const QString& text) {
-  return text.toLocal8Bit().toStdString();
-}
-
 CommandLineOutcome Failed(QTextStream& err, const std::string& why) {
   err << QCoreApplication::applicationName() << ": " << QString::fromStdString(why) << '\n';
   err.flush();
@@ -30,7 +27,8 @@ CommandLineOutcome Failed(QTextStream& err, const std::string& why) {
 CommandLineOutcome Export(const QString& file, bool entries, QTextStream& out, QTextStream& err) {
   out.flush();
   try {
-    journal::ExportCsv(journal::JournalPath(), Local(file), entries, std::cout);
+    journal::ExportCsv(journal::JournalPath(), ArgumentBytes(file).toStdString(), entries,
+                       std::cout);
   } catch (const journal::JournalError& e) {
     return Failed(err, e.what());
   }

@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QPalette>
 #include <QRadioButton>
+#include <QShowEvent>
 
 #include "AccessibleNames.h"
 #include "Application.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "FramePlace.h"
 #include "KeyboardChoices.h"
 #include "Kinds.h"
 #include "Links.h"
@@ -19,6 +21,9 @@
 #include "mainForm.h"
 
 namespace {
+
+// Where the dialog stands on a screen with room for it.
+constexpr QPoint kPlace(299, 177);
 
 const QColor kTitleColour(242, 253, 251);
 const QColor kPanelColour(238, 238, 238);
@@ -65,7 +70,7 @@ TfrmDecision::TfrmDecision(QWidget* parent)
   setWindowIcon(ProgramIcon());
   setFont(SansFont(11));
   setFixedSize(471, 349);
-  move(299, 177);
+  move(kPlace);
   BuildTitle();
   BuildChoices();
   BuildLinks();
@@ -185,4 +190,10 @@ void TfrmDecision::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QDialog::keyPressEvent(event);
+}
+
+// At its designed place, or moved onto a screen too small for it there.
+void TfrmDecision::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) KeepFrameOnScreen(*this, kPlace);
+  QDialog::showEvent(event);
 }

@@ -40,6 +40,7 @@ class TfrmDecision : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void BuildTitle();

@@ -2,6 +2,7 @@
 #include <QTextStream>
 
 #include "CommandLine.h"
+#include "PlatformChoice.h"
 #include "Random.h"
 #include "Startup.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char* argv[]) {
   SeedRandom(1);
 
   SetApplicationIdentity();
+  ChooseDisplayPlatform();
   const QStringList arguments = ProgramArguments(argc, argv);
   QTextStream out(stdout);
   QTextStream err(stderr);

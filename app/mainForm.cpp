@@ -21,6 +21,7 @@
 #include "FocusSelection.h"
 #include "Fonts.h"
 #include "Forms.h"
+#include "FramePlace.h"
 #include "JournalRecorder.h"
 #include "PracticeSettings.h"
 #include "QtPorts.h"
@@ -30,6 +31,9 @@
 #include "timeForm.h"
 
 namespace {
+
+// Where the frame stands on a screen with room for it.
+constexpr QPoint kPlace(230, 169);
 
 const QColor kPanelBlue(183, 191, 211);  // 13877175
 const QColor kPaleBar(242, 253, 251);    // 16514546
@@ -163,7 +167,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   // here would pass on to every child and hide their own colours.
   Paint(*this, QPalette::Window, palette().color(QPalette::Button));
   resize(577, 382);
-  move(230, 169);
+  move(kPlace);
   decimalSeparator = QLocale::system().decimalPoint().toStdString();
 
   BuildLayout();
@@ -378,6 +382,7 @@ void TfrmMain::FirstActivation() {
 }
 
 void TfrmMain::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) KeepFrameOnScreen(*this, kPlace);
   if (!shown_ && !event->spontaneous()) {
     shown_ = true;
     RunHandler([this] { FormShow(); });

@@ -3,14 +3,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPalette>
+#include <QShowEvent>
 #include <array>
 #include <limits>
 
 #include "Fonts.h"
 #include "Forms.h"
+#include "FramePlace.h"
 #include "mainForm.h"
 
 namespace {
+
+// Where the frame stands on a screen with room for it.
+constexpr QPoint kPlace(379, 223);
 
 constexpr int32_t kEverySpeed = std::numeric_limits<int32_t>::min();
 const QColor kDialogGrey(238, 238, 238);  // 15658734
@@ -82,7 +87,7 @@ TfrmResult::TfrmResult(QWidget* parent)
   setPalette(palette);
   setAutoFillBackground(true);
   setFixedSize(247, 191);
-  move(379, 223);
+  move(kPlace);
 
   stSpeed = MakeLine(this, "stSpeed", QStringLiteral("速  度∶"), 40);
   stCorrRate = MakeLine(this, "stCorrRate", QStringLiteral("正确率∶"), 72);
@@ -120,4 +125,10 @@ void TfrmResult::keyPressEvent(QKeyEvent* event) {
   // There is no button to close with, and Esc does nothing.
   if (event->key() == Qt::Key_Escape) return;
   QDialog::keyPressEvent(event);
+}
+
+// At its designed place, or moved onto a screen too small for it there.
+void TfrmResult::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) KeepFrameOnScreen(*this, kPlace);
+  QDialog::showEvent(event);
 }

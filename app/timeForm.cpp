@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QPalette>
 #include <QPushButton>
+#include <QShowEvent>
 #include <string>
 #include <utility>
 
@@ -13,8 +14,12 @@
 #include "Application.h"
 #include "Convert.h"
 #include "Fonts.h"
+#include "FramePlace.h"
 
 namespace {
+
+// Where the frame stands on a screen with room for it.
+constexpr QPoint kPlace(441, 291);
 
 const QColor kDialogGrey(238, 238, 238);  // 15658734
 
@@ -58,7 +63,7 @@ TfrmTime::TfrmTime(QWidget* parent)
   setPalette(palette);
   setAutoFillBackground(true);
   setFixedSize(177, 109);
-  move(441, 291);
+  move(kPlace);
 
   // Built in tab order: the button first, so that it has the focus on the
   // first opening and Enter or Space confirms the text shown.
@@ -123,4 +128,10 @@ void TfrmTime::keyPressEvent(QKeyEvent* event) {
   // There is no cancel button, so Esc does nothing.
   if (event->key() == Qt::Key_Escape) return;
   QDialog::keyPressEvent(event);
+}
+
+// At its designed place, or moved onto a screen too small for it there.
+void TfrmTime::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) KeepFrameOnScreen(*this, kPlace);
+  QDialog::showEvent(event);
 }

@@ -10,6 +10,7 @@
 #include "Journal.h"
 #include "JournalApplication.h"
 #include "JournalReading.h"
+#include "PlatformChoice.h"
 #include "journalForm.h"
 
 // The practice journal's window as a program of its own, so that the drill
@@ -17,6 +18,7 @@
 // context menu start it.
 int main(int argc, char* argv[]) {
   SetApplicationIdentity();
+  ChooseDisplayPlatform();
   // The journal is read while Qt starts, loads its fonts and builds the
   // window, which then shows what was read.
   const std::string path = journal::JournalPath();

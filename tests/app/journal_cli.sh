@@ -35,6 +35,20 @@ check "runs to a file" 'run --export-csv "$data/runs.csv"'
 check "the file starts with the byte-order mark" '[ "$(head -c 3 "$data/runs.csv" | od -An -tx1 | tr -d " ")" = efbbbf ]'
 check "entries to a file" 'run --export-csv-entries "$data/entries.csv" && grep -q "run,run_started_utc,entry" "$data/entries.csv"'
 
+# A file name is bytes: one that is no UTF-8, in any locale, is written
+# under that very name and no other.
+while IFS='|' read -r option locale name; do
+  name=$(printf '%b' "$name")
+  folder=$(mktemp -d -p "$data")
+  what="$option, $locale, $(printf %q "$name")"
+  check "$what: exported" 'LC_ALL=$locale run "$option" "$folder/$name"'
+  check "$what: that file and no other" '[ -s "$folder/$name" ] && [ "$(ls -A "$folder" | wc -l)" -eq 1 ]'
+done <<'TABLE'
+--export-csv|C.UTF-8|\xff\xfe-bad.csv
+--export-csv-entries|C|中-\xff.csv
+--export-csv|C|中.csv
+TABLE
+
 err=$(run --export-csv "$data/no/such/folder/x.csv" 2>&1); code=$?
 check "unwritable file: non-zero exit and a message" '[ "$code" -ne 0 ] && [[ "$err" == *"cannot write"* ]]'
 # An option after one that needs a value is not that value: refused, and

@@ -6,6 +6,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "ArgumentBytes.h"
 #include "CommandLine.h"
 #include "PracticeSettings.h"
 #include "Reglib.h"
@@ -117,6 +118,42 @@ class CommandLineTest : public QObject {
       // A refusal points to the help; a start says what it ignored only.
       QCOMPARE(errText.contains("--help"), !run);
     }
+  }
+
+  // An argument's bytes come back whole from the text it was read as, so that
+  // a file is written under the name it was given; text that is UTF-8 reads
+  // as UTF-8.
+  void arguments_give_back_their_bytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("utf8");  // what it reads as, if it is UTF-8
+    QTest::newRow("plain") << QByteArray("runs.csv") << QStringLiteral("runs.csv");
+    QTest::newRow("Chinese") << QByteArray("练习-中.csv") << QStringLiteral("练习-中.csv");
+    QTest::newRow("beyond U+FFFF, its low half where kept bytes go")
+        << QByteArray("\xf0\x9f\x92\x80.csv") << QString::fromUtf8("\xf0\x9f\x92\x80.csv");
+    QTest::newRow("no UTF-8 at all") << QByteArray("\xff\xfe-bad.csv") << QString();
+    QTest::newRow("Latin-1 after Chinese") << QByteArray("中-\xe9t\xe9.csv") << QString();
+    QTest::newRow("a sequence cut short at the end") << QByteArray("a\xe4\xb8") << QString();
+    QTest::newRow("an overlong slash") << QByteArray(
+                                              "a\xc0\xaf"
+                                              "b")
+                                       << QString();
+    QTest::newRow("an encoded surrogate") << QByteArray("\xed\xb2\x80") << QString();
+    QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << QString();
+    QTest::newRow("a lone continuation byte") << QByteArray(
+                                                     "x\x80"
+                                                     "y")
+                                              << QString();
+  }
+  void arguments_give_back_their_bytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, utf8);
+    char program[] = "tallowpad";
+    QByteArray given = bytes;
+    char* argv[] = {program, given.data()};
+    const QStringList arguments = ProgramArguments(2, argv);
+    QCOMPARE(arguments.size(), 2);
+    QCOMPARE(ArgumentBytes(arguments[1]), bytes);
+    if (!utf8.isNull()) QCOMPARE(arguments[1], utf8);
   }
 
   // Qt's own options stay out of the help text: they are not the program's.

@@ -4,19 +4,23 @@
 #include <QPushButton>
 #include <QWindow>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include <QRadioButton>
 #include <QScreen>
+#include <optional>
 
 #include "About.h"
 #include "AppTestKit.h"
+#include "Application.h"
 #include "Forms.h"
 #include "Startup.h"
 #include "decisionForm.h"
 #include "mainForm.h"
 #include "otForm.h"
+#include "resultForm.h"
 #include "timeForm.h"
 
 // The program's windows on a real X display, as a window manager treats
@@ -160,6 +164,80 @@ void ClickInside(QWidget& window) {
   xcb_flush(connection);
 }
 
+// The screen's free area as the window manager reckons it, in the X
+// server's pixels: the screen less the panels along its edges.
+QRect WorkArea() {
+  xcb_connection_t* connection = Connection();
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> area(
+      xcb_get_property_reply(
+          connection,
+          xcb_get_property(connection, 0, root, Atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4),
+          nullptr),
+      &free);
+  if (area == nullptr || xcb_get_property_value_length(area.get()) != 16) return QRect();
+  const auto* at = static_cast<const uint32_t*>(xcb_get_property_value(area.get()));
+  return QRect(int(at[0]), int(at[1]), int(at[2]), int(at[3]));
+}
+
+// A panel along one edge of the screen, as a desktop's taskbar is: a dock
+// window whose strut the window manager keeps free of other windows, so that
+// the screen's free area is smaller than the screen. Gone with the object.
+class Panel {
+ public:
+  enum class Edge { Left, Bottom };
+
+  Panel(Edge edge, int thickness) : connection_(Connection()) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    const bool left = edge == Edge::Left;
+    const auto width = static_cast<uint16_t>(left ? thickness : screen->width_in_pixels);
+    const auto height = static_cast<uint16_t>(left ? screen->height_in_pixels : thickness);
+    window_ = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0,
+                      static_cast<int16_t>(left ? 0 : screen->height_in_pixels - thickness), width,
+                      height, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    const xcb_atom_t dock = Atom("_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, Atom("_NET_WM_WINDOW_TYPE"),
+                        XCB_ATOM_ATOM, 32, 1, &dock);
+    // left, right, top, bottom, then the start and end of each along its edge.
+    uint32_t strut[12] = {};
+    if (left) {
+      strut[0] = uint32_t(thickness);
+      strut[5] = uint32_t(screen->height_in_pixels - 1);
+    } else {
+      strut[3] = uint32_t(thickness);
+      strut[11] = uint32_t(screen->width_in_pixels - 1);
+    }
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, Atom("_NET_WM_STRUT_PARTIAL"),
+                        XCB_ATOM_CARDINAL, 32, 12, strut);
+    xcb_map_window(connection_, window_);
+    xcb_flush(connection_);
+  }
+  ~Panel() {
+    xcb_destroy_window(connection_, window_);
+    xcb_flush(connection_);
+  }
+  Panel(const Panel&) = delete;
+  Panel& operator=(const Panel&) = delete;
+
+ private:
+  xcb_connection_t* connection_;
+  xcb_window_t window_;
+};
+
+// Where a frame of `size` designed to stand at `designed` must stand to lie
+// on `room`, moved no further than it takes: along each side where it does
+// not fit, against the edge it crosses, or at the room's start where it is
+// larger than the room.
+QPoint MovedOnto(QPoint designed, QSize size, const QRect& room) {
+  const auto along = [](int at, int length, int start, int end) {
+    if (length > end - start) return start;
+    return std::clamp(at, start, end - length);
+  };
+  return QPoint(along(designed.x(), size.width(), room.left(), room.right() + 1),
+                along(designed.y(), size.height(), room.top(), room.bottom() + 1));
+}
+
 }  // namespace
 
 class WindowManagerTest : public QObject {
@@ -178,6 +256,20 @@ class WindowManagerTest : public QObject {
     });
     QTest::mouseClick(button, Qt::LeftButton);
     return problem;
+  }
+
+  // The frame of a modal dialog, as run control and the buttons open it,
+  // once it has come up and settled.
+  QRect SettledFrameOfModal(QDialog& dialog) {
+    QRect frame;
+    QTimer::singleShot(0, this, [&] {
+      if (WaitFor([&] { return dialog.isVisible() && Mapped(dialog); }, 10000)) {
+        frame = SettledFrame(dialog);
+      }
+      dialog.close();
+    });
+    ShowModal(dialog);
+    return frame;
   }
 
   // Waits until the window manager has framed the dialog and given it the
@@ -302,6 +394,87 @@ class WindowManagerTest : public QObject {
       QVERIFY2(offset.manhattanLength() <= 2,
                qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
     }
+  }
+
+  // Every window at its designed place where the screen has room for it
+  // there (tests/CMakeLists.txt runs this on screens too small for some,
+  // and at scale factors that make them so), else moved just far enough to
+  // lie wholly on the screen's free area: a window off the screen cannot be
+  // used. The screen has a taskbar and a dock, which windows do not cover.
+  void every_window_lies_on_the_free_area_of_the_screen() {
+    if (!WindowManagerRunning()) QSKIP("needs a window manager");
+    const QRect whole = WorkArea();
+    const Panel dock(Panel::Edge::Left, 40);
+    const Panel taskbar(Panel::Edge::Bottom, 32);
+    QVERIFY(WaitFor([&] {
+      return WorkArea() != whole &&
+             frmMain->screen()->availableGeometry() != frmMain->screen()->geometry();
+    }));
+    const QRect room = WorkArea();
+
+    // The start choice dialog comes up first, before the main window.
+    DestroyForms();
+    CreateForms();
+    QList<std::pair<QWidget*, QRect>> frames;
+    Script script;
+    script.OnModal(QStringLiteral("frmDecision"), [&](QWidget& dialog) {
+      if (WaitFor([&] { return Mapped(dialog); }, 10000)) {
+        frames.append({&dialog, SettledFrame(dialog)});
+      }
+      dialog.close();
+    });
+    frmMain->ShowFirstTime();
+    QVERIFY(script.finished());
+    QVERIFY(WaitFor([] { return Mapped(*frmMain); }, 10000));
+    frames.append({frmMain, SettledFrame(*frmMain)});
+    for (QDialog* dialog :
+         std::initializer_list<QDialog*>{frmOtSet, frmTime, frmResult, AboutBox}) {
+      frames.append({dialog, SettledFrameOfModal(*dialog)});
+    }
+
+    // Each frame's top left corner as designed, in the program's pixels
+    // (the X server's divided by the scale factor); the About box is
+    // centred on the screen.
+    const QHash<QString, QPoint> designed{{"frmMain", {230, 169}},
+                                          {"frmDecision", {299, 177}},
+                                          {"frmOtSet", {245, 177}},
+                                          {"frmTime", {441, 291}},
+                                          {"frmResult", {379, 223}}};
+    const qreal scale = frmMain->devicePixelRatioF();
+    // The program places its windows in its own pixels, and knows the
+    // frame's margins in them: at a scale factor of 3 a window put against
+    // an edge stands off it or across it by less than one of them.
+    const int slack = qCeil(scale) - 1;
+    QStringList wrong;
+    for (const auto& [window, frame] : frames) {
+      const QString name = window->objectName();
+      if (frame.isEmpty()) {
+        wrong << name + QStringLiteral(": no frame");
+        continue;
+      }
+      QRect centred(QPoint(), frame.size());
+      centred.moveCenter(QRect(QPoint(), window->screen()->size() * scale).center());
+      const QPoint wanted = MovedOnto(
+          designed.contains(name) ? designed[name] * scale : centred.topLeft(), frame.size(), room);
+      const QPoint off = frame.topLeft() - wanted;
+      const bool fits = frame.width() <= room.width() && frame.height() <= room.height();
+      if (std::abs(off.x()) > slack || std::abs(off.y()) > slack ||
+          (fits && !room.marginsAdded(QMargins(slack, slack, slack, slack)).contains(frame))) {
+        wrong << QStringLiteral("%1: frame at %2,%3 (%4x%5), wanted at %6,%7 on %8,%9 %10x%11")
+                     .arg(name)
+                     .arg(frame.x())
+                     .arg(frame.y())
+                     .arg(frame.width())
+                     .arg(frame.height())
+                     .arg(wanted.x())
+                     .arg(wanted.y())
+                     .arg(room.x())
+                     .arg(room.y())
+                     .arg(room.width())
+                     .arg(room.height());
+      }
+    }
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
   }
 
   // A window manager that minimises a dialog alone: a click in the blocked
