@@ -9,10 +9,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineSeries>
 #include <QMessageBox>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScatterSeries>
@@ -32,7 +30,6 @@
 #include "../DoubledDigits.h"
 #include "CoursePanel.h"
 #include "Csv.h"
-#include "Fonts.h"
 #include "Forecast.h"
 #include "Journal.h"
 #include "JournalApplication.h"
@@ -1278,52 +1275,6 @@ class JournalWindowTest : public QObject {
     large.setPixelSize(QFontInfo(large).pixelSize() * 3);
     label.setFont(large);
     QVERIFY(label.heightForWidth(200) > one);
-  }
-
-  void the_display_plugin_is_loaded_ahead_only_where_qt_will_load_it_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QStringList>("environment");
-    QTest::addColumn<bool>("ahead");
-    QTest::newRow("nothing named") << QStringList{} << QStringList{} << true;
-    QTest::newRow("xcb named") << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb"} << true;
-    QTest::newRow("xcb first, with an option")
-        << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb:nomitshm;wayland"} << true;
-    QTest::newRow("an X session") << QStringList{} << QStringList{"XDG_SESSION_TYPE=x11"} << true;
-    QTest::newRow("xcb named in a Wayland session")
-        << QStringList{} << QStringList{"XDG_SESSION_TYPE=wayland", "QT_QPA_PLATFORM=xcb"} << true;
-    QTest::newRow("a Wayland session")
-        << QStringList{} << QStringList{"XDG_SESSION_TYPE=wayland"} << false;
-    QTest::newRow("wayland first")
-        << QStringList{} << QStringList{"QT_QPA_PLATFORM=wayland;xcb"} << false;
-    QTest::newRow("offscreen") << QStringList{} << QStringList{"QT_QPA_PLATFORM=offscreen"}
-                               << false;
-    QTest::newRow("a platform argument")
-        << QStringList{"-platform", "offscreen"} << QStringList{} << false;
-    QTest::newRow("a platform argument, long")
-        << QStringList{"--platform=wayland"} << QStringList{} << false;
-    QTest::newRow("a plugin path argument")
-        << QStringList{"-platformpluginpath", "/opt/qt"} << QStringList{} << false;
-    QTest::newRow("plugins of the user's")
-        << QStringList{} << QStringList{"QT_PLUGIN_PATH=/opt/qt/plugins"} << false;
-    QTest::newRow("platform plugins of the user's")
-        << QStringList{} << QStringList{"QT_QPA_PLATFORM_PLUGIN_PATH=/opt/qt"} << false;
-  }
-  void the_display_plugin_is_loaded_ahead_only_where_qt_will_load_it() {
-    QFETCH(QStringList, arguments);
-    QFETCH(QStringList, environment);
-    QFETCH(bool, ahead);
-    QProcessEnvironment set;
-    for (const QString& pair : environment) {
-      set.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
-    }
-    const QString file = DisplayPluginToPreload(arguments, set);
-    if (!ahead) {
-      QCOMPARE(file, QString());
-      return;
-    }
-    QCOMPARE(file, QLibraryInfo::path(QLibraryInfo::PluginsPath) +
-                       QStringLiteral("/platforms/libqxcb.so"));
-    QVERIFY2(QFile::exists(file), qPrintable(file));
   }
 
   void the_window_keeps_its_size() {
