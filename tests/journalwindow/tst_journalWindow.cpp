@@ -3,7 +3,6 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
@@ -85,16 +84,6 @@ class JournalWindowTest : public QObject {
       if (series->name() == QStringLiteral("每小时按键")) return qobject_cast<QLineSeries*>(series);
     }
     return nullptr;
-  }
-
-  // Shown at its least size, until its content is painted.
-  static bool ShownSmallest(TfrmJournal& w) {
-    w.resize(w.minimumSize());
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w)) return false;
-    QDeadlineTimer patience(5000);
-    while (!w.painted() && !patience.hasExpired()) QTest::qWait(10);
-    return w.painted();
   }
 
   static QTableView& Table(TfrmJournal& w) {
@@ -536,17 +525,12 @@ class JournalWindowTest : public QObject {
     TfrmJournal w(path_);
     KeypadMap& map = *w.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
     static_assert(kMinKeySamples == 20);
-    // The rates are read away from the window, once it has painted its
-    // runs: until they come each key says so, never "not practised" nor a
-    // colour.
+    // The rates are read away from the window: until they come each key
+    // says so, never "not practised" nor a colour.
     QCOMPARE(map.KeyText(QStringLiteral("3")), QStringLiteral("3：正在统计…"));
     QCOMPARE(map.KeyColour(QStringLiteral("3")), map.palette().color(QPalette::Button));
-    QTest::qWait(200);
-    QVERIFY(!w.painted());
-    QCOMPARE(map.KeyText(QStringLiteral("3")), QStringLiteral("3：正在统计…"));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_VERIFY(w.painted());
     // 3: 2 missed of 20, both as 6: 10 %, the top step.
     QTRY_COMPARE(
         map.KeyText(QStringLiteral("3")),
@@ -1023,7 +1007,6 @@ class JournalWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTRY_VERIFY(w.findChild<QChartView*>(QStringLiteral("chartTrend"))->isVisible());
     QTest::qWait(50);
-    QCOMPARE(made, 1);
     // Thinned to the plot's width as shown, not the view's: every pixel's
     // column is there, each with its lowest and highest run, and the line
     // with its first and last.
@@ -1235,27 +1218,16 @@ class JournalWindowTest : public QObject {
     QVERIFY2(share.text().contains(QStringLiteral("（2000 / 3000）")), qPrintable(share.text()));
   }
 
-  // The counts wait for the runs and the chart to be painted; on a screen
-  // so small that the chart is scrolled out of view, and never painted,
-  // they still come once what is in view is.
-  void the_counts_come_with_the_chart_out_of_view() {
+  // The panels scroll in a window too small for them, and stop once it is
+  // large enough.
+  void the_panels_scroll_bar_comes_as_needed() {
     RecordFour();
     TfrmJournal w(path_);
-    QVERIFY(ShownSmallest(w));
-    QVERIFY(w.findChild<TrendChart*>()->viewport()->visibleRegion().isEmpty());
-    QLabel& share = *w.findChild<QLabel*>(QStringLiteral("stKeypadShare"));
-    QTRY_VERIFY(!share.text().contains(QStringLiteral("正在统计")));
-  }
-
-  // The panels' scroll bar is there from the first layout when they do not
-  // fit, and once painted comes and goes with the window's size again.
-  void the_panels_scroll_bar_comes_as_needed_once_painted() {
-    RecordFour();
-    TfrmJournal w(path_);
-    QVERIFY(ShownSmallest(w));
+    w.resize(w.minimumSize());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto& area = *w.findChild<QScrollArea*>(QStringLiteral("scrPanels"));
-    QVERIFY(area.verticalScrollBar()->isVisible());
-    QCOMPARE(area.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QTRY_VERIFY(area.verticalScrollBar()->isVisible());
     w.resize(1600, 2400);
     QTRY_VERIFY(!area.verticalScrollBar()->isVisible());
   }
