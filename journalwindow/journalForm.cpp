@@ -167,8 +167,6 @@ QWidget* TfrmJournal::BuildRunsPage() {
   auto* vertical = new QSplitter(Qt::Vertical, horizontal);
   runs_ = new RunsPanel(vertical);
   chart_ = new ChartPanel(vertical);
-  // Laid out once the window shows; the lines are made then, at their width.
-  chart_->HoldLinesUntilPlaced();
   vertical->addWidget(runs_);
   vertical->addWidget(chart_);
   vertical->setSizes({420, 320});

@@ -989,39 +989,34 @@ class JournalWindowTest : public QObject {
     QCOMPARE(ThinToColumns(oneTime, 50), oneTime);
   }
 
-  void chart_lines_are_made_once_as_the_window_opens() {
-    // Lines put in before the window is laid out would be thinned and
-    // their paths made for a width the chart never has, then again.
+  void chart_lines_are_thinned_to_the_plots_width() {
     RecordHourly(3000);
     TfrmJournal w(path_);
     auto* view = w.findChild<QChartView*>(QStringLiteral("chartTrend"));
     QVERIFY(view != nullptr);
     QLineSeries* rate = RateLine(*view);
     QVERIFY(rate != nullptr);
-    // Nothing yet: the chart has no width before it is shown.
-    QCOMPARE(rate->count(), 0);
-    int made = 0;
-    connect(rate, &QXYSeries::pointsReplaced, this, [&made] { ++made; });
     w.resize(1000, 700);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_VERIFY(w.findChild<QChartView*>(QStringLiteral("chartTrend"))->isVisible());
-    QTest::qWait(50);
     // Thinned to the plot's width as shown, not the view's: every pixel's
     // column is there, each with its lowest and highest run, and the line
     // with its first and last.
     const auto plot = static_cast<int>(view->chart()->plotArea().width());
     QVERIFY2(plot < view->width() * 9 / 10, qPrintable(QString::number(plot)));
-    QVERIFY2(rate->count() > plot, qPrintable(QString::number(rate->count())));
-    QVERIFY2(
-        rate->count() <= 2 * (plot + 64) + 2,
+    const auto thinnedTo = [rate](int width) {
+      return rate->count() > width && rate->count() <= 2 * (width + 1) + 2;
+    };
+    QTRY_VERIFY2(
+        thinnedTo(plot),
         qPrintable(QStringLiteral("%1 points for a plot %2 wide").arg(rate->count()).arg(plot)));
     // Far wider: made again for the wider plot, each of its pixels there.
     w.resize(1600, 700);
-    QTRY_VERIFY(made >= 2);
+    QTRY_VERIFY(static_cast<int>(view->chart()->plotArea().width()) > plot + 128);
     const auto wider = static_cast<int>(view->chart()->plotArea().width());
-    QVERIFY2(wider > plot + 128, qPrintable(QString::number(wider)));
-    QVERIFY2(rate->count() > wider, qPrintable(QString::number(rate->count())));
+    QTRY_VERIFY2(
+        thinnedTo(wider),
+        qPrintable(QStringLiteral("%1 points for a plot %2 wide").arg(rate->count()).arg(wider)));
   }
 
   void chart_marks_the_runs_of_a_narrow_span_and_names_the_hovered_one() {
