@@ -1,13 +1,13 @@
 #include "CommandLine.h"
 
 #include <QCommandLineParser>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <ctime>
 #include <optional>
 #include <utility>
 
 #include "JournalCommands.h"
-#include "JournalWindowLauncher.h"
+#include "Programs.h"
 #include "Reglib.h"
 #include "TargetedPractice.h"
 
@@ -106,20 +106,6 @@ std::optional<std::pair<QString, QString>> ValueLikeAnOption(const QCommandLineP
 }
 
 }  // namespace
-
-void SetApplicationIdentity() {
-  QCoreApplication::setApplicationName(QStringLiteral("tallowpad"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(TALLOWPAD_VERSION));
-  // Lets Wayland compositors and docks match the windows to the menu entry
-  // and its icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("org.tallowpad.Tallowpad"));
-}
-
-QStringList ProgramArguments(int argc, char* argv[]) {
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  return arguments;
-}
 
 CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& out,
                                      QTextStream& err) {

@@ -2,6 +2,7 @@
 #include <QTextStream>
 
 #include "CommandLine.h"
+#include "ProgramIdentity.h"
 #include "Random.h"
 #include "Startup.h"
 

@@ -13,7 +13,7 @@
 
 #include "Course.h"
 #include "CourseForecast.h"
-#include "JournalWindowLauncher.h"
+#include "Programs.h"
 #include "WrappedLabel.h"
 
 namespace {

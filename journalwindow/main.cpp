@@ -2,10 +2,10 @@
 #include <future>
 #include <string>
 
-#include "CommandLine.h"
 #include "Journal.h"
 #include "JournalApplication.h"
 #include "JournalReading.h"
+#include "ProgramIdentity.h"
 #include "journalForm.h"
 
 // The practice journal's window as a program of its own, so that the drill

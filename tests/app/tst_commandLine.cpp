@@ -8,6 +8,7 @@
 
 #include "CommandLine.h"
 #include "PracticeSettings.h"
+#include "ProgramIdentity.h"
 #include "Reglib.h"
 
 // Prepares the settings store at the path given.

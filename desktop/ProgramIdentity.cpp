@@ -1,0 +1,17 @@
+#include "ProgramIdentity.h"
+
+#include <QGuiApplication>
+
+void SetApplicationIdentity() {
+  QCoreApplication::setApplicationName(QStringLiteral("tallowpad"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(TALLOWPAD_VERSION));
+  // Lets Wayland compositors and docks match the windows to the menu entry
+  // and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tallowpad.Tallowpad"));
+}
+
+QStringList ProgramArguments(int argc, char* argv[]) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
