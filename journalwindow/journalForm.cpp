@@ -32,7 +32,6 @@
 #include "Skill.h"
 #include "SummaryPanel.h"
 #include "TrendChart.h"
-#include "WrappedLabel.h"
 
 namespace {
 
@@ -73,7 +72,8 @@ QString ReasonInWords(const std::string& why) {
 
 // Says, above everything else, that finished runs are not being recorded.
 QLabel* RecordingOffBanner(QWidget* parent) {
-  auto* banner = new WrappingLabel(parent);
+  auto* banner = new QLabel(parent);
+  banner->setWordWrap(true);
   banner->setText(
       QStringLiteral("● 记录已关闭：完成的练习不会记入练习记录。"
                      "勾选下方的“记录每次练习”即可重新开始记录。"));
@@ -206,7 +206,8 @@ void TfrmJournal::AddPanel(JournalPanel* panel) {
 QWidget* TfrmJournal::BuildMessagePage() {
   auto* page = new QWidget(this);
   auto* column = new QVBoxLayout(page);
-  stMessage_ = new WrappingLabel(page);
+  stMessage_ = new QLabel(page);
+  stMessage_->setWordWrap(true);
   stMessage_->setObjectName(QStringLiteral("stMessage"));
   stMessage_->setAlignment(Qt::AlignCenter);
   stMessage_->setTextInteractionFlags(Qt::TextSelectableByMouse);

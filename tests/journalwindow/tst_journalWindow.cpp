@@ -37,7 +37,6 @@
 #include "RunsModel.h"
 #include "Skill.h"
 #include "TrendChart.h"
-#include "WrappedLabel.h"
 #include "journalForm.h"
 
 // The journal window over journals the tests write: the table, its sort and
@@ -1225,23 +1224,6 @@ class JournalWindowTest : public QObject {
     QTRY_VERIFY(area.verticalScrollBar()->isVisible());
     w.resize(1600, 2400);
     QTRY_VERIFY(!area.verticalScrollBar()->isVisible());
-  }
-
-  // A wrapped label's height at a width follows its text and its font,
-  // however often it was asked before.
-  void a_wrapping_labels_height_follows_its_text_and_font() {
-    WrappingLabel label;
-    label.setText(QStringLiteral("近 10 次中位数 10,650/小时，比之前 10 次快 4%。").repeated(6));
-    const int tall = label.heightForWidth(200);
-    QCOMPARE(label.heightForWidth(200), tall);
-    QVERIFY(label.heightForWidth(600) < tall);
-    label.setText(QStringLiteral("短"));
-    const int one = label.heightForWidth(200);
-    QVERIFY2(one < tall, qPrintable(QStringLiteral("%1 %2").arg(one).arg(tall)));
-    QFont large = label.font();
-    large.setPixelSize(QFontInfo(large).pixelSize() * 3);
-    label.setFont(large);
-    QVERIFY(label.heightForWidth(200) > one);
   }
 
   void the_window_keeps_its_size() {
