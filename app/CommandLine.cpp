@@ -1,14 +1,14 @@
 #include "CommandLine.h"
 
 #include <QCommandLineParser>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <ctime>
 #include <optional>
 #include <utility>
 
 #include "ArgumentBytes.h"
 #include "JournalCommands.h"
-#include "JournalWindowLauncher.h"
+#include "Programs.h"
 #include "Reglib.h"
 #include "TargetedPractice.h"
 
@@ -107,20 +107,6 @@ std::optional<std::pair<QString, QString>> ValueLikeAnOption(const QCommandLineP
 }
 
 }  // namespace
-
-void SetApplicationIdentity() {
-  QCoreApplication::setApplicationName(QStringLiteral("tallowpad"));
-  QCoreApplication::setApplicationVersion(QStringLiteral(TALLOWPAD_VERSION));
-  // Lets Wayland compositors and docks match the windows to the menu entry
-  // and its icon.
-  QGuiApplication::setDesktopFileName(QStringLiteral("org.tallowpad.Tallowpad"));
-}
-
-QStringList ProgramArguments(int argc, char* argv[]) {
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << ArgumentText(QByteArray(argv[i]));
-  return arguments;
-}
 
 CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& out,
                                      QTextStream& err) {

@@ -3,15 +3,6 @@
 #include <QStringList>
 #include <QTextStream>
 
-// The program's name, version and desktop entry, as Qt and the desktop see
-// them. Set before the command line is read.
-void SetApplicationIdentity();
-
-// The program's arguments, its own name first, as the application object
-// will see them; for use before there is one. A file name among them gives
-// its bytes back with ArgumentBytes.
-QStringList ProgramArguments(int argc, char* argv[]);
-
 // What the command line asks for before any window is made.
 struct CommandLineOutcome {
   bool run = true;   // go on and start the program

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "JournalWindowLauncher.h"
+#include "Programs.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "CommandLine.h"
 #include "PlatformChoice.h"
+#include "ProgramIdentity.h"
 #include "Random.h"
 #include "Startup.h"
 

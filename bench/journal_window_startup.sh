@@ -12,18 +12,14 @@
 # generated file, made with make_journal when missing; default
 # /var/tmp/tallowpad-bench/journal-10000x500.sqlite).
 #
-# Each is timed to two moments: its first window mapped, and its content
-# first painted, which the programs write on their standard output for the
-# probe ("mark=painted": the journal window once its runs table and its
-# chart, or its message, have been painted with what it read; the floor once
-# its chart has). The window reads the journal on a thread while Qt starts,
-# so its map may come before its runs do: the painted figure is the one that
-# compares. For the window over the journal also the moment every figure is
-# shown ("mark=counted": the keypad's counts, read on a thread of their own
-# once the window has painted). Memory is VmRSS 3 s after the map. The
-# ratio to the floor is given as the median over the median and as the
-# median of each turn's own ratio (the window and the floor started one
-# after the other).
+# Each is timed from outside, as the X server sees it (startup_probe
+# --paint): its first window mapped, and that window first drawn whole (the
+# journal window with its runs table and chart, or its message, as read; the
+# floor with its chart). The painted figure is the one that compares: the
+# user sees nothing before it. Memory is VmRSS 3 s after the map. The ratio
+# to the floor is given as the median over the median and as the median of
+# each turn's own ratio (the window and the floor started one after the
+# other).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -57,18 +53,16 @@ ln -s "$journal" "$work/big/tallowpad/journal.sqlite"
 # how long that takes is no part of the opening, so its verdict is not
 # taken here.
 run_one() {
-  local program="$build_dir/app/tallowpad-journal" marks=(--mark painted)
+  local program="$build_dir/app/tallowpad-journal"
   if [ "$1" = floor ]; then program="$build_dir/bench/tallowpad_charts_floor"; fi
-  if [ "$1" = big ]; then marks+=(--mark counted); fi
   env -i PATH=/usr/bin:/bin HOME="$work" DISPLAY="$display" LANG=C.UTF-8 \
     QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime" XDG_DATA_HOME="$work/$1" \
-    XDG_CONFIG_HOME="$work/config" "$build_dir/bench/startup_probe" "${marks[@]}" -- \
+    XDG_CONFIG_HOME="$work/config" "$build_dir/bench/startup_probe" --paint -- \
     "$program" 2>>"$work/stderr.log" || true
 }
 
 value() { sed -n "s/^$1=//p"; }
 declare -A maps painted rss
-counted=""
 paired=""
 for which in big floor none; do maps[$which]=""; painted[$which]=""; rss[$which]=""; done
 run_one big >/dev/null  # warms the page cache and the fonts
@@ -78,10 +72,9 @@ for ((i = 1; i <= runs; ++i)); do
   for which in big floor none; do
     out=$(run_one "$which")
     maps[$which]+="$(value first_map_ms <<<"$out") "
-    turn[$which]=$(value painted_ms <<<"$out")
+    turn[$which]=$(value first_paint_ms <<<"$out")
     painted[$which]+="${turn[$which]} "
     rss[$which]+="$(value rss_kb <<<"$out") "
-    if [ "$which" = big ]; then counted+="$(value counted_ms <<<"$out") "; fi
   done
   # The two started one after the other, as a pair: what the machine was
   # doing then shifts both.
@@ -105,7 +98,6 @@ echo "journal window, $runs runs each (ms from exec; VmRSS 3 s after the map):"
 echo "  10,000 runs ($size MB):"
 echo "    window mapped:        $(summary "${maps[big]}")"
 echo "    runs and chart painted: $(summary "${painted[big]}")"
-echo "    every figure shown:   $(summary "$counted")"
 echo "    VmRSS kB:             $(summary "${rss[big]}")"
 echo "  Qt Charts floor:"
 echo "    window mapped:        $(summary "${maps[floor]}")"

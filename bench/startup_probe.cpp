@@ -8,33 +8,37 @@
 //   idle_after_ms  with --close-first: CPU time over the idle interval after
 //                  the first window was closed through WM_DELETE_WINDOW, as a
 //                  window manager's close does, and the next window mapped
+//   first_paint_ms with --paint: from the same start until the whole of
+//                  that window has been drawn into, as the X server's DAMAGE
+//                  extension reports it: the first frame the program shows
+//                  there, all of it
 //   exit_code      how the program ended after its last window was closed
-//   NAME_ms        with --mark NAME (repeatable): from the same start until
-//                  the program wrote the line "mark=NAME" on its standard
-//                  output, which it does when TALLOWPAD_MARKS is set in its
-//                  environment, as the probe then sets it; -1 when it did not
-//                  within a minute of the first map. The program's standard
-//                  output comes to the probe then, and is read for nothing
-//                  else.
 //
 // Mapping is seen through SubstructureNotify on the root window, selected
-// before the program starts, so there is no polling delay in the figure.
+// before the program starts, so there is no polling delay in the figure;
+// the damage of each top-level window is watched from its creation, so no
+// drawing can come before the watch does. Nothing in the program is asked
+// to help: it is watched as the server sees it.
 // CPU time is the sum of the scheduler's run time over every thread of the
 // program (/proc/PID/task/*/schedstat, nanoseconds); utime+stime from
 // /proc/PID/stat is given beside it, in clock ticks, as a cross-check.
 #include <dirent.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -51,14 +55,14 @@ struct Options {
   double idle = 0.0;      // seconds; 0 measures no idle CPU
   double settle = 2.0;    // seconds between a window's map and an idle interval
   bool closeFirst = false;
-  std::vector<std::string> marks;
+  bool paint = false;
   std::vector<char*> command;
 };
 
 [[noreturn]] void Usage() {
   std::fprintf(stderr,
                "usage: startup_probe [--rss-after S] [--idle S] [--settle S] [--close-first] "
-               "[--mark NAME]... -- PROGRAM [ARGS...]\n");
+               "[--paint] -- PROGRAM [ARGS...]\n");
   std::exit(2);
 }
 
@@ -79,9 +83,8 @@ Options ParseOptions(int argc, char** argv) {
       o.settle = value();
     } else if (arg == "--close-first") {
       o.closeFirst = true;
-    } else if (arg == "--mark") {
-      if (i + 1 >= argc) Usage();
-      o.marks.emplace_back(argv[++i]);
+    } else if (arg == "--paint") {
+      o.paint = true;
     } else if (arg == "--") {
       ++i;
       break;
@@ -153,9 +156,34 @@ bool Ended(pid_t child) {
          info.si_pid == child;
 }
 
+// The DAMAGE extension's requests and event, as its protocol lays them out
+// (libxcb-damage is not needed for two requests).
+xcb_extension_t damageExtension = {"DAMAGE", 0};
+constexpr uint8_t kDamageQueryVersion = 0;
+constexpr uint8_t kDamageCreate = 1;
+constexpr uint8_t kDamageReportBoundingBox = 2;
+
+struct DamageQueryVersion {
+  uint8_t major, minor;
+  uint16_t length;
+  uint32_t clientMajor, clientMinor;
+};
+struct DamageCreate {
+  uint8_t major, minor;
+  uint16_t length;
+  uint32_t damage, drawable;
+  uint8_t level, pad[3];
+};
+struct DamageNotify {
+  uint8_t responseType, level;
+  uint16_t sequence;
+  uint32_t drawable, damage, timestamp;
+  xcb_rectangle_t area, geometry;
+};
+
 class Display {
  public:
-  Display() {
+  explicit Display(bool paint) {
     connection_ = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(connection_)) {
       std::fprintf(stderr, "startup_probe: cannot open the display\n");
@@ -173,6 +201,7 @@ class Display {
     protocols_ = Atom("WM_PROTOCOLS");
     deleteWindow_ = Atom("WM_DELETE_WINDOW");
     pid_ = Atom("_NET_WM_PID");
+    if (paint) WatchDamage();
   }
   ~Display() { xcb_disconnect(connection_); }
 
@@ -185,25 +214,26 @@ class Display {
   // any. Windows that name another process in _NET_WM_PID are passed over:
   // the display may have other clients.
   std::optional<Mapped> WaitForMap(Clock::time_point deadline, pid_t child) {
-    for (;;) {
-      while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        const auto when = Clock::now();
-        std::unique_ptr<xcb_generic_event_t, decltype(&std::free)> owned(event, &std::free);
-        if ((event->response_type & 0x7f) != XCB_MAP_NOTIFY) continue;
-        const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-        if (map->event != root_) continue;
-        const std::optional<uint32_t> pid = PidOf(map->window);
-        if (!pid || *pid == static_cast<uint32_t>(child)) return Mapped{map->window, when};
+    std::optional<Mapped> found;
+    Pump(deadline, child, [&] {
+      while (!found && !mapped_.empty()) {
+        const Mapped next = mapped_.front();
+        mapped_.pop_front();
+        const std::optional<uint32_t> pid = PidOf(next.window);
+        if (!pid || *pid == static_cast<uint32_t>(child)) found = next;
       }
-      if (xcb_connection_has_error(connection_)) return std::nullopt;
-      if (Ended(child)) return std::nullopt;
-      const auto left = deadline - Clock::now();
-      if (left <= Clock::duration::zero()) return std::nullopt;
-      pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
-      // A short cap keeps the check on the child's life going.
-      const int wait = static_cast<int>(std::min<double>(Ms(left), 100.0)) + 1;
-      poll(&fd, 1, wait);
-    }
+      return found.has_value();
+    });
+    return found;
+  }
+
+  // When the whole of `window` had first been drawn into, if that was
+  // before the deadline.
+  std::optional<Clock::time_point> WaitForPaint(xcb_window_t window, Clock::time_point deadline,
+                                                pid_t child) {
+    Pump(deadline, child, [&] { return painted_.count(window) != 0; });
+    const auto at = painted_.find(window);
+    return at == painted_.end() ? std::nullopt : std::optional(at->second);
   }
 
   std::optional<uint32_t> PidOf(xcb_window_t window) {
@@ -240,11 +270,93 @@ class Display {
     return atom;
   }
 
+  // Sends one request of the DAMAGE extension.
+  template <typename Request>
+  unsigned int Send(Request request, uint8_t minor, bool replied) {
+    request.minor = minor;
+    iovec parts[4];  // xcb takes the first two for itself
+    parts[2] = {&request, sizeof request};
+    parts[3] = {nullptr, 0};
+    const xcb_protocol_request_t kind{2, &damageExtension, minor, !replied};
+    return xcb_send_request(connection_, replied ? XCB_REQUEST_CHECKED : 0, parts + 2, &kind);
+  }
+
+  void WatchDamage() {
+    const xcb_query_extension_reply_t* damage =
+        xcb_get_extension_data(connection_, &damageExtension);
+    if (damage == nullptr || !damage->present) {
+      std::fprintf(stderr, "startup_probe: the display has no DAMAGE extension\n");
+      std::exit(1);
+    }
+    damageNotify_ = damage->first_event;
+    // The server takes no other request of the extension before this one.
+    DamageQueryVersion version{};
+    version.clientMajor = 1;
+    version.clientMinor = 1;
+    const unsigned int asked = Send(version, kDamageQueryVersion, true);
+    xcb_generic_error_t* error = nullptr;
+    std::free(xcb_wait_for_reply(connection_, asked, &error));
+    if (error != nullptr) {
+      std::free(error);
+      std::fprintf(stderr, "startup_probe: the DAMAGE extension refused its version\n");
+      std::exit(1);
+    }
+  }
+
+  // Each notice of damage says how far the damage reaches so far; a window
+  // is painted once it reaches over all of it.
+  void Note(const xcb_generic_event_t* event, Clock::time_point when) {
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_CREATE_NOTIFY && damageNotify_ != 0) {
+      const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(event);
+      if (created->parent != root_) return;
+      DamageCreate watch{};
+      watch.damage = xcb_generate_id(connection_);
+      watch.drawable = created->window;
+      watch.level = kDamageReportBoundingBox;
+      Send(watch, kDamageCreate, false);
+      xcb_flush(connection_);
+    } else if (type == XCB_MAP_NOTIFY) {
+      const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+      if (map->event == root_) mapped_.push_back({map->window, when});
+    } else if (damageNotify_ != 0 && type == damageNotify_) {
+      const auto* damage = reinterpret_cast<const DamageNotify*>(event);
+      const xcb_rectangle_t& area = damage->area;
+      const xcb_rectangle_t& whole = damage->geometry;
+      if (area.x <= 0 && area.y <= 0 && area.x + area.width >= whole.width &&
+          area.y + area.height >= whole.height) {
+        painted_.emplace(damage->drawable, when);
+      }
+    }
+  }
+
+  // Reads events until `done` says so, the deadline passes or the child ends.
+  template <typename Done>
+  void Pump(Clock::time_point deadline, pid_t child, Done done) {
+    for (;;) {
+      while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        Note(event, Clock::now());
+        std::free(event);
+      }
+      if (done()) return;
+      if (xcb_connection_has_error(connection_) || Ended(child)) return;
+      const auto left = deadline - Clock::now();
+      if (left <= Clock::duration::zero()) return;
+      pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
+      // A short cap keeps the check on the child's life going.
+      const int wait = static_cast<int>(std::min<double>(Ms(left), 100.0)) + 1;
+      poll(&fd, 1, wait);
+    }
+  }
+
   xcb_connection_t* connection_;
   xcb_window_t root_;
   xcb_atom_t protocols_;
   xcb_atom_t deleteWindow_;
   xcb_atom_t pid_;
+  uint8_t damageNotify_ = 0;  // the extension's event, when watched
+  std::deque<Mapped> mapped_;
+  std::map<xcb_window_t, Clock::time_point> painted_;
 };
 
 void SleepFor(double seconds) {
@@ -264,49 +376,6 @@ void MeasureIdle(pid_t pid, double seconds, const char* name) {
               name, wallMs);
 }
 
-// The "mark=NAME" lines of a program's standard output, each timed as it is
-// read.
-class Marks {
- public:
-  Marks(int fd, const std::vector<std::string>& wanted) : fd_(fd) {
-    for (const std::string& name : wanted) seen_.emplace_back(name, std::nullopt);
-  }
-  bool All() const {
-    return std::all_of(seen_.begin(), seen_.end(), [](const auto& m) { return m.second; });
-  }
-  // Reads what came within `wait` milliseconds.
-  void Read(int wait) {
-    pollfd fd{fd_, POLLIN, 0};
-    if (poll(&fd, 1, wait) <= 0) return;
-    char chunk[512];
-    const ssize_t got = read(fd_, chunk, sizeof chunk);
-    if (got <= 0) {
-      if (got == 0) open_ = false;
-      return;
-    }
-    const auto when = Clock::now();
-    text_.append(chunk, static_cast<size_t>(got));
-    for (size_t end; (end = text_.find('\n')) != std::string::npos; text_.erase(0, end + 1)) {
-      const std::string line = text_.substr(0, end);
-      for (auto& [name, at] : seen_) {
-        if (!at && line == "mark=" + name) at = when;
-      }
-    }
-  }
-  bool open() const { return open_; }
-  void Print(Clock::time_point start) const {
-    for (const auto& [name, at] : seen_) {
-      std::printf("%s_ms=%.3f\n", name.c_str(), at ? Ms(*at - start) : -1.0);
-    }
-  }
-
- private:
-  int fd_;
-  bool open_ = true;
-  std::string text_;
-  std::vector<std::pair<std::string, std::optional<Clock::time_point>>> seen_;
-};
-
 void Fail(pid_t child, const char* what) {
   std::fprintf(stderr, "startup_probe: %s\n", what);
   kill(child, SIGKILL);
@@ -318,20 +387,12 @@ void Fail(pid_t child, const char* what) {
 
 int main(int argc, char** argv) {
   const Options options = ParseOptions(argc, argv);
-  Display display;
+  Display display(options.paint);
 
-  int marked[2] = {-1, -1};
-  if (!options.marks.empty() && pipe(marked) != 0) return 1;
   const auto start = Clock::now();
   const pid_t child = fork();
   if (child < 0) return 1;
   if (child == 0) {
-    if (marked[1] >= 0) {
-      dup2(marked[1], STDOUT_FILENO);
-      close(marked[0]);
-      close(marked[1]);
-      setenv("TALLOWPAD_MARKS", "1", 1);
-    }
     execvp(options.command[0], options.command.data());
     std::perror("startup_probe: exec");
     _exit(127);
@@ -342,32 +403,19 @@ int main(int argc, char** argv) {
   const auto mapped = first->when;
   std::printf("first_map_ms=%.3f\nfirst_map_cpu_ms=%.3f\n", Ms(mapped - start),
               static_cast<double>(RunTimeNs(child)) / 1e6);
+  if (options.paint) {
+    const auto painted =
+        display.WaitForPaint(first->window, mapped + std::chrono::seconds(60), child);
+    std::printf("first_paint_ms=%.3f\n", painted ? Ms(*painted - start) : -1.0);
+  }
   std::fflush(stdout);
 
   const auto rssAt = mapped + std::chrono::duration_cast<Clock::duration>(
                                   std::chrono::duration<double>(options.rssAfter));
-  bool rssTaken = false;
-  const auto takeRss = [&] {
-    std::printf("rss_kb=%ld\nrss_anon_kb=%ld\nrss_file_kb=%ld\n", StatusKb(child, "VmRSS"),
-                StatusKb(child, "RssAnon"), StatusKb(child, "RssFile"));
-    std::fflush(stdout);
-    rssTaken = true;
-  };
-  if (marked[0] >= 0) {
-    close(marked[1]);
-    Marks marks(marked[0], options.marks);
-    const auto deadline = mapped + std::chrono::seconds(60);
-    while (!marks.All() && marks.open() && Clock::now() < deadline && !Ended(child)) {
-      if (!rssTaken && Clock::now() >= rssAt) takeRss();
-      const auto until = rssTaken ? deadline : std::min(deadline, rssAt);
-      marks.Read(static_cast<int>(std::clamp(Ms(until - Clock::now()), 0.0, 100.0)) + 1);
-    }
-    marks.Print(start);
-  }
-  if (!rssTaken) {
-    SleepFor(std::max(0.0, Ms(rssAt - Clock::now()) / 1000.0));
-    takeRss();
-  }
+  SleepFor(std::max(0.0, Ms(rssAt - Clock::now()) / 1000.0));
+  std::printf("rss_kb=%ld\nrss_anon_kb=%ld\nrss_file_kb=%ld\n", StatusKb(child, "VmRSS"),
+              StatusKb(child, "RssAnon"), StatusKb(child, "RssFile"));
+  std::fflush(stdout);
 
   xcb_window_t last = first->window;
   if (options.idle > 0) {

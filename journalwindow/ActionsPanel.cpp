@@ -7,8 +7,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-#include "WrappedLabel.h"
-
 ActionsPanel::ActionsPanel(QWidget* parent) : QWidget(parent) {
   auto* bar = new QHBoxLayout(this);
   bar->setContentsMargins(0, 0, 0, 0);
@@ -18,7 +16,8 @@ ActionsPanel::ActionsPanel(QWidget* parent) : QWidget(parent) {
   chkRecording_->setObjectName(QStringLiteral("chkRecording"));
   btnClear_ = new QPushButton(QStringLiteral("清空记录…"), this);
   btnClear_->setObjectName(QStringLiteral("btnClear"));
-  stExported_ = new WrappingLabel(this);
+  stExported_ = new QLabel(this);
+  stExported_->setWordWrap(true);
   stExported_->setObjectName(QStringLiteral("stExported"));
   stExported_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   stExported_->hide();  // until there is an export to tell of

@@ -14,7 +14,3 @@ ChartPanel::ChartPanel(QWidget* parent) : JournalPanel(parent) {
 void ChartPanel::Show(const JournalSelection& selection) {
   chart_->SetTrend(selection.trend, selection.runs, selection.goal);
 }
-
-void ChartPanel::HoldLinesUntilPlaced() {
-  chart_->HoldLinesUntilPlaced();
-}

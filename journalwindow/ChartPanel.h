@@ -10,8 +10,6 @@ class ChartPanel : public JournalPanel {
  public:
   explicit ChartPanel(QWidget* parent = nullptr);
   void Show(const JournalSelection& selection) override;
-  // The chart's lines wait for its first layout (TrendChart::HoldLinesUntilPlaced).
-  void HoldLinesUntilPlaced();
 
  private:
   TrendChart* chart_ = nullptr;

@@ -13,8 +13,7 @@
 
 #include "Course.h"
 #include "CourseForecast.h"
-#include "JournalWindowLauncher.h"
-#include "WrappedLabel.h"
+#include "Programs.h"
 
 namespace {
 
@@ -87,7 +86,8 @@ QString ForecastLine(const journal::GroupForecast& f) {
 CoursePanel::CoursePanel(QWidget* parent) : QGroupBox(QStringLiteral("课程"), parent) {
   setObjectName(QStringLiteral("grpCourse"));
   auto* column = new QVBoxLayout(this);
-  stKeys_ = new WrappingLabel(this);
+  stKeys_ = new QLabel(this);
+  stKeys_->setWordWrap(true);
   stKeys_->setObjectName(QStringLiteral("stCourseKeys"));
   stKeys_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   stKeys_->setToolTip(QStringLiteral(
@@ -95,7 +95,8 @@ CoursePanel::CoursePanel(QWidget* parent) : QGroupBox(QStringLiteral("课程"), 
       "和正确率，下一组才开放。每个键的分数是它的速度和正确率中离目标较远的一项占目标的"
       "百分比，100% 即达标；样本不足的键还没有分数。"
       "也可以在键位图上自选要练的键（方向键移动，空格键或单击选定），针对练习就只练这些键。"));
-  stForecast_ = new WrappingLabel(this);
+  stForecast_ = new QLabel(this);
+  stForecast_->setWordWrap(true);
   stForecast_->setObjectName(QStringLiteral("stCourseForecast"));
   btnTargeted_ = new QPushButton(QStringLiteral("针对练习"), this);
   btnTargeted_->setObjectName(QStringLiteral("btnTargeted"));

@@ -8,15 +8,14 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "WrappedLabel.h"
-
 KeypadBox::KeypadBox(QWidget* parent)
     : QWidget(parent),
       rdoErrors_(new QRadioButton(QStringLiteral("错误率"), this)),
       rdoSpeed_(new QRadioButton(QStringLiteral("速度（每键中位毫秒数）"), this)),
       mapFrame_(new QFrame(this)),
-      stLegend_(new WrappingLabel(this)) {
+      stLegend_(new QLabel(this)) {
   setObjectName(QStringLiteral("pnlKeypad"));
+  stLegend_->setWordWrap(true);
   mapFrame_->setFrameShape(QFrame::Box);
   mapFrame_->setLineWidth(2);
   auto* framed = new QVBoxLayout(mapFrame_);

@@ -11,7 +11,6 @@
 
 #include "KeypadBox.h"
 #include "KeypadMap.h"
-#include "Marks.h"
 #include "RunDetail.h"
 #include "Skill.h"
 #include "WrappedLabel.h"
@@ -64,21 +63,9 @@ void KeypadPanel::ShowSkills(const journal::Skills& skills) {
   keypad_->SetSkills(skills);
 }
 
-void KeypadPanel::HoldCounts(bool held) {
-  held_ = held;
-  if (!held_ && pending_) {
-    const auto [path, filter] = *std::exchange(pending_, std::nullopt);
-    Count(path, filter);
-  }
-}
-
 void KeypadPanel::Count(const std::string& path, const journal::RunFilter& filter) {
   SetCounts(QStringLiteral("小键盘输入的数字：正在统计…"), QStringLiteral("正在统计…"));
   keypad_->SetRatesUnknown(QStringLiteral("正在统计…"));
-  if (held_) {
-    pending_.emplace(path, filter);
-    return;
-  }
   if (counter_ != nullptr) counter_->wait();
   delete std::exchange(counter_, nullptr);
   const int asked = ++asked_;
@@ -109,7 +96,6 @@ void KeypadPanel::Count(const std::string& path, const journal::RunFilter& filte
       if (panel && panel->asked_ == asked) {
         panel->SetCounts(text, transitions);
         if (!rated) panel->keypad_->SetRatesUnknown(QStringLiteral("无法统计"));
-        Mark("counted");
       }
     });
   });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -24,9 +23,6 @@ class KeypadPanel : public JournalPanel {
   KeypadMap* map() const { return keypad_; }
   // The keys' speed against another goal.
   void ShowSkills(const journal::Skills& skills);
-  // While held, what is asked is counted only once let go: the window holds
-  // the counts until it has first painted its runs.
-  void HoldCounts(bool held);
 
  private:
   // The map's rates read every summary row of the runs, the keypad's share
@@ -41,7 +37,4 @@ class KeypadPanel : public JournalPanel {
   QLabel* stTransitions_ = nullptr;
   QThread* counter_ = nullptr;
   int asked_ = 0;
-  bool held_ = false;
-  // What was asked while held.
-  std::optional<std::pair<std::string, journal::RunFilter>> pending_;
 };

@@ -8,8 +8,6 @@
 #include <cmath>
 #include <vector>
 
-#include "WrappedLabel.h"
-
 namespace {
 
 QString Thousands(double value) {
@@ -132,8 +130,9 @@ QStringList SummaryLines(const SummaryPanel::Facts& facts) {
           GoalLine(facts)};
 }
 
-SummaryPanel::SummaryPanel(QWidget* parent) : JournalPanel(parent), text_(new WrappingLabel(this)) {
+SummaryPanel::SummaryPanel(QWidget* parent) : JournalPanel(parent), text_(new QLabel(this)) {
   setObjectName(QStringLiteral("pnlSummary"));
+  text_->setWordWrap(true);
   text_->setObjectName(QStringLiteral("stSummary"));
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   text_->setFocusPolicy(Qt::StrongFocus);

@@ -12,7 +12,6 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "RunsModel.h"
 
@@ -176,7 +175,7 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
   connect(time_, &QDateTimeAxis::rangeChanged, this, &TrendChart::Fill);
   // The plot grows or shrinks with the view and with its axes' labels.
   connect(&c, &QChart::plotAreaChanged, this, [this] {
-    if (!holdLines_ && PlotColumns() != filledColumns_) Fill();
+    if (PlotColumns() != filledColumns_) Fill();
   });
   setRenderHint(QPainter::Antialiasing);
   setRubberBand(QChartView::HorizontalRubberBand);
@@ -274,23 +273,15 @@ void TrendChart::Fill() {
     }
   }
   TightPercent(*accuracyAxis_, lowest, highest);
-  if (!holdLines_) {
-    const int columns = PlotColumns();
-    filledColumns_ = columns;
-    rate_->replace(ThinToColumns(rate, columns));
-    rateMedian_->replace(ThinToColumns(Span(rateMedianAll_, from, to), columns));
-    accuracy_->replace(ThinToColumns(accuracy, columns));
-    accuracyPoints_->replace(accuracy.size() <= kMostDots ? accuracy : QList<QPointF>{});
-    accuracyMedian_->replace(ThinToColumns(accuracyMedian, columns));
-    ratePoints_->replace(rate.size() <= kMostDots ? rate : QList<QPointF>{});
-  }
+  const int columns = PlotColumns();
+  filledColumns_ = columns;
+  rate_->replace(ThinToColumns(rate, columns));
+  rateMedian_->replace(ThinToColumns(Span(rateMedianAll_, from, to), columns));
+  accuracy_->replace(ThinToColumns(accuracy, columns));
+  accuracyPoints_->replace(accuracy.size() <= kMostDots ? accuracy : QList<QPointF>{});
+  accuracyMedian_->replace(ThinToColumns(accuracyMedian, columns));
+  ratePoints_->replace(rate.size() <= kMostDots ? rate : QList<QPointF>{});
   filling_ = false;
-}
-
-int TrendChart::Columns(int width) {
-  // At least one column per pixel of the plot, in steps, so that a plot a
-  // scroll bar narrower or a few pixels wider keeps the lines it has.
-  return (std::max(width, 100) + kColumnStep - 1) / kColumnStep * kColumnStep;
 }
 
 int TrendChart::PlotColumns() const {
@@ -298,19 +289,7 @@ int TrendChart::PlotColumns() const {
   // width: lines thinned to the view's width carry a third more points than
   // the plot can show, and each point costs its path and its paint.
   const qreal plot = chart()->plotArea().width();
-  return Columns(plot > 0 ? static_cast<int>(std::ceil(plot)) : width());
-}
-
-void TrendChart::HoldLinesUntilPlaced() {
-  holdLines_ = true;
-}
-
-void TrendChart::resizeEvent(QResizeEvent* event) {
-  QChartView::resizeEvent(event);
-  // Placed: the lines held come now, at the plot's width. After that the
-  // plot's own changes of width remake them (a new height, or a width within
-  // the same step, draws the same lines).
-  if (std::exchange(holdLines_, false)) Fill();
+  return std::max(1, plot > 0 ? static_cast<int>(std::ceil(plot)) : width());
 }
 
 QString TrendChart::PointText(qsizetype index) const {

@@ -51,34 +51,24 @@ class TrendChart : public QChartView {
   // days, months across years.
   static QString TimeFormat(qint64 fromMs, qint64 toMs, int ticks);
 
-  // Puts no points into the lines until the view is first placed at its
-  // size: a window about to show lays the chart out once, and lines put in
-  // before would be thinned, and their paths made, for a width it never has.
-  // The axes follow each trend at once.
-  void HoldLinesUntilPlaced();
-
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  // Puts the runs of the span shown into the series, thinned to the width
-  // (only their axes while the lines are held).
+  // Puts the runs of the span shown into the series, thinned to the plot's
+  // width.
   void Fill();
-  // How many columns the lines are thinned to in a plot `width` pixels wide.
-  static int Columns(int width);
-  // The columns for the plot as it is laid out now (the view's width until
-  // the chart is first laid out).
+  // The plot's width in pixels as it is laid out now (the view's width
+  // until the chart is first laid out): the columns the lines are thinned
+  // to.
   int PlotColumns() const;
-  static constexpr int kColumnStep = 64;
   int filledColumns_ = 0;
   // `hovered` says whether the pointer is on `series` now.
   void ShowPoint(QAbstractSeries* series, const QPointF& point, bool hovered);
   QSet<QAbstractSeries*> hovered_;
   QList<QPointF> rateAll_, rateMedianAll_, accuracyAll_, accuracyMedianAll_;
   bool filling_ = false;
-  bool holdLines_ = false;
   QLineSeries* rate_;
   QLineSeries* rateMedian_;
   QScatterSeries* ratePoints_;

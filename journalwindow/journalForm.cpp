@@ -1,6 +1,5 @@
 #include "journalForm.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -18,7 +17,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtGlobal>
-#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -29,14 +27,12 @@
 #include "GoalPanel.h"
 #include "KeypadMap.h"
 #include "KeypadPanel.h"
-#include "Marks.h"
 #include "ReasonWords.h"
 #include "RunDetail.h"
 #include "RunsPanel.h"
 #include "Skill.h"
 #include "SummaryPanel.h"
 #include "TrendChart.h"
-#include "WrappedLabel.h"
 
 namespace {
 
@@ -54,7 +50,8 @@ constexpr int kFrameAllowanceHeight = 48;
 
 // Says, above everything else, that finished runs are not being recorded.
 QLabel* RecordingOffBanner(QWidget* parent) {
-  auto* banner = new WrappingLabel(parent);
+  auto* banner = new QLabel(parent);
+  banner->setWordWrap(true);
   banner->setText(
       QStringLiteral("● 记录已关闭：完成的练习不会记入练习记录。"
                      "勾选下方的“记录每次练习”即可重新开始记录。"));
@@ -126,7 +123,6 @@ QWidget* TfrmJournal::BuildRunsPage() {
   // On a screen too small for every panel at its least size the panels
   // scroll; the actions below stay in view.
   auto* scroller = new QScrollArea(this);
-  scroller_ = scroller;
   scroller->setObjectName(QStringLiteral("scrPanels"));
   scroller->setWidgetResizable(true);
   scroller->setFrameShape(QFrame::NoFrame);
@@ -149,12 +145,8 @@ QWidget* TfrmJournal::BuildRunsPage() {
   auto* vertical = new QSplitter(Qt::Vertical, horizontal);
   runs_ = new RunsPanel(vertical);
   chart_ = new ChartPanel(vertical);
-  // Laid out once the window shows; the lines are made then, at their width.
-  chart_->HoldLinesUntilPlaced();
   vertical->addWidget(runs_);
   vertical->addWidget(chart_);
-  tableView_ = runs_->findChild<QAbstractItemView*>(QStringLiteral("tblRuns"))->viewport();
-  chartView_ = chart_->findChild<TrendChart*>()->viewport();
   vertical->setSizes({420, 320});
   // Room that comes or goes (a taller window, the side panels' lines laid
   // out as the window shows) goes to the table's rows; the chart keeps its
@@ -167,7 +159,6 @@ QWidget* TfrmJournal::BuildRunsPage() {
   side->setObjectName(QStringLiteral("panSide"));
   side_ = new QVBoxLayout(side);
   keypad_ = new KeypadPanel(side);
-  keypad_->HoldCounts(true);
   goalPanel_ = new GoalPanel(side);
   side_->addWidget(keypad_, 1);
   side_->addWidget(goalPanel_);
@@ -193,7 +184,8 @@ void TfrmJournal::AddPanel(JournalPanel* panel) {
 QWidget* TfrmJournal::BuildMessagePage() {
   auto* page = new QWidget(this);
   auto* column = new QVBoxLayout(page);
-  stMessage_ = new WrappingLabel(page);
+  stMessage_ = new QLabel(page);
+  stMessage_->setWordWrap(true);
   stMessage_->setObjectName(QStringLiteral("stMessage"));
   stMessage_->setAlignment(Qt::AlignCenter);
   stMessage_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -207,10 +199,6 @@ QWidget* TfrmJournal::BuildMessagePage() {
 }
 
 void TfrmJournal::Wire() {
-  for (QObject* watched :
-       std::initializer_list<QObject*>{this, tableView_, chartView_, stMessage_}) {
-    watched->installEventFilter(this);
-  }
   connect(runs_, &RunsPanel::FilterChanged, this, &TfrmJournal::Refilter);
   connect(runs_, &RunsPanel::RunOpened, this, &TfrmJournal::OpenRun);
   connect(goalPanel_, &GoalPanel::GoalChanged, this, &TfrmJournal::GoalChanged);
@@ -508,28 +496,8 @@ void TfrmJournal::ShowGoal() {
 }
 
 void TfrmJournal::setVisible(bool visible) {
-  if (visible && !isVisible()) ShowFitted();
+  if (visible && !isVisible()) FitToScreen();
   QWidget::setVisible(visible);
-}
-
-void TfrmJournal::ShowFitted() {
-  // Fitted before it is laid out, not laid out again once fitted.
-  FitToScreen();
-  // The panels' area shows its scroll bar only once it is laid out, after
-  // the window is mapped, and every panel is then laid out again a scroll
-  // bar narrower, the chart's lines and the labels' lines with it. Whether
-  // the panels fit is known before: a bar they need is there from the
-  // first layout on, and goes back to coming as needed once painted.
-  if (!painted_ && state_ == State::Runs) {
-    // The page of panels fills the pages' area, which the window's own
-    // layout sizes at once; the panels' layouts wait for the window to show.
-    if (QLayout* whole = layout()) whole->activate();
-    const QWidget* page = scroller_->widget();
-    const int least =
-        std::max(page->minimumSizeHint().height(),
-                 page->hasHeightForWidth() ? page->heightForWidth(pages_->width()) : 0);
-    if (least > pages_->height()) scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  }
 }
 
 void TfrmJournal::FitToScreen() {
@@ -545,46 +513,6 @@ void TfrmJournal::FitToScreen() {
     resize(fitted);
     fittedSize_ = size();
   }
-}
-
-bool TfrmJournal::eventFilter(QObject* watched, QEvent* event) {
-  if (!painted_ && event->type() == QEvent::Paint) {
-    if (state_ == State::Runs) {
-      tablePainted_ = tablePainted_ || watched == tableView_;
-      chartPainted_ = chartPainted_ || watched == chartView_;
-    }
-    messagePainted_ = messagePainted_ || (state_ != State::Runs && watched == stMessage_);
-    // Looked at once the paint under way, which paints the window and then
-    // its children, has gone to the screen.
-    if (!paintChecked_) {
-      paintChecked_ = true;
-      QMetaObject::invokeMethod(this, &TfrmJournal::CheckPainted, Qt::QueuedConnection);
-    }
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-void TfrmJournal::CheckPainted() {
-  paintChecked_ = false;
-  if (painted_) return;
-  // A part scrolled out of view on a small screen is never painted: what is
-  // in view is all there is to paint.
-  const auto done = [](const QWidget* part, bool painted) {
-    return painted || part->visibleRegion().isEmpty();
-  };
-  const bool shown = state_ == State::Runs
-                         ? done(tableView_, tablePainted_) && done(chartView_, chartPainted_) &&
-                               (tablePainted_ || chartPainted_)
-                         : messagePainted_;
-  if (!shown) return;
-  painted_ = true;
-  for (QObject* watched :
-       std::initializer_list<QObject*>{this, tableView_, chartView_, stMessage_}) {
-    watched->removeEventFilter(this);
-  }
-  Mark("painted");
-  scroller_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  keypad_->HoldCounts(false);
 }
 
 void TfrmJournal::closeEvent(QCloseEvent* event) {

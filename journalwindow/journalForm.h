@@ -21,7 +21,6 @@ struct JournalSelection;
 class KeypadPanel;
 class QLabel;
 class QPushButton;
-class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class CoursePanel;
@@ -53,9 +52,6 @@ class TfrmJournal : public QWidget {
 
   // Reads the journal again and shows it.
   void Reload();
-  // Whether the window has painted what it shows (its runs table and chart,
-  // or its message) since it was shown first.
-  bool painted() const { return painted_; }
   void setVisible(bool visible) override;
   // Writes the runs of the filter as CSV to `file`; false (and says why in a
   // message box) when it cannot.
@@ -68,7 +64,6 @@ class TfrmJournal : public QWidget {
   static constexpr int kGoalShownMs = 150;
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -90,12 +85,6 @@ class TfrmJournal : public QWidget {
   // `read` and `runs`: the keys' skills of the filter's runs, and the runs
   // and trend, when already read.
   void ShowAnalyses(std::optional<journal::Skills> read = {}, std::optional<ReadRuns> runs = {});
-  // After a paint: once the window's content has first been painted, says
-  // so to a benchmark and lets the keypad's counts begin, which would
-  // otherwise share the processor with the first paint.
-  void CheckPainted();
-  // Before the window shows: fits it to its screen and lays it out.
-  void ShowFitted();
   // Cuts the window to the free area of its screen.
   void FitToScreen();
   // The filter's runs and their keys' skills, from memory (the runs and
@@ -141,17 +130,8 @@ class TfrmJournal : public QWidget {
   qint64 seenSize_ = -1;
   bool loading_ = false;
   bool upgradeAsked_ = false;
-  // The widgets whose first paint says the content is shown.
-  QWidget* tableView_ = nullptr;
-  QWidget* chartView_ = nullptr;
-  bool tablePainted_ = false;
-  bool chartPainted_ = false;
-  bool messagePainted_ = false;
-  bool paintChecked_ = false;
-  bool painted_ = false;
 
   QStackedWidget* pages_ = nullptr;
-  QScrollArea* scroller_ = nullptr;
   QLabel* stMessage_ = nullptr;
   QPushButton* btnOpenFolder_ = nullptr;
   // Where panels go: above the others, in the main area, beside it.

@@ -1,39 +1,12 @@
 // The floor that the journal window's opening is measured against: the least
 // a Qt Charts program does to show one line series of 10,000 points on a
-// date-time axis, in a window of the journal window's size. With
-// TALLOWPAD_MARKS set it writes "mark=painted" once its chart is first
-// painted, as the journal window does (see startup_probe).
+// date-time axis, in a window of the journal window's size.
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QValueAxis>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-// Writes the mark after the first paint of what it watches has gone to the
-// screen.
-class FirstPaint : public QObject {
- public:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) {
-      watched->removeEventFilter(this);
-      QMetaObject::invokeMethod(
-          this,
-          [] {
-            std::printf("mark=painted\n");
-            std::fflush(stdout);
-          },
-          Qt::QueuedConnection);
-    }
-    return false;
-  }
-};
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -58,8 +31,6 @@ int main(int argc, char* argv[]) {
   series->attachAxis(rate);
   QChartView view(chart);
   view.resize(1000, 700);
-  FirstPaint painted;
-  if (std::getenv("TALLOWPAD_MARKS") != nullptr) view.viewport()->installEventFilter(&painted);
   view.show();
   return QApplication::exec();
 }

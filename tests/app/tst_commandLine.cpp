@@ -9,6 +9,7 @@
 #include "ArgumentBytes.h"
 #include "CommandLine.h"
 #include "PracticeSettings.h"
+#include "ProgramIdentity.h"
 #include "Reglib.h"
 
 // Prepares the settings store at the path given.

@@ -1,14 +1,10 @@
-#include <dlfcn.h>
-
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
 #include <QDir>
-#include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
-#include <QProcessEnvironment>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "CommandLine.h"
 #include "Journal.h"
 #include "JournalApplication.h"
 #include "JournalRuns.h"
@@ -32,11 +27,6 @@
 // documentation's pictures are made so).
 class JournalScreensTest : public QObject {
   Q_OBJECT
-
- public:
-  // The display plugin the program would load ahead, reckoned as it
-  // reckons it, before the application object is made.
-  QString reckoned_;
 
  private:
   std::unique_ptr<QTemporaryDir> dir_;
@@ -118,16 +108,6 @@ class JournalScreensTest : public QObject {
     path_ = (dir_->path() + QStringLiteral("/journal.sqlite")).toStdString();
   }
   void cleanup() { dir_.reset(); }
-
-  // The program loads Qt's platform plugin ahead, on a thread, by its own
-  // reckoning of the one Qt will load: on X it must be the very file Qt
-  // loaded.
-  void the_display_plugin_reckoned_is_the_one_qt_loaded() {
-    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    QVERIFY2(!reckoned_.isEmpty(), "no plugin reckoned on X");
-    QVERIFY2(dlopen(QFile::encodeName(reckoned_).constData(), RTLD_LAZY | RTLD_NOLOAD) != nullptr,
-             qPrintable(reckoned_));
-  }
 
   void the_window_fits_and_every_control_is_reachable_data() {
     QTest::addColumn<QSize>("kept");
@@ -230,12 +210,9 @@ class JournalScreensTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  const QString reckoned = DisplayPluginToPreload(ProgramArguments(argc, argv),
-                                                  QProcessEnvironment::systemEnvironment());
   QApplication app(argc, argv);
   SetUpJournalApplication();
   JournalScreensTest test;
-  test.reckoned_ = reckoned;
   return QTest::qExec(&test, argc, argv);
 }
 #include "journal_screens.moc"

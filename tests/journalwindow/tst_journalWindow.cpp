@@ -2,16 +2,13 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLibraryInfo>
 #include <QLineSeries>
 #include <QMessageBox>
-#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScatterSeries>
@@ -33,7 +30,6 @@
 #include "../SqliteFile.h"
 #include "CoursePanel.h"
 #include "Csv.h"
-#include "Fonts.h"
 #include "Journal.h"
 #include "JournalApplication.h"
 #include "JournalRuns.h"
@@ -43,7 +39,6 @@
 #include "RunsModel.h"
 #include "Skill.h"
 #include "TrendChart.h"
-#include "WrappedLabel.h"
 #include "journalForm.h"
 
 // The journal window over journals the tests write: the table, its sort and
@@ -91,16 +86,6 @@ class JournalWindowTest : public QObject {
       if (series->name() == QStringLiteral("每小时按键")) return qobject_cast<QLineSeries*>(series);
     }
     return nullptr;
-  }
-
-  // Shown at its least size, until its content is painted.
-  static bool ShownSmallest(TfrmJournal& w) {
-    w.resize(w.minimumSize());
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w)) return false;
-    QDeadlineTimer patience(5000);
-    while (!w.painted() && !patience.hasExpired()) QTest::qWait(10);
-    return w.painted();
   }
 
   static QTableView& Table(TfrmJournal& w) {
@@ -542,17 +527,12 @@ class JournalWindowTest : public QObject {
     TfrmJournal w(path_);
     KeypadMap& map = *w.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
     static_assert(kMinKeySamples == 20);
-    // The rates are read away from the window, once it has painted its
-    // runs: until they come each key says so, never "not practised" nor a
-    // colour.
+    // The rates are read away from the window: until they come each key
+    // says so, never "not practised" nor a colour.
     QCOMPARE(map.KeyText(QStringLiteral("3")), QStringLiteral("3：正在统计…"));
     QCOMPARE(map.KeyColour(QStringLiteral("3")), map.palette().color(QPalette::Button));
-    QTest::qWait(200);
-    QVERIFY(!w.painted());
-    QCOMPARE(map.KeyText(QStringLiteral("3")), QStringLiteral("3：正在统计…"));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_VERIFY(w.painted());
     // 3: 2 missed of 20, both as 6: 10 %, the top step.
     QTRY_COMPARE(
         map.KeyText(QStringLiteral("3")),
@@ -970,40 +950,34 @@ class JournalWindowTest : public QObject {
     QCOMPARE(ThinToColumns(oneTime, 50), oneTime);
   }
 
-  void chart_lines_are_made_once_as_the_window_opens() {
-    // Lines put in before the window is laid out would be thinned and
-    // their paths made for a width the chart never has, then again.
+  void chart_lines_are_thinned_to_the_plots_width() {
     RecordHourly(3000);
     TfrmJournal w(path_);
     auto* view = w.findChild<QChartView*>(QStringLiteral("chartTrend"));
     QVERIFY(view != nullptr);
     QLineSeries* rate = RateLine(*view);
     QVERIFY(rate != nullptr);
-    // Nothing yet: the chart has no width before it is shown.
-    QCOMPARE(rate->count(), 0);
-    int made = 0;
-    connect(rate, &QXYSeries::pointsReplaced, this, [&made] { ++made; });
     w.resize(1000, 700);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_VERIFY(w.findChild<QChartView*>(QStringLiteral("chartTrend"))->isVisible());
-    QTest::qWait(50);
-    QCOMPARE(made, 1);
     // Thinned to the plot's width as shown, not the view's: every pixel's
     // column is there, each with its lowest and highest run, and the line
     // with its first and last.
     const auto plot = static_cast<int>(view->chart()->plotArea().width());
     QVERIFY2(plot < view->width() * 9 / 10, qPrintable(QString::number(plot)));
-    QVERIFY2(rate->count() > plot, qPrintable(QString::number(rate->count())));
-    QVERIFY2(
-        rate->count() <= 2 * (plot + 64) + 2,
+    const auto thinnedTo = [rate](int width) {
+      return rate->count() > width && rate->count() <= 2 * (width + 1) + 2;
+    };
+    QTRY_VERIFY2(
+        thinnedTo(plot),
         qPrintable(QStringLiteral("%1 points for a plot %2 wide").arg(rate->count()).arg(plot)));
     // Far wider: made again for the wider plot, each of its pixels there.
     w.resize(1600, 700);
-    QTRY_VERIFY(made >= 2);
+    QTRY_VERIFY(static_cast<int>(view->chart()->plotArea().width()) > plot + 128);
     const auto wider = static_cast<int>(view->chart()->plotArea().width());
-    QVERIFY2(wider > plot + 128, qPrintable(QString::number(wider)));
-    QVERIFY2(rate->count() > wider, qPrintable(QString::number(rate->count())));
+    QTRY_VERIFY2(
+        thinnedTo(wider),
+        qPrintable(QStringLiteral("%1 points for a plot %2 wide").arg(rate->count()).arg(wider)));
   }
 
   void chart_marks_the_runs_of_a_narrow_span_and_names_the_hovered_one() {
@@ -1200,92 +1174,18 @@ class JournalWindowTest : public QObject {
     QVERIFY2(share.text().contains(QStringLiteral("（2000 / 3000）")), qPrintable(share.text()));
   }
 
-  // The counts wait for the runs and the chart to be painted; on a screen
-  // so small that the chart is scrolled out of view, and never painted,
-  // they still come once what is in view is.
-  void the_counts_come_with_the_chart_out_of_view() {
+  // The panels scroll in a window too small for them, and stop once it is
+  // large enough.
+  void the_panels_scroll_bar_comes_as_needed() {
     RecordFour();
     TfrmJournal w(path_);
-    QVERIFY(ShownSmallest(w));
-    QVERIFY(w.findChild<TrendChart*>()->viewport()->visibleRegion().isEmpty());
-    QLabel& share = *w.findChild<QLabel*>(QStringLiteral("stKeypadShare"));
-    QTRY_VERIFY(!share.text().contains(QStringLiteral("正在统计")));
-  }
-
-  // The panels' scroll bar is there from the first layout when they do not
-  // fit, and once painted comes and goes with the window's size again.
-  void the_panels_scroll_bar_comes_as_needed_once_painted() {
-    RecordFour();
-    TfrmJournal w(path_);
-    QVERIFY(ShownSmallest(w));
+    w.resize(w.minimumSize());
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto& area = *w.findChild<QScrollArea*>(QStringLiteral("scrPanels"));
-    QVERIFY(area.verticalScrollBar()->isVisible());
-    QCOMPARE(area.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QTRY_VERIFY(area.verticalScrollBar()->isVisible());
     w.resize(1600, 2400);
     QTRY_VERIFY(!area.verticalScrollBar()->isVisible());
-  }
-
-  // A wrapped label's height at a width follows its text and its font,
-  // however often it was asked before.
-  void a_wrapping_labels_height_follows_its_text_and_font() {
-    WrappingLabel label;
-    label.setText(QStringLiteral("近 10 次中位数 10,650/小时，比之前 10 次快 4%。").repeated(6));
-    const int tall = label.heightForWidth(200);
-    QCOMPARE(label.heightForWidth(200), tall);
-    QVERIFY(label.heightForWidth(600) < tall);
-    label.setText(QStringLiteral("短"));
-    const int one = label.heightForWidth(200);
-    QVERIFY2(one < tall, qPrintable(QStringLiteral("%1 %2").arg(one).arg(tall)));
-    QFont large = label.font();
-    large.setPixelSize(QFontInfo(large).pixelSize() * 3);
-    label.setFont(large);
-    QVERIFY(label.heightForWidth(200) > one);
-  }
-
-  void the_display_plugin_is_loaded_ahead_only_where_qt_will_load_it_data() {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QStringList>("environment");
-    QTest::addColumn<bool>("ahead");
-    QTest::newRow("nothing named") << QStringList{} << QStringList{} << true;
-    QTest::newRow("xcb named") << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb"} << true;
-    QTest::newRow("xcb first, with an option")
-        << QStringList{} << QStringList{"QT_QPA_PLATFORM=xcb:nomitshm;wayland"} << true;
-    QTest::newRow("an X session") << QStringList{} << QStringList{"XDG_SESSION_TYPE=x11"} << true;
-    QTest::newRow("xcb named in a Wayland session")
-        << QStringList{} << QStringList{"XDG_SESSION_TYPE=wayland", "QT_QPA_PLATFORM=xcb"} << true;
-    QTest::newRow("a Wayland session")
-        << QStringList{} << QStringList{"XDG_SESSION_TYPE=wayland"} << false;
-    QTest::newRow("wayland first")
-        << QStringList{} << QStringList{"QT_QPA_PLATFORM=wayland;xcb"} << false;
-    QTest::newRow("offscreen") << QStringList{} << QStringList{"QT_QPA_PLATFORM=offscreen"}
-                               << false;
-    QTest::newRow("a platform argument")
-        << QStringList{"-platform", "offscreen"} << QStringList{} << false;
-    QTest::newRow("a platform argument, long")
-        << QStringList{"--platform=wayland"} << QStringList{} << false;
-    QTest::newRow("a plugin path argument")
-        << QStringList{"-platformpluginpath", "/opt/qt"} << QStringList{} << false;
-    QTest::newRow("plugins of the user's")
-        << QStringList{} << QStringList{"QT_PLUGIN_PATH=/opt/qt/plugins"} << false;
-    QTest::newRow("platform plugins of the user's")
-        << QStringList{} << QStringList{"QT_QPA_PLATFORM_PLUGIN_PATH=/opt/qt"} << false;
-  }
-  void the_display_plugin_is_loaded_ahead_only_where_qt_will_load_it() {
-    QFETCH(QStringList, arguments);
-    QFETCH(QStringList, environment);
-    QFETCH(bool, ahead);
-    QProcessEnvironment set;
-    for (const QString& pair : environment) {
-      set.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
-    }
-    const QString file = DisplayPluginToPreload(arguments, set);
-    if (!ahead) {
-      QCOMPARE(file, QString());
-      return;
-    }
-    QCOMPARE(file, QLibraryInfo::path(QLibraryInfo::PluginsPath) +
-                       QStringLiteral("/platforms/libqxcb.so"));
-    QVERIFY2(QFile::exists(file), qPrintable(file));
   }
 
   void the_window_keeps_its_size() {

@@ -4,11 +4,13 @@
 #include <QStringList>
 #include <QTextStream>
 
-// The journal's window is a program of its own (tallowpad-journal), so that
-// the drill never loads its chart library.
+// The drill (tallowpad) and the journal's window (tallowpad-journal) are
+// two programs, so that the drill never loads the chart library; each finds
+// and starts the other.
 
-// Its path: beside this program (a build folder) or in the package's
-// private folder; the empty text when it is in neither.
+// The journal window's program, as the drill finds it: beside the drill (a
+// build folder) or in the package's private folder; the empty text when it
+// is in neither.
 QString JournalWindowProgram();
 // tallowpad --journal: becomes the window's program, handing on the other
 // arguments (Qt's options among them). Returns only when that fails, with

@@ -1,4 +1,4 @@
-#include "JournalWindowLauncher.h"
+#include "Programs.h"
 
 #include <unistd.h>
 

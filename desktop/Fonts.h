@@ -8,11 +8,6 @@
 // window is built; also makes "MS Sans Serif" the application's font.
 void SetUpFonts();
 
-// Has fontconfig read its configuration and its caches, which it otherwise
-// does when Qt first asks it for a font. Safe on any thread, before or
-// after the application object is made, and once done it costs nothing.
-void LoadFontConfiguration();
-
 // A font by the designed character height in pixels at 96 dpi (the designed
 // height -11 is 11 here).
 QFont SansFont(int pixelHeight, bool bold = false);   // "MS Sans Serif"

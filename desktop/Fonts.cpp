@@ -47,10 +47,6 @@ QString RealFamily(const QString& family) {
 
 }  // namespace
 
-void LoadFontConfiguration() {
-  FcInit();
-}
-
 void SetUpFonts() {
   // The system face is a fontconfig alias such as "Sans Serif"; a substitute
   // must be a real family, or the lookup skips it.
