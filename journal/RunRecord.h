@@ -13,8 +13,12 @@ namespace journal {
 struct KeyRecord {
   uint32_t ms = 0;        // from the run's start
   uint32_t position = 0;  // input box 1..5
-  uint16_t key = 0;       // virtual-key code; 13 for both Enter keys
-  bool keypad = false;    // from the numeric keypad rather than the main rows
+  // 13 for both Enter keys; the character typed for a key that types one
+  // ('0'..'9', '.', ','); for a key that types none (F5, Shift, an arrow)
+  // 0xE000 and up or 0xFFFF, never a digit or a sign. Journals recorded
+  // before hold other codes for those keys, F1 to F10 as the digits.
+  uint16_t key = 0;
+  bool keypad = false;  // from the numeric keypad rather than the main rows
 };
 
 struct EntryRecord {
