@@ -104,6 +104,8 @@ void JournalRecorder::OnTimeUp(const RunEnd& end) {
   running_ = false;
   run_.endedUtcMs = wallClock_();
   run_.elapsedMs = end.elapsedMs;
+  run_.cutShort = journal::IsCutShort(run_.lengthSeconds, end.elapsedMs);
+  if (run_.cutShort) run_.lengthSeconds = end.elapsedMs / 1000;
   run_.entries = static_cast<int64_t>(end.entryCount);
   run_.errors = static_cast<int64_t>(end.errorCount);
   run_.drillCount = std::llround(end.keyCount);

@@ -74,6 +74,9 @@ struct RunRecord {
   // The key a targeted run aimed at ("0".."9", "."); the empty text for
   // every other run.
   std::string focusKey;
+  // Ended by a time-up before its own length (IsCutShort); its length is
+  // then the whole seconds it ran.
+  bool cutShort = false;
   std::vector<EntryRecord> entryList;
   std::vector<KeyRecord> keys;
 };
@@ -84,6 +87,14 @@ struct RunRecord {
 // error banner (which the recorder does not keep) never count.
 bool IsTypedKey(uint16_t key);
 int64_t TypedKeys(const std::vector<KeyRecord>& keys, size_t entries);
+
+// Whether a run whose time-up came `elapsedMs` after its start ended before
+// its own length. Only another run's start does that: it loads the stored
+// test length into the run still going before it asks its own length, and a
+// shorter one ends the old run while the practice time dialog is open.
+constexpr bool IsCutShort(uint32_t lengthSeconds, uint32_t elapsedMs) {
+  return uint64_t{elapsedMs} < uint64_t{lengthSeconds} * 1000;
+}
 
 // Keys × 3,600,000 ÷ elapsed ms, truncated; 0 for a run of no time.
 int64_t KeysPerHour(int64_t keys, uint32_t elapsedMs);

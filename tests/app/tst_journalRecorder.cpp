@@ -1,18 +1,23 @@
+#include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 #include <memory>
 #include <vector>
 
 #include "Align.h"
 #include "AppTestKit.h"
+#include "DialogTestKit.h"
 #include "DrillFixture.h"
 #include "Forms.h"
 #include "Journal.h"
 #include "JournalRecorder.h"
 #include "Random.h"
 #include "Skill.h"
+#include "decisionForm.h"
 #include "mainForm.h"
+#include "otForm.h"
 #include "resultForm.h"
 #include "timeForm.h"
 
@@ -337,6 +342,87 @@ class JournalRecorderTest : public QObject {
     Type(2, QStringLiteral("1"), true);
     QCOMPARE(runs_.size(), size_t{1});
     QVERIFY(recorder_->current().keys.empty());
+  }
+
+  // A test left through the options for a practice run: the options'
+  // confirm stores a test length of 3 s, the practice run's start loads it
+  // and opens its time dialog, and the test, ticking on meanwhile, meets
+  // its time-up there at 6 s of its 600 and shows its result over the
+  // dialog. The journal records it as cut short, at the 6 s it ran, and
+  // the practice run after it as finished.
+  void a_test_left_through_the_options_is_recorded_as_cut_short() {
+    StoreSetSettings("600", "100");
+    const auto options = std::make_unique<TfrmOtSet>();
+    frmOtSet = options.get();
+    QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);
+    const uint32_t testStart = frmMain->startTick;
+    Type(1, QStringLiteral("49"), true);
+    Type(2, QStringLiteral("4"), true);
+
+    bool resultOverTimeDialog = false;
+    Script script;
+    script
+        .OnModal(QStringLiteral("frmOtSet"),
+                 [](QWidget&) {
+                   frmOtSet->edtTimeTest->setText(QStringLiteral("3"));
+                   QTest::mouseClick(frmOtSet->btnConfirm, Qt::LeftButton);
+                 })
+        .OnModal(
+            QStringLiteral("frmDecision"),
+            [](QWidget& dialog) { ClickNearLeft(*static_cast<TfrmDecision&>(dialog).rbExercise); })
+        .OnModal(QStringLiteral("frmTime"), [&](QWidget&) { clock_.now = testStart + 6000; })
+        .OnModal(QStringLiteral("frmResult"),
+                 [&](QWidget& dialog) {
+                   resultOverTimeDialog = frmTime->isVisible();
+                   dialog.close();
+                 })
+        .OnModal(QStringLiteral("frmTime"), [](QWidget&) {
+          frmTime->cbxTime->setEditText(QStringLiteral("60"));
+          QTest::mouseClick(frmTime->btnConfirm, Qt::LeftButton);
+        });
+    const bool ended = EndsWithin([] { QTest::mouseClick(frmMain->bbtnOT, Qt::LeftButton); });
+    frmOtSet = nullptr;
+    QVERIFY(ended);
+    QVERIFY2(script.finished(), qPrintable(script.pending()));
+    QVERIFY(resultOverTimeDialog);
+    QCOMPARE(frmMain->timeLimit, 60u);
+
+    QCOMPARE(runs_.size(), size_t{1});
+    const journal::RunRecord& test = runs_[0];
+    QCOMPARE(test.mode, journal::kTestRun);
+    QVERIFY(test.cutShort);
+    QCOMPARE(test.elapsedMs, 6000u);
+    QCOMPARE(test.lengthSeconds, 6u);
+    QCOMPARE(test.entries, int64_t{2});
+    QCOMPARE(test.entryList.size(), size_t{2});
+
+    QVERIFY(!FinishRun(60).isEmpty());
+    QCOMPARE(runs_.size(), size_t{2});
+    QCOMPARE(runs_[1].mode, journal::kExerciseRun);
+    QVERIFY(!runs_[1].cutShort);
+    QCOMPARE(runs_[1].lengthSeconds, 60u);
+  }
+
+  // A test whose own time runs out over the time dialog of a practice run
+  // asked for meanwhile has run its whole length: finished, not cut short.
+  void a_test_that_ends_its_own_length_over_a_restart_is_finished() {
+    StoreSetSettings("5", "100");
+    QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);
+    const uint32_t testStart = frmMain->startTick;
+    Type(1, QStringLiteral("49"), true);
+    Script script;
+    script.OnModal(QStringLiteral("frmTime"), [&](QWidget&) { clock_.now = testStart + 5000; })
+        .OnModal(QStringLiteral("frmResult"), [](QWidget& dialog) { dialog.close(); })
+        .OnModal(QStringLiteral("frmTime"), [](QWidget&) {
+          frmTime->cbxTime->setEditText(QStringLiteral("60"));
+          QTest::mouseClick(frmTime->btnConfirm, Qt::LeftButton);
+        });
+    QTest::mouseClick(frmMain->bbtnExercise, Qt::LeftButton);
+    QVERIFY2(script.finished(), qPrintable(script.pending()));
+    QCOMPARE(runs_.size(), size_t{1});
+    QVERIFY(!runs_[0].cutShort);
+    QCOMPARE(runs_[0].lengthSeconds, 5u);
+    QCOMPARE(runs_[0].elapsedMs, 5000u);
   }
 
   // The program's own connection, as the program makes it: a finished run
