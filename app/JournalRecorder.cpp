@@ -75,7 +75,9 @@ void JournalRecorder::OnKey(uint32_t position, uint16_t key) {
   if (banners_[position - 1] > 0) return;
   const uint32_t ms = Since();
   run_.keys.push_back({ms, position, key, keyFromKeypad});
-  if (key != kEnterKey && !firstKey_[position - 1]) firstKey_[position - 1] = ms;
+  // An entry starts at its first digit or point: a NumLock, a Shift or an
+  // arrow before it is no key of the entry.
+  if (journal::IsTypedKey(key) && !firstKey_[position - 1]) firstKey_[position - 1] = ms;
 }
 
 void JournalRecorder::OnEntry(uint32_t position, const std::string& target,
@@ -102,6 +104,8 @@ void JournalRecorder::OnTimeUp(const RunEnd& end) {
   running_ = false;
   run_.endedUtcMs = wallClock_();
   run_.elapsedMs = end.elapsedMs;
+  run_.cutShort = journal::IsCutShort(run_.lengthSeconds, end.elapsedMs);
+  if (run_.cutShort) run_.lengthSeconds = end.elapsedMs / 1000;
   run_.entries = static_cast<int64_t>(end.entryCount);
   run_.errors = static_cast<int64_t>(end.errorCount);
   run_.drillCount = std::llround(end.keyCount);

@@ -13,9 +13,10 @@
 // Follows the drill's runs for the practice journal. Keys and entries are
 // kept in memory while a run goes; keys a box gets while its error banner
 // is up are counted as key-downs but not kept, since the drill empties them
-// away: they time no entry and no transition. a run that reaches its time-up is handed
-// over whole, a run that is started again is dropped. Nothing here reaches
-// back into the drill.
+// away: they time no entry and no transition. A run that reaches its
+// time-up is handed over whole, marked as cut short when that came before
+// its own length; a run that is started again is dropped. Nothing here
+// reaches back into the drill.
 class JournalRecorder : public DrillObserver {
  public:
   using Sink = std::function<void(journal::RunRecord&& run)>;

@@ -117,8 +117,22 @@ struct TfrmMain::Ports {
 uint16_t VirtualKeyOf(const QKeyEvent& event) {
   const int key = event.key();
   if (key == Qt::Key_Return || key == Qt::Key_Enter) return kEnterKey;
-  const auto code = static_cast<uint16_t>(key & 0xFFFF);
-  return code == kEnterKey ? 0 : code;
+  // Qt numbers the keys that type no character from Escape on. Their low
+  // 16 bits would meet the characters' codes (F5's are the digit 4's,
+  // Shift's the space's), and so would the codes the journal recorded for
+  // them before: they are placed in Unicode's private use area instead,
+  // where no key of a keypad or of the main rows types a character and the
+  // journal's earlier codes for these keys never were.
+  constexpr int kPrivateUse = 0xE000;
+  constexpr int kPrivateUseRoom = 0x1900;  // up to U+F8FF
+  constexpr uint16_t kBeyondPrivateUse = 0xFFFF;
+  if (key >= Qt::Key_Escape) {
+    const int place = key - Qt::Key_Escape;
+    return place < kPrivateUseRoom ? static_cast<uint16_t>(kPrivateUse + place) : kBeyondPrivateUse;
+  }
+  constexpr uint16_t kReplacementCharacter = 0xFFFD;
+  if (key > 0xFFFF) return kReplacementCharacter;
+  return key == kEnterKey ? 0 : static_cast<uint16_t>(key);
 }
 
 QString ClockFormat(const QString& longTimeFormat) {

@@ -18,9 +18,11 @@ class QPushButton;
 class QTime;
 class QTimer;
 
-// The virtual-key code an input box hands to entry checking: 13 for both
-// Enter keys, whatever the modifiers; for any other key a code that is never
-// 13.
+// The key code an input box hands to entry checking: 13 for both Enter
+// keys, whatever the modifiers; the character for a key that types one (its
+// code point: the digits, the point, the comma; U+FFFD past 16 bits); for a
+// key that types none (F1, Shift, an arrow, the keypad's keys with NumLock
+// off) 0xE000 and up, or 0xFFFF: never 13, a digit or a decimal sign.
 uint16_t VirtualKeyOf(const QKeyEvent& event);
 
 // The clock's format from a locale's long time format: hours, minutes and

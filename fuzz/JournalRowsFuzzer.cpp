@@ -248,10 +248,10 @@ struct Table {
 const Table kTables[] = {
     {"INSERT OR IGNORE INTO runs (id, started_ms, ended_ms, mode, num_kind, speed_kind, length_s, "
      "elapsed_ms, keystrokes, entries, errors, speed, accuracy, typed_keys, drill_count, "
-     "focus_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+     "focus_key, cut_short) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
      {Hint::Id, Hint::Time, Hint::Time, Hint::Small, Hint::Small, Hint::Small, Hint::Count,
       Hint::Count, Hint::Count, Hint::Small, Hint::Small, Hint::Count, Hint::Count, Hint::Count,
-      Hint::Count, Hint::KeyText}},
+      Hint::Count, Hint::KeyText, Hint::Small}},
     {"INSERT OR IGNORE INTO entries VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
      {Hint::Id, Hint::Id, Hint::Small, Hint::Digits, Hint::Digits, Hint::Small, Hint::Count,
       Hint::Count}},

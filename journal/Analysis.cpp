@@ -43,7 +43,7 @@ bool Matches(const RunFilter& filter, const RunRow& run) {
 }
 
 bool HasFigures(const RunRow& run) {
-  return run.entries > 0;
+  return run.entries > 0 && !run.cutShort;
 }
 
 PersonalBests Bests(Journal& journal, const RunFilter& filter) {

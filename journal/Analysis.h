@@ -20,9 +20,10 @@ namespace journal {
 bool Matches(const RunFilter& filter, const RunRow& run);
 
 // Whether a run has figures to compare: one whose time ran out before any
-// entry was confirmed has none (its accuracy of 0 says nothing). Such a run
-// is kept and listed, but left out of the bests and the trend, and so of
-// the medians and the forecast drawn from the trend.
+// entry was confirmed has none (its accuracy of 0 says nothing), nor has
+// one cut short (its few seconds are no run of its kind). Such a run is kept
+// and listed, but left out of the bests and the trend, and so of the
+// medians and the forecast drawn from the trend.
 bool HasFigures(const RunRow& run);
 
 // The best run by each figure among the runs of the filter; the earliest run

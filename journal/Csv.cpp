@@ -85,14 +85,15 @@ void WriteRunsCsv(const std::vector<RunRow>& runs, std::ostream& out) {
       std::string("length_s"), std::string("elapsed_ms"), std::string("key_downs"),
       std::string("keys"), std::string("drill_count"), std::string("entries"),
       std::string("errors"), std::string("speed"), std::string("accuracy_percent"),
-      std::string("keys_per_hour"), std::string("focus_key"));
+      std::string("keys_per_hour"), std::string("focus_key"), std::string("cut_short"));
   for (const RunRow& r : runs) {
     Row(out, std::to_string(r.id), IsoLocal(r.startedUtcMs), IsoLocal(r.endedUtcMs),
         ModeName(r.mode), NumKindText(r.numKind), SpeedKindName(r.speedKind),
         std::to_string(r.lengthSeconds), std::to_string(r.elapsedMs), std::to_string(r.keystrokes),
         std::to_string(r.typedKeys), r.drillCount ? std::to_string(*r.drillCount) : std::string(),
         std::to_string(r.entries), std::to_string(r.errors), std::to_string(r.speed),
-        std::to_string(r.accuracy), std::to_string(r.keysPerHour), r.focusKey);
+        std::to_string(r.accuracy), std::to_string(r.keysPerHour), r.focusKey,
+        std::string(r.cutShort ? "1" : "0"));
   }
 }
 

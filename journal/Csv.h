@@ -27,7 +27,9 @@
 //                  them;
 //   keys_per_hour  keys × 3,600,000 ÷ elapsed_ms (每小时按键);
 //   focus_key      the key a targeted run aimed at (0-9 or the point);
-//                  empty for every other run.
+//                  empty for every other run;
+//   cut_short      1 for a run whose time ran out before its own length
+//                  (IsCutShort; length_s is then the seconds it ran), else 0.
 // The entries' run_started_utc is written as started_utc is.
 
 namespace journal {

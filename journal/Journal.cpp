@@ -110,6 +110,14 @@ UPDATE runs SET typed_keys =
     R"sql(
 ALTER TABLE runs ADD COLUMN focus_key TEXT;
 )sql",
+    // Runs a time-up ended before their own length (IsCutShort), with the
+    // whole seconds they ran as their length. Runs recorded before are told
+    // by the same rule: a run that reached its own length never has fewer
+    // milliseconds than it.
+    R"sql(
+ALTER TABLE runs ADD COLUMN cut_short INTEGER NOT NULL DEFAULT 0;
+UPDATE runs SET cut_short = 1, length_s = elapsed_ms / 1000 WHERE elapsed_ms < length_s * 1000;
+)sql",
 };
 static_assert(std::size(kMigrations) == kJournalVersion);
 
@@ -335,6 +343,7 @@ RunRow ReadRun(SQLite::Statement& q) {
   row.typedKeys = q.getColumn(13).getInt64();
   if (!q.getColumn(14).isNull()) row.drillCount = q.getColumn(14).getInt64();
   if (!q.getColumn(15).isNull()) row.focusKey = q.getColumn(15).getString();
+  row.cutShort = q.getColumn(16).getInt() != 0;
   row.keysPerHour = KeysPerHour(row.typedKeys, row.elapsedMs);
   return row;
 }
@@ -536,7 +545,7 @@ int64_t Journal::Record(const RunRecord& run) {
         db,
         "INSERT INTO runs (started_ms, ended_ms, mode, num_kind, speed_kind, length_s, "
         "elapsed_ms, keystrokes, entries, errors, speed, accuracy, typed_keys, drill_count, "
-        "focus_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        "focus_key, cut_short) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insertRun.bind(1, run.startedUtcMs);
     insertRun.bind(2, run.endedUtcMs);
     insertRun.bind(3, run.mode);
@@ -560,6 +569,7 @@ int64_t Journal::Record(const RunRecord& run) {
     } else {
       insertRun.bind(15);
     }
+    insertRun.bind(16, run.cutShort ? 1 : 0);
     insertRun.exec();
     id = db.getLastInsertRowid();
 
@@ -638,8 +648,8 @@ std::vector<RunRow> Journal::Runs(const RunFilter& filter) {
   static const std::string sql =
       std::string(
           "SELECT id, started_ms, ended_ms, mode, num_kind, speed_kind, length_s, elapsed_ms, "
-          "keystrokes, entries, errors, speed, accuracy, typed_keys, drill_count, focus_key "
-          "FROM runs r WHERE ") +
+          "keystrokes, entries, errors, speed, accuracy, typed_keys, drill_count, focus_key, "
+          "cut_short FROM runs r WHERE ") +
       kRunFilterSql + " ORDER BY started_ms, id";
   JournalQuery::Ask(*this, sql, [&](SQLite::Statement& q) {
     BindRunFilter(q, filter);

@@ -21,7 +21,7 @@ namespace journal {
 std::string JournalPath();
 
 // The schema version this program writes.
-inline constexpr int32_t kJournalVersion = 3;
+inline constexpr int32_t kJournalVersion = 4;
 
 // Which runs a question is about. Zero (and no time) means any.
 struct RunFilter {
@@ -55,7 +55,8 @@ struct RunRow {
   int32_t speed = 0;
   int32_t accuracy = 0;
   int64_t keysPerHour = 0;
-  std::string focusKey;  // the empty text for a run that aimed at no key
+  std::string focusKey;   // the empty text for a run that aimed at no key
+  bool cutShort = false;  // ended before its own length; lengthSeconds is what it ran
 };
 
 struct EntryRow {

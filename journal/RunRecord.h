@@ -13,8 +13,12 @@ namespace journal {
 struct KeyRecord {
   uint32_t ms = 0;        // from the run's start
   uint32_t position = 0;  // input box 1..5
-  uint16_t key = 0;       // virtual-key code; 13 for both Enter keys
-  bool keypad = false;    // from the numeric keypad rather than the main rows
+  // 13 for both Enter keys; the character typed for a key that types one
+  // ('0'..'9', '.', ','); for a key that types none (F5, Shift, an arrow)
+  // 0xE000 and up or 0xFFFF, never a digit or a sign. Journals recorded
+  // before hold other codes for those keys, F1 to F10 as the digits.
+  uint16_t key = 0;
+  bool keypad = false;  // from the numeric keypad rather than the main rows
 };
 
 struct EntryRecord {
@@ -70,6 +74,9 @@ struct RunRecord {
   // The key a targeted run aimed at ("0".."9", "."); the empty text for
   // every other run.
   std::string focusKey;
+  // Ended by a time-up before its own length (IsCutShort); its length is
+  // then the whole seconds it ran.
+  bool cutShort = false;
   std::vector<EntryRecord> entryList;
   std::vector<KeyRecord> keys;
 };
@@ -80,6 +87,14 @@ struct RunRecord {
 // error banner (which the recorder does not keep) never count.
 bool IsTypedKey(uint16_t key);
 int64_t TypedKeys(const std::vector<KeyRecord>& keys, size_t entries);
+
+// Whether a run whose time-up came `elapsedMs` after its start ended before
+// its own length. Only another run's start does that: it loads the stored
+// test length into the run still going before it asks its own length, and a
+// shorter one ends the old run while the practice time dialog is open.
+constexpr bool IsCutShort(uint32_t lengthSeconds, uint32_t elapsedMs) {
+  return uint64_t{elapsedMs} < uint64_t{lengthSeconds} * 1000;
+}
 
 // Keys × 3,600,000 ÷ elapsed ms, truncated; 0 for a run of no time.
 int64_t KeysPerHour(int64_t keys, uint32_t elapsedMs);

@@ -16,8 +16,6 @@ namespace journal {
 
 namespace {
 
-constexpr uint16_t kEnter = 13;
-
 constexpr uint16_t kDecimalKey = 0x6E;  // the keypad's decimal key as a virtual-key code
 
 // The key index of a recorded key code or summary text; none for any other
@@ -66,7 +64,7 @@ std::optional<size_t> SummaryKeyIndex(const std::string& key) {
 
 std::optional<TimedKey> TimeOf(const KeyRecord& before, const KeyRecord& key) {
   const std::optional<size_t> index = KeyIndex(key.key);
-  if (!index || before.position != key.position || before.key == kEnter || key.ms < before.ms) {
+  if (!index || !KeyIndex(before.key) || before.position != key.position || key.ms < before.ms) {
     return std::nullopt;
   }
   return TimedKey{*index, key.ms - before.ms};

@@ -81,8 +81,11 @@ struct Skills {
 };
 
 // The time of `key` as the skill model counts it: from the keystroke
-// `before` it when that one is in the same box and no Enter, and `key` is one
-// of the eleven keys; none otherwise.
+// `before` it when both are of the eleven keys and in the same box; none
+// otherwise. A key after an Enter, a Backspace, a Shift or any other key
+// that types no digit or point is an entry's first or a correction's, and
+// is not timed from it (a digit-to-digit step is not counted across one
+// either).
 struct TimedKey {
   size_t key = 0;
   uint32_t ms = 0;
@@ -92,7 +95,7 @@ std::optional<TimedKey> TimeOf(const KeyRecord& before, const KeyRecord& key);
 std::optional<size_t> SummaryKeyIndex(const std::string& key);
 
 // A key's time is that from the keystroke before it in the same entry (same
-// box, no Enter between); an entry's first key has none. Each run weighs
+// box, both digits or points); an entry's first key has none. Each run weighs
 // 0.5^(age / halfLifeRuns), age 0 being the newest run of `filter`. The
 // accuracy is the weighted share of the key's expected occurrences in the
 // per-key summaries that were not missed, over the runs that gave its times.

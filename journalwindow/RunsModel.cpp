@@ -208,16 +208,23 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
       text = FocusKeyText(run.focusKey);
       break;
     case Accuracy:
-      // A run whose time ran out before any entry has no accuracy to show.
-      text = journal::HasFigures(run) ? QStringLiteral("%1%").arg(run.accuracy)
-                                      : QStringLiteral("无条目");
+      // A run cut short, or whose time ran out before any entry, has no
+      // accuracy to compare.
+      text = run.cutShort               ? QStringLiteral("中断")
+             : journal::HasFigures(run) ? QStringLiteral("%1%").arg(run.accuracy)
+                                        : QStringLiteral("无条目");
       break;
     default:
       text = data(index, Qt::UserRole).toString();
   }
   if (IsBest(run, column)) text += QStringLiteral(" ★");
   if (role == Qt::ToolTipRole && column == Accuracy && !journal::HasFigures(run)) {
-    text += QStringLiteral("：时间到时还没有确认过任何条目，不计入趋势、最佳和目标预测");
+    text += run.cutShort
+                ? QStringLiteral(
+                      "：开始另一次练习时载入了更短的测试时间，这次没有练满自己的时长"
+                      "（正确率 %1%），不计入趋势、最佳和目标预测")
+                      .arg(run.accuracy)
+                : QStringLiteral("：时间到时还没有确认过任何条目，不计入趋势、最佳和目标预测");
   }
   if (role == Qt::ToolTipRole && IsBest(run, column)) text += QStringLiteral("（个人最佳）");
   return text;

@@ -1,17 +1,23 @@
+#include <QComboBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 #include <memory>
 #include <vector>
 
 #include "Align.h"
 #include "AppTestKit.h"
+#include "DialogTestKit.h"
 #include "DrillFixture.h"
 #include "Forms.h"
 #include "Journal.h"
 #include "JournalRecorder.h"
 #include "Random.h"
+#include "Skill.h"
+#include "decisionForm.h"
 #include "mainForm.h"
+#include "otForm.h"
 #include "resultForm.h"
 #include "timeForm.h"
 
@@ -111,10 +117,11 @@ class JournalRecorderTest : public QObject {
     QCOMPARE(journal::TypedKeys(run.keys, run.entryList.size()), int64_t{5});
 
     QCOMPARE(run.keys.size(), size_t{6});
-    const std::vector<uint16_t> codes{'4', '9', 13, '5', 13, 0x0000};
+    // Escape types no character: a code of Unicode's private use.
+    const std::vector<uint16_t> codes{'4', '9', 13, '5', 13, 0xE000};
     const std::vector<bool> keypad{true, true, true, false, false, false};
     const std::vector<uint32_t> times{100, 200, 300, 400, 500, 500};
-    for (size_t i = 0; i < 5; ++i) {
+    for (size_t i = 0; i < codes.size(); ++i) {
       QCOMPARE(run.keys[i].key, codes[i]);
       QCOMPARE(run.keys[i].keypad, bool(keypad[i]));
       QCOMPARE(run.keys[i].ms, times[i]);
@@ -183,6 +190,145 @@ class JournalRecorderTest : public QObject {
     QCOMPARE(again.enterMs, 1842u);
   }
 
+  // Every key a keyboard gives into a box, typed before and between the
+  // 4 and the 9 of target 49 (at 100 and 300 on the key clock, the digits
+  // at 200 and 400, Enter at 500): only the points among them are the
+  // journal's keys (按键); the others are kept as key-downs of codes no
+  // reader takes for a digit or a point, step from no digit, time no key
+  // and start no entry. The drill counts each one as it always has.
+  void keys_that_type_no_digit_or_point_are_kept_as_neither_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<uint>("nativeModifiers");  // X's Mod2: NumLock on
+    QTest::addColumn<bool>("point");            // types a decimal sign
+    QTest::addColumn<bool>("heard");            // reaches the drill's handler
+    QTest::addColumn<double>("drillCount");
+    static constexpr int kNone = Qt::NoModifier;
+    static constexpr int kPad = Qt::KeypadModifier;
+    static constexpr uint kNumLock = 0x10;
+    auto row = [](const char* name, int key, int modifiers = Qt::NoModifier, const char* text = "",
+                  uint native = 0, bool point = false, bool heard = true, double drill = 3) {
+      QTest::newRow(name) << key << modifiers << QString::fromLatin1(text) << native << point
+                          << heard << drill;
+    };
+    for (int n = 1; n <= 12; ++n) {
+      row(qPrintable(QStringLiteral("F%1").arg(n)), Qt::Key_F1 + n - 1);
+    }
+    row("Left", Qt::Key_Left);
+    row("Right", Qt::Key_Right);
+    row("Up", Qt::Key_Up);
+    row("Down", Qt::Key_Down);
+    row("Home", Qt::Key_Home);
+    row("End", Qt::Key_End);
+    row("PageUp", Qt::Key_PageUp);
+    row("PageDown", Qt::Key_PageDown);
+    row("Insert", Qt::Key_Insert);
+    row("Delete", Qt::Key_Delete);
+    row("Backspace", Qt::Key_Backspace, kNone, "", 0, false, true, 2);  // the 9 lands alone
+    row("Tab", Qt::Key_Tab, kNone, "", 0, false, false, 2);
+    row("Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, "", 0, false, false, 2);
+    row("Escape", Qt::Key_Escape);
+    row("Pause", Qt::Key_Pause);
+    row("Print", Qt::Key_Print);
+    // The keypad's digits and point with NumLock off.
+    const std::pair<const char*, int> keypadOff[] = {
+        {"keypad 0, NumLock off", Qt::Key_Insert},    {"keypad 1, NumLock off", Qt::Key_End},
+        {"keypad 2, NumLock off", Qt::Key_Down},      {"keypad 3, NumLock off", Qt::Key_PageDown},
+        {"keypad 4, NumLock off", Qt::Key_Left},      {"keypad 5, NumLock off", Qt::Key_Clear},
+        {"keypad 6, NumLock off", Qt::Key_Right},     {"keypad 7, NumLock off", Qt::Key_Home},
+        {"keypad 8, NumLock off", Qt::Key_Up},        {"keypad 9, NumLock off", Qt::Key_PageUp},
+        {"keypad point, NumLock off", Qt::Key_Delete}};
+    for (const auto& [name, key] : keypadOff) row(name, key, kPad);
+    const std::tuple<const char*, const char*, int, const char*> operators[] = {
+        {"keypad /, NumLock on", "keypad /, NumLock off", Qt::Key_Slash, "/"},
+        {"keypad *, NumLock on", "keypad *, NumLock off", Qt::Key_Asterisk, "*"},
+        {"keypad -, NumLock on", "keypad -, NumLock off", Qt::Key_Minus, "-"},
+        {"keypad +, NumLock on", "keypad +, NumLock off", Qt::Key_Plus, "+"}};
+    for (const auto& [on, off, key, text] : operators) {
+      // Typed into the empty box, the sign makes the 4 a counted key-down.
+      row(on, key, kPad, text, kNumLock, false, true, 4);
+      row(off, key, kPad, text, 0, false, true, 4);
+    }
+    row("Shift", Qt::Key_Shift, Qt::ShiftModifier);
+    row("Ctrl", Qt::Key_Control, Qt::ControlModifier);
+    row("Alt", Qt::Key_Alt, Qt::AltModifier);
+    row("AltGr", Qt::Key_AltGr);
+    row("Meta", Qt::Key_Meta, Qt::MetaModifier);
+    row("Super left", Qt::Key_Super_L);
+    row("Super right", Qt::Key_Super_R);
+    row("Menu", Qt::Key_Menu);
+    row("CapsLock", Qt::Key_CapsLock);
+    row("NumLock", Qt::Key_NumLock, kNone, "", kNumLock);
+    row("ScrollLock", Qt::Key_ScrollLock);
+    // The decimal signs, which are the journal's keys: the 4 and 9 around
+    // them are timed from them, and they start the entry.
+    row("keypad point, NumLock on", Qt::Key_Period, kPad, ".", kNumLock, true, true, 4);
+    row("keypad comma, NumLock on", Qt::Key_Comma, kPad, ",", kNumLock, true, true, 4);
+    row("full stop", Qt::Key_Period, kNone, ".", 0, true, true, 4);
+  }
+  void keys_that_type_no_digit_or_point_are_kept_as_neither() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+    QFETCH(uint, nativeModifiers);
+    QFETCH(bool, point);
+    QFETCH(bool, heard);
+    QFETCH(double, drillCount);
+    QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);  // target 49
+    QLineEdit* box = frmMain->edtNum[0];
+    auto press = [&](int code, Qt::KeyboardModifiers held, const QString& typed, uint native) {
+      keyClock_.now += 100;
+      for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, code, held, 0, 0, native, typed);
+        QApplication::sendEvent(box, &event);
+      }
+    };
+    const auto tried = Qt::KeyboardModifiers(modifiers);
+    press(key, tried, text, nativeModifiers);
+    press(Qt::Key_4, Qt::NoModifier, QStringLiteral("4"), 0);
+    press(key, tried, text, nativeModifiers);
+    press(Qt::Key_9, Qt::NoModifier, QStringLiteral("9"), 0);
+    press(Qt::Key_Return, Qt::NoModifier, QString(), 0);
+    QCOMPARE(frmMain->keyCount, drillCount);
+    QCOMPARE(frmMain->entryCount, 1.0);
+
+    const journal::RunRecord& run = recorder_->current();
+    QCOMPARE(run.keystrokes, int64_t{heard ? 5 : 3});
+    QCOMPARE(run.keys.size(), size_t(heard ? 5 : 3));
+    std::vector<uint16_t> tries;
+    for (const journal::KeyRecord& k : run.keys) {
+      if (k.ms == 100 || k.ms == 300) tries.push_back(k.key);
+    }
+    QCOMPARE(tries.size(), size_t(heard ? 2 : 0));
+    for (const uint16_t code : tries) {
+      QCOMPARE(code, tries[0]);
+      QVERIFY2(code != kEnterKey, qPrintable(QString::number(code, 16)));
+      QVERIFY2(journal::IsTypedKey(code) == point, qPrintable(QString::number(code, 16)));
+    }
+    QCOMPARE(run.keys[heard ? 1 : 0].key, uint16_t{'4'});
+    QCOMPARE(journal::TypedKeys(run.keys, run.entryList.size()), int64_t{point ? 5 : 3});
+    // A key the journal hears between the digits parts them: no
+    // digit-to-digit step, and only a point times the key after it. Tab
+    // never reaches it, so that the 9 follows the 4 in 200 ms.
+    const std::vector<journal::Transition> steps =
+        heard ? std::vector<journal::Transition>{}
+              : std::vector<journal::Transition>{{'4', '9', 1, 200}};
+    QCOMPARE(journal::Transitions(run.keys), steps);
+    size_t timed = 0;
+    for (size_t i = 1; i < run.keys.size(); ++i) {
+      if (const auto time = journal::TimeOf(run.keys[i - 1], run.keys[i])) {
+        QCOMPARE(time->ms, heard ? 100u : 200u);
+        ++timed;
+      }
+    }
+    // After a point: the 4, the point after the 4, the 9.
+    QCOMPARE(timed, size_t{point ? 3u : heard ? 0u : 1u});
+    QCOMPARE(run.entryList.size(), size_t{1});
+    QCOMPARE(run.entryList[0].firstKeyMs, point ? 100u : 200u);
+    QCOMPARE(run.entryList[0].enterMs, 500u);
+  }
+
   void a_restarted_run_is_dropped_and_keys_after_time_up_are_not_kept() {
     QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);
     Type(1, QStringLiteral("49"), true);
@@ -196,6 +342,87 @@ class JournalRecorderTest : public QObject {
     Type(2, QStringLiteral("1"), true);
     QCOMPARE(runs_.size(), size_t{1});
     QVERIFY(recorder_->current().keys.empty());
+  }
+
+  // A test left through the options for a practice run: the options'
+  // confirm stores a test length of 3 s, the practice run's start loads it
+  // and opens its time dialog, and the test, ticking on meanwhile, meets
+  // its time-up there at 6 s of its 600 and shows its result over the
+  // dialog. The journal records it as cut short, at the 6 s it ran, and
+  // the practice run after it as finished.
+  void a_test_left_through_the_options_is_recorded_as_cut_short() {
+    StoreSetSettings("600", "100");
+    const auto options = std::make_unique<TfrmOtSet>();
+    frmOtSet = options.get();
+    QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);
+    const uint32_t testStart = frmMain->startTick;
+    Type(1, QStringLiteral("49"), true);
+    Type(2, QStringLiteral("4"), true);
+
+    bool resultOverTimeDialog = false;
+    Script script;
+    script
+        .OnModal(QStringLiteral("frmOtSet"),
+                 [](QWidget&) {
+                   frmOtSet->edtTimeTest->setText(QStringLiteral("3"));
+                   QTest::mouseClick(frmOtSet->btnConfirm, Qt::LeftButton);
+                 })
+        .OnModal(
+            QStringLiteral("frmDecision"),
+            [](QWidget& dialog) { ClickNearLeft(*static_cast<TfrmDecision&>(dialog).rbExercise); })
+        .OnModal(QStringLiteral("frmTime"), [&](QWidget&) { clock_.now = testStart + 6000; })
+        .OnModal(QStringLiteral("frmResult"),
+                 [&](QWidget& dialog) {
+                   resultOverTimeDialog = frmTime->isVisible();
+                   dialog.close();
+                 })
+        .OnModal(QStringLiteral("frmTime"), [](QWidget&) {
+          frmTime->cbxTime->setEditText(QStringLiteral("60"));
+          QTest::mouseClick(frmTime->btnConfirm, Qt::LeftButton);
+        });
+    const bool ended = EndsWithin([] { QTest::mouseClick(frmMain->bbtnOT, Qt::LeftButton); });
+    frmOtSet = nullptr;
+    QVERIFY(ended);
+    QVERIFY2(script.finished(), qPrintable(script.pending()));
+    QVERIFY(resultOverTimeDialog);
+    QCOMPARE(frmMain->timeLimit, 60u);
+
+    QCOMPARE(runs_.size(), size_t{1});
+    const journal::RunRecord& test = runs_[0];
+    QCOMPARE(test.mode, journal::kTestRun);
+    QVERIFY(test.cutShort);
+    QCOMPARE(test.elapsedMs, 6000u);
+    QCOMPARE(test.lengthSeconds, 6u);
+    QCOMPARE(test.entries, int64_t{2});
+    QCOMPARE(test.entryList.size(), size_t{2});
+
+    QVERIFY(!FinishRun(60).isEmpty());
+    QCOMPARE(runs_.size(), size_t{2});
+    QCOMPARE(runs_[1].mode, journal::kExerciseRun);
+    QVERIFY(!runs_[1].cutShort);
+    QCOMPARE(runs_[1].lengthSeconds, 60u);
+  }
+
+  // A test whose own time runs out over the time dialog of a practice run
+  // asked for meanwhile has run its whole length: finished, not cut short.
+  void a_test_that_ends_its_own_length_over_a_restart_is_finished() {
+    StoreSetSettings("5", "100");
+    QTest::mouseClick(frmMain->bbtnTest, Qt::LeftButton);
+    const uint32_t testStart = frmMain->startTick;
+    Type(1, QStringLiteral("49"), true);
+    Script script;
+    script.OnModal(QStringLiteral("frmTime"), [&](QWidget&) { clock_.now = testStart + 5000; })
+        .OnModal(QStringLiteral("frmResult"), [](QWidget& dialog) { dialog.close(); })
+        .OnModal(QStringLiteral("frmTime"), [](QWidget&) {
+          frmTime->cbxTime->setEditText(QStringLiteral("60"));
+          QTest::mouseClick(frmTime->btnConfirm, Qt::LeftButton);
+        });
+    QTest::mouseClick(frmMain->bbtnExercise, Qt::LeftButton);
+    QVERIFY2(script.finished(), qPrintable(script.pending()));
+    QCOMPARE(runs_.size(), size_t{1});
+    QVERIFY(!runs_[0].cutShort);
+    QCOMPARE(runs_[0].lengthSeconds, 5u);
+    QCOMPARE(runs_[0].elapsedMs, 5000u);
   }
 
   // The program's own connection, as the program makes it: a finished run

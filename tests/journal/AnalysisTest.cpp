@@ -144,8 +144,8 @@ TEST_F(AnalysisTest, trend_gives_each_run_with_the_median_of_the_last_runs) {
 
 // A run whose time ran out before any entry has an accuracy of 0 and, from
 // keys typed but never confirmed, a keystroke figure: neither is a figure to
-// compare.
-TEST_F(AnalysisTest, runs_without_an_entry_stay_out_of_the_bests_and_the_trend) {
+// compare. Nor are the figures of a run cut short, however high.
+TEST_F(AnalysisTest, runs_without_an_entry_or_cut_short_stay_out_of_the_bests_and_the_trend) {
   Journal j(Path(), Journal::Mode::Write);
   auto idle = [](int64_t started) {
     journal::RunRecord run = Run(started, 0, 0, 900);  // 900 keys: 54,000 an hour
@@ -156,8 +156,11 @@ TEST_F(AnalysisTest, runs_without_an_entry_stay_out_of_the_bests_and_the_trend) 
   const int64_t a = j.Record(Run(1000, 120, 90, 100));  // 6,000 an hour
   j.Record(idle(2000));
   const int64_t c = j.Record(Run(3000, 150, 96, 120));  // 7,200 an hour
-  j.Record(idle(4000));
+  journal::RunRecord cut = Run(4000, 400, 100, 900);
+  cut.cutShort = true;
+  j.Record(cut);
   EXPECT_EQ(j.Runs().size(), 4u);  // kept in the journal and listed
+  EXPECT_TRUE(j.Runs()[3].cutShort);
 
   const journal::PersonalBests bests = journal::Bests(j, {});
   ASSERT_TRUE(bests.speed && bests.accuracy && bests.keysPerHour);
@@ -167,7 +170,7 @@ TEST_F(AnalysisTest, runs_without_an_entry_stay_out_of_the_bests_and_the_trend) 
 
   const std::vector<journal::TrendPoint> trend = journal::Trend(j, {}, 3);
   // Only runs a and c: accuracy medians 90 | (90 + 96) / 2 = 93; with the
-  // idle runs' 0s they would be 90, 45, 90, 45.
+  // idle run's 0 and the cut run's 100 they would be 90, 45, 90, 96.
   ASSERT_EQ(trend.size(), 2u);
   EXPECT_EQ(trend[0].run, a);
   EXPECT_EQ(trend[1].run, c);

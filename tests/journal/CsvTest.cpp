@@ -91,10 +91,10 @@ TEST_F(CsvExportTest, runs_go_to_standard_output_without_a_mark) {
   EXPECT_EQ(out.str(),
             "run,started_utc,ended_utc,mode,number_kind,speed_kind,length_s,elapsed_ms,"
             "key_downs,keys,drill_count,entries,errors,speed,accuracy_percent,keys_per_hour,"
-            "focus_key\r\n"
+            "focus_key,cut_short\r\n"
             "1,2025-12-16T18:13:20.000+08:00,2025-12-16T18:14:20.000+08:00,测试,全部数字不带小数点,"
             "击键速度,60,"
-            "60004,9,8,6,3,1,6,66,479,\r\n");
+            "60004,9,8,6,3,1,6,66,479,,0\r\n");
 }
 
 // Each kind by the name the options dialog gives it; a value that names no
@@ -131,7 +131,7 @@ TEST_F(CsvExportTest, a_first_version_journal_is_brought_up_to_date_first) {
   std::ostringstream out;
   journal::ExportCsv(Path(), "-", false, out);
   // key_downs 9, keys 8, the drill's count unknown, no focus key.
-  EXPECT_NE(out.str().find(",60004,9,8,,3,1,6,66,479,\r\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(",60004,9,8,,3,1,6,66,479,,0\r\n"), std::string::npos) << out.str();
   EXPECT_EQ(Sql(Path(), "PRAGMA user_version"),
             std::vector<std::string>{std::to_string(journal::kJournalVersion)});
 }
@@ -143,7 +143,8 @@ TEST_F(CsvExportTest, a_second_version_journal_gains_the_focus_key_column) {
   MakeOlder(Path(), 2);
   std::ostringstream before;
   journal::ExportCsv(Path(), "-", false, before);
-  EXPECT_NE(before.str().find(",60004,9,8,6,3,1,6,66,479,\r\n"), std::string::npos) << before.str();
+  EXPECT_NE(before.str().find(",60004,9,8,6,3,1,6,66,479,,0\r\n"), std::string::npos)
+      << before.str();
   journal::RunRecord targeted = SampleRun(1765890000000);
   targeted.mode = journal::kTargetedRun;
   targeted.focusKey = ".";
@@ -151,9 +152,45 @@ TEST_F(CsvExportTest, a_second_version_journal_gains_the_focus_key_column) {
   std::ostringstream after;
   journal::ExportCsv(Path(), "-", false, after);
   EXPECT_NE(
-      after.str().find(",针对练习,全部数字不带小数点,击键速度,60,60004,9,8,6,3,1,6,66,479,.\r\n"),
+      after.str().find(",针对练习,全部数字不带小数点,击键速度,60,60004,9,8,6,3,1,6,66,479,.,0\r\n"),
       std::string::npos)
       << after.str();
+}
+
+// One of the third version gains cut_short: a run whose time ran out before
+// its own length (a 600 s test ended at 6 s by a restart's shorter test
+// length) is marked and given the seconds it ran; a run that ran its length
+// is not, nor one a few milliseconds past it.
+TEST_F(CsvExportTest, a_third_version_journal_marks_its_runs_cut_short) {
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    j.Record(SampleRun());
+    journal::RunRecord cut = SampleRun(1765890000000);
+    cut.lengthSeconds = 600;
+    cut.elapsedMs = 6010;
+    j.Record(cut);
+    journal::RunRecord exact = SampleRun(1765900000000);
+    exact.elapsedMs = 60000;
+    j.Record(exact);
+    journal::RunRecord justShort = SampleRun(1765910000000);
+    justShort.elapsedMs = 59999;
+    j.Record(justShort);
+  }
+  MakeOlder(Path(), 3);
+  std::ostringstream out;
+  journal::ExportCsv(Path(), "-", false, out);
+  std::istringstream rows(out.str());
+  std::string row;
+  std::vector<std::string> tails;
+  while (std::getline(rows, row)) {
+    // length_s, elapsed_ms ... cut_short: from the speed kind's name on.
+    const size_t at = row.find("击键速度,");
+    if (at != std::string::npos) tails.push_back(row.substr(at + std::string("击键速度,").size()));
+  }
+  EXPECT_EQ(tails, (std::vector<std::string>{
+                       "60,60004,9,8,6,3,1,6,66,479,,0\r", "6,6010,9,8,6,3,1,6,66,4792,,1\r",
+                       "60,60000,9,8,6,3,1,6,66,480,,0\r", "59,59999,9,8,6,3,1,6,66,480,,1\r"}))
+      << out.str();
 }
 
 TEST_F(CsvExportTest, entries_go_to_a_file_after_a_byte_order_mark) {

@@ -116,7 +116,8 @@ class JournalTest : public testing::Test {
   // Turns the journal at `path` into one as an older version (1 or 2)
   // wrote it: the columns later versions added dropped, its version set.
   static void MakeOlder(const std::string& path, int version) {
-    std::string sql = "ALTER TABLE runs DROP COLUMN focus_key;";
+    std::string sql = "ALTER TABLE runs DROP COLUMN cut_short;";
+    if (version < 3) sql += "ALTER TABLE runs DROP COLUMN focus_key;";
     if (version < 2) {
       sql +=
           "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "

@@ -203,7 +203,7 @@ class JournalWindowTest : public QObject {
     const QStringList lines =
         QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[1].endsWith(QStringLiteral(",8")), qPrintable(lines[1]));
+    QVERIFY2(lines[1].endsWith(QStringLiteral(",8,0")), qPrintable(lines[1]));
   }
 
   // The course over five runs a day apart: 4 and 6 at 300 ms a key, 5 at
@@ -328,19 +328,27 @@ class JournalWindowTest : public QObject {
     QCOMPARE(Column(w, RunsModel::Keys), QStringList{"50"});
   }
 
-  // Time ran out before anything was confirmed: listed and marked, but no
-  // best and no point of the trend.
-  void a_run_without_an_entry_is_listed_marked_and_left_out() {
+  // Time ran out before anything was confirmed, or a run was cut short:
+  // listed and marked, each in its own word, but no best and no point of
+  // the trend, however high its figures.
+  void runs_without_an_entry_or_cut_short_are_listed_marked_and_left_out() {
     {
       journal::Journal j(path_, journal::Journal::Mode::Write);
       j.Record(Run(1000, journal::kTestRun, 1, 120, 95, 90));
       journal::RunRecord idle = Run(2000, journal::kTestRun, 1, 0, 0, 900);
       idle.entries = 0;
       j.Record(idle);
+      journal::RunRecord cut = Run(3000, journal::kTestRun, 1, 400, 100, 600);
+      cut.cutShort = true;
+      cut.lengthSeconds = 6;
+      j.Record(cut);
     }
     TfrmJournal w(path_);
-    QCOMPARE(Column(w, RunsModel::Accuracy), (QStringList{"无条目", "95% ★"}));
-    QCOMPARE(Column(w, RunsModel::KeysPerHour), (QStringList{"54000", "5400 ★"}));
+    QCOMPARE(Column(w, RunsModel::Accuracy), (QStringList{"中断", "无条目", "95% ★"}));
+    QCOMPARE(Column(w, RunsModel::KeysPerHour), (QStringList{"36000", "54000", "5400 ★"}));
+    QCOMPARE(Column(w, RunsModel::Speed),
+             (QStringList{"400 击键/分", "0 击键/分", "120 击键/分 ★"}));
+    QCOMPARE(Column(w, RunsModel::Length), (QStringList{"6", "60", "60"}));
     QVERIFY(w.findChild<QLabel*>(QStringLiteral("stBests"))
                 ->text()
                 .contains(QStringLiteral("最高每小时按键 5400")));
@@ -356,9 +364,12 @@ class JournalWindowTest : public QObject {
     QTest::newRow("first version") << QStringLiteral(
         "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
         "ALTER TABLE transitions DROP COLUMN times; ALTER TABLE runs DROP COLUMN focus_key; "
-        "PRAGMA user_version = 1");
-    QTest::newRow("second version")
-        << QStringLiteral("ALTER TABLE runs DROP COLUMN focus_key; PRAGMA user_version = 2");
+        "ALTER TABLE runs DROP COLUMN cut_short; PRAGMA user_version = 1");
+    QTest::newRow("second version") << QStringLiteral(
+        "ALTER TABLE runs DROP COLUMN focus_key; ALTER TABLE runs DROP COLUMN cut_short; "
+        "PRAGMA user_version = 2");
+    QTest::newRow("third version")
+        << QStringLiteral("ALTER TABLE runs DROP COLUMN cut_short; PRAGMA user_version = 3");
   }
   void an_older_journal_is_brought_up_to_date_and_shown() {
     QFETCH(QString, older);
@@ -381,7 +392,7 @@ class JournalWindowTest : public QObject {
       SqliteFile(path_).Exec(
           "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
           "ALTER TABLE transitions DROP COLUMN times; ALTER TABLE runs DROP COLUMN focus_key; "
-          "PRAGMA user_version = 1");
+          "ALTER TABLE runs DROP COLUMN cut_short; PRAGMA user_version = 1");
     }
     QFile::setPermissions(QString::fromStdString(path_), QFileDevice::ReadOwner);
     if (QFile(QString::fromStdString(path_)).open(QIODevice::ReadWrite)) {
