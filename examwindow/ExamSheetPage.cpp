@@ -175,9 +175,25 @@ void ExamSheetPage::PrintTape(bool columnClosed) {
     tape_->AddAmount(record.entries[tapedEntries_]);
   }
   if (columnClosed) tape_->AddTotal(record.columns.back());
+  ShowRunningTotal();
+}
+
+void ExamSheetPage::ShowRunningTotal() {
   stRunningTotal_->setText(QStringLiteral("本列累计 %1")
-                               .arg(QString::fromStdString(FormatFixed(exam_->RunningCents(), 2,
-                                                                       record.decimalSeparator))));
+                               .arg(QString::fromStdString(FormatFixed(
+                                   exam_->RunningCents(), 2, exam_->Record().decimalSeparator))));
+}
+
+void ExamSheetPage::keyPressEvent(QKeyEvent* event) {
+  // The button takes Enter and the space bar itself; a digit typed on it
+  // (Tab went one step too far) belongs to the exam.
+  if (const std::optional<ExamKey> key = ExamKeyOf(*event); key && edtEntry_->isVisible()) {
+    event->accept();
+    edtEntry_->setFocus(Qt::OtherFocusReason);
+    Key(*key);
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void ExamSheetPage::Tick() {

@@ -54,6 +54,10 @@ class ExamSheetPage : public QWidget {
   ExamTape* tape() const { return tape_; }
   QTimer* timer() const { return timer_; }
 
+ protected:
+  // A key of the exam typed while the focus is elsewhere on the page.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void StopClicked();
   void End();
@@ -61,6 +65,7 @@ class ExamSheetPage : public QWidget {
   void ShowEntry();
   void NameEntry();
   void PrintTape(bool columnClosed);
+  void ShowRunningTotal();
 
   Exam* exam_ = nullptr;
   MilliClock* clock_ = nullptr;

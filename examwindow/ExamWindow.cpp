@@ -111,7 +111,6 @@ void TfrmExam::Finish() {
 
 void TfrmExam::ShowSetup() {
   sheet_->timer()->stop();
-  setup_->SetCandidate(candidate_.isEmpty() ? setup_->Candidate() : candidate_);
   pages_->setCurrentWidget(setup_);
   setup_->FocusFirst();
 }
@@ -164,6 +163,8 @@ void TfrmExam::AskPrint() {
 }
 
 void TfrmExam::AskGiveUp() {
+  // The window manager's close button pressed again while it asks.
+  if (giveUpBox_ != nullptr) return;
   auto* box = new QMessageBox(QMessageBox::Question, windowTitle(),
                               QStringLiteral("考核还没有结束。关闭窗口就放弃这次考核，不记成绩。"),
                               QMessageBox::NoButton, this);
@@ -174,6 +175,7 @@ void TfrmExam::AskGiveUp() {
   QPushButton* goOn = box->addButton(QStringLiteral("继续考核"), QMessageBox::RejectRole);
   goOn->setObjectName(QStringLiteral("btnGoOn"));
   box->setDefaultButton(goOn);
+  giveUpBox_ = box;
   connect(box, &QMessageBox::buttonClicked, this, [this, giveUp](QAbstractButton* clicked) {
     if (clicked != giveUp) {
       sheet_->input()->setFocus(Qt::OtherFocusReason);

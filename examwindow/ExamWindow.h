@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 class ExamResultPage;
 class ExamSetupPage;
 class ExamSheetPage;
+class QMessageBox;
 class QStackedWidget;
 
 // Where a finished exam goes: the record as the engine kept it and the
@@ -83,5 +85,6 @@ class TfrmExam : public QMainWindow {
   QDateTime finishedAt_;
   bool handedOver_ = false;
   bool givingUp_ = false;
+  QPointer<QMessageBox> giveUpBox_;
   bool placed_ = false;
 };

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "../AccessibleTree.h"
+#include "Accessibility.h"
 #include "ExamCandidate.h"
 #include "ExamKinds.h"
 #include "ExamResultPage.h"
@@ -173,6 +174,27 @@ class ExamWindowTest : public QObject {
     QCOMPARE(f.input().text(), QStringLiteral("3"));
     // 1, 2, three Backspaces and 3: the letters and Ctrl+V were no keys.
     QCOMPARE(f.window->exam()->Record().keys.size(), size_t(6));
+  }
+
+  // With NumLock off the keypad sends navigation keys: the drill's hint
+  // comes up beside the line and the exam takes no key. A digit typed while
+  // the focus is on the button (one Tab too far) still goes to the exam.
+  void numlock_off_brings_the_hint_and_a_stray_focus_loses_no_key() {
+    ExamWindowFixture f({Ref("12345")});
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
+    f.Start(ExamReference, 300);
+    QTest::keyClick(&f.input(), Qt::Key_End, Qt::KeypadModifier);
+    QVERIFY(NumLockHint() != nullptr);
+    QTRY_VERIFY(NumLockHint()->isVisible());
+    QCOMPARE(NumLockHint()->parentWidget(), f.window.get());
+    QVERIFY(f.window->exam()->Record().keys.empty());
+    auto& button = f.Get<QPushButton>("btnStop");
+    button.setFocus();
+    QTest::keyClick(&button, Qt::Key_1, Qt::KeypadModifier);
+    QCOMPARE(f.input().text(), QStringLiteral("1"));
+    QCOMPARE(QApplication::focusWidget(), &f.input());
+    QCOMPARE(f.window->exam()->Record().keys.size(), size_t(1));
   }
 
   // The time starts with the first key, is shown rounded up to the second
