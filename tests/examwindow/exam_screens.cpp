@@ -96,6 +96,9 @@ class ExamScreensTest : public QObject {
         f.Type((text + (i == 9 ? "E" : "+")).c_str(), 300);
       }
     }
+    if (page == QLatin1String("sheet") || page == QLatin1String("adding")) {
+      f.window->sheetPage()->Tick();  // the time left as the page's timer shows it
+    }
     if (page == QLatin1String("result")) f.Get<QAbstractButton>("btnStop").click();
     QTest::qWait(300);
 
