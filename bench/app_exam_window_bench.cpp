@@ -1,5 +1,6 @@
 // One key through the keypad exam's window, on the offscreen platform: from
-// the key event sent to its input line until the exam, the line, the sheet
+// the key pressed on its input line (QTest's key press, the shortcut check
+// included) until the exam, the line, the sheet
 // and (in 加总) the tape are done with it. The repaint that follows is left
 // out, as in the main window's benchmark; it runs between the timed keys.
 // Each kind is typed as a candidate types it, every number right; the exam's
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTest>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -46,30 +48,25 @@ void StartExam(TfrmExam& window, int32_t kind) {
 // the tenth).
 class Candidate {
  public:
-  struct Key {
-    int key;
-    QString text;
-  };
-
   explicit Candidate(const Exam& exam) : exam_(&exam) {}
 
-  Key Next() {
+  Qt::Key Next() {
     if (pending_.empty() && !confirmNext_) {
       const uint32_t item = exam_->CurrentItem();
-      if (item == kNoItem) return {Qt::Key_Enter, QStringLiteral("\r")};  // a column's close
+      if (item == kNoItem) return Qt::Key_Enter;  // a column's close
       pending_ = exam_->Sheet()[item].text;
     }
     if (!pending_.empty()) {
       const char c = pending_.front();
       pending_.erase(0, 1);
       confirmNext_ = pending_.empty();
-      if (c == '.') return {Qt::Key_Period, QStringLiteral(".")};
-      if (c == '-') return {Qt::Key_Minus, QStringLiteral("-")};
-      return {Qt::Key_0 + (c - '0'), QString(QLatin1Char(c))};
+      if (c == '.') return Qt::Key_Period;
+      if (c == '-') return Qt::Key_Minus;
+      return static_cast<Qt::Key>(Qt::Key_0 + (c - '0'));
     }
     confirmNext_ = false;
-    if (exam_->Record().kind == ExamAdding) return {Qt::Key_Plus, QStringLiteral("+")};
-    return {Qt::Key_Enter, QStringLiteral("\r")};
+    if (exam_->Record().kind == ExamAdding) return Qt::Key_Plus;
+    return Qt::Key_Enter;
   }
 
  private:
@@ -105,14 +102,12 @@ void KeyInExam(benchmark::State& state, int32_t kind) {
       candidate = Candidate(*window.exam());
       keys = 0;
     }
-    const Candidate::Key key = candidate.Next();
-    QKeyEvent press(QEvent::KeyPress, key.key, Qt::KeypadModifier, key.text);
-    QKeyEvent release(QEvent::KeyRelease, key.key, Qt::KeypadModifier, key.text);
-    const bool confirming = key.key == Qt::Key_Enter || key.key == Qt::Key_Plus;
+    const Qt::Key key = candidate.Next();
+    const bool confirming = key == Qt::Key_Enter || key == Qt::Key_Plus;
     const auto start = Clock::now();
-    QApplication::sendEvent(line, &press);
+    QTest::keyPress(line, key, Qt::KeypadModifier);
     const std::chrono::duration<double> took = Clock::now() - start;
-    QApplication::sendEvent(line, &release);
+    QTest::keyRelease(line, key, Qt::KeypadModifier);
     Settle();
     state.SetIterationTime(took.count());
     (confirming ? confirms : digits).push_back(took.count() * 1e6);
