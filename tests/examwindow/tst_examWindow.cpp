@@ -335,6 +335,35 @@ class ExamWindowTest : public QObject {
     }
   }
 
+  // On the sheet Tab goes from the line to the button and back; on the
+  // result from the whole result to the wrong entries and on to each button.
+  void the_sheet_and_the_result_are_walked_by_tab() {
+    ExamWindowFixture f({Ref("12345"), Ref("67890")});
+    f.window->show();
+    QVERIFY(QTest::qWaitForWindowActive(f.window.get()));
+    f.Start(ExamReference, 300);
+    QStringList order;
+    for (int i = 0; i < 2; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, (QStringList{"btnStop", "edtEntry"}));
+    f.Type("12345E67809E", 100);
+    QCOMPARE(f.window->page(), TfrmExam::Page::Result);
+    order = QStringList{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 6; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, (QStringList{"stResultSummary", "lstWrong", "btnSavePdf", "btnPrint",
+                                 "btnAgain", "btnClose", "stResultSummary"}));
+    // Enter on a button presses it, as in a dialog.
+    for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btnAgain"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(f.window->page(), TfrmExam::Page::Setup);
+  }
+
   // The line carries the number to type in its name, which a screen reader
   // reads as the focus comes to the line and again as it changes (heard on
   // the accessibility bus in atspi_exam.py); every control it can reach on
