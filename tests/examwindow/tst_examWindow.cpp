@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "../AccessibleTree.h"
-#include "Accessibility.h"
+#include "Balloons.h"
 #include "ExamCandidate.h"
 #include "ExamKinds.h"
 #include "ExamResultPage.h"
