@@ -203,7 +203,7 @@ class JournalWindowTest : public QObject {
     const QStringList lines =
         QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[1].endsWith(QStringLiteral(",8,0")), qPrintable(lines[1]));
+    QVERIFY2(lines[1].endsWith(QStringLiteral(",8,0,,,,,,,,")), qPrintable(lines[1]));
   }
 
   // The course over five runs a day apart: 4 and 6 at 300 ms a key, 5 at
@@ -362,14 +362,16 @@ class JournalWindowTest : public QObject {
   void an_older_journal_is_brought_up_to_date_and_shown_data() {
     QTest::addColumn<QString>("older");
     QTest::newRow("first version") << QStringLiteral(
-        "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+        "DROP TABLE exams; ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN "
+        "drill_count; "
         "ALTER TABLE transitions DROP COLUMN times; ALTER TABLE runs DROP COLUMN focus_key; "
         "ALTER TABLE runs DROP COLUMN cut_short; PRAGMA user_version = 1");
     QTest::newRow("second version") << QStringLiteral(
-        "ALTER TABLE runs DROP COLUMN focus_key; ALTER TABLE runs DROP COLUMN cut_short; "
-        "PRAGMA user_version = 2");
-    QTest::newRow("third version")
-        << QStringLiteral("ALTER TABLE runs DROP COLUMN cut_short; PRAGMA user_version = 3");
+        "DROP TABLE exams; ALTER TABLE runs DROP COLUMN focus_key; "
+        "ALTER TABLE runs DROP COLUMN cut_short; PRAGMA user_version = 2");
+    QTest::newRow("third version") << QStringLiteral(
+        "DROP TABLE exams; ALTER TABLE runs DROP COLUMN cut_short; PRAGMA user_version = 3");
+    QTest::newRow("fourth version") << QStringLiteral("DROP TABLE exams; PRAGMA user_version = 4");
   }
   void an_older_journal_is_brought_up_to_date_and_shown() {
     QFETCH(QString, older);
@@ -390,7 +392,8 @@ class JournalWindowTest : public QObject {
     RecordFour();
     {
       SqliteFile(path_).Exec(
-          "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+          "DROP TABLE exams; ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN "
+          "drill_count; "
           "ALTER TABLE transitions DROP COLUMN times; ALTER TABLE runs DROP COLUMN focus_key; "
           "ALTER TABLE runs DROP COLUMN cut_short; PRAGMA user_version = 1");
     }
