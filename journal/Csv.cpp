@@ -39,10 +39,14 @@ std::string ExamKindText(int32_t kind) {
 
 // Tenths as a decimal figure: 4 as 0.4.
 std::string Tenths(int64_t tenths) {
-  const int64_t whole = tenths / 10;
-  const int64_t tenth = tenths % 10 < 0 ? -(tenths % 10) : tenths % 10;
-  return (tenths < 0 && whole == 0 ? "-" : "") + std::to_string(whole) + "." +
-         std::to_string(tenth);
+  // Of the magnitude, which the most negative figure has too.
+  const uint64_t magnitude =
+      tenths < 0 ? 0 - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
+  std::string text = tenths < 0 ? "-" : "";
+  text += std::to_string(magnitude / 10);
+  text += '.';
+  text += static_cast<char>('0' + magnitude % 10);
+  return text;
 }
 
 // The exam's figure of kExamFigures that `figure` names, as its column holds it.
@@ -136,7 +140,7 @@ void WriteRunsCsv(const std::vector<RunRow>& runs, std::ostream& out) {
   std::vector<std::string> row;
   for (const RunRow& r : runs) {
     // An exam has none of the drill's kinds and figures: its own follow.
-    const ExamFigures* exam = r.exam ? &*r.exam : nullptr;
+    const ExamFigures* exam = r.exam.get();
     const auto drill = [exam](std::string field) {
       return exam != nullptr ? std::string() : field;
     };

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "Align.h"
 #include "JournalQuery.h"
@@ -377,6 +378,31 @@ void InsertExam(SQLite::Database& db, int64_t run, const ExamFigures& exam) {
   insert.exec();
 }
 
+// The exam's part of `row`, from columns 1 on of `q`, which reads the
+// exams table; its net KPH is what exams compare by.
+void ReadExam(SQLite::Statement& q, RunRow& row) {
+  ExamFigures exam;
+  exam.kind = q.getColumn(1).getInt();
+  exam.seed = static_cast<uint64_t>(q.getColumn(2).getInt64());
+  exam.decimalSeparator = q.getColumn(3).getString();
+  exam.end = static_cast<ExamEnd>(q.getColumn(4).getInt());
+  ExamScore& score = exam.score;
+  score.lengthSeconds = row.lengthSeconds;
+  score.keystrokes = q.getColumn(5).getInt64();
+  score.rightKeystrokes = q.getColumn(6).getInt64();
+  score.confirmed = q.getColumn(7).getInt64();
+  score.right = q.getColumn(8).getInt64();
+  score.errors = q.getColumn(9).getInt64();
+  score.entries = q.getColumn(10).getInt64();
+  score.grossKph = q.getColumn(11).getInt64();
+  score.netKph = q.getColumn(12).getInt64();
+  score.accuracyPermille = q.getColumn(13).getInt();
+  score.entriesPerMinuteTenths = q.getColumn(14).getInt();
+  if (!q.getColumn(15).isNull()) exam.candidate = q.getColumn(15).getString();
+  row.keysPerHour = score.netKph;
+  row.exam = std::make_shared<const ExamFigures>(std::move(exam));
+}
+
 RunRow ReadRun(SQLite::Statement& q) {
   RunRow row;
   row.id = q.getColumn(0).getInt64();
@@ -397,28 +423,6 @@ RunRow ReadRun(SQLite::Statement& q) {
   if (!q.getColumn(15).isNull()) row.focusKey = q.getColumn(15).getString();
   row.cutShort = q.getColumn(16).getInt() != 0;
   row.keysPerHour = KeysPerHour(row.typedKeys, row.elapsedMs);
-  if (!q.getColumn(17).isNull()) {
-    ExamFigures exam;
-    exam.kind = q.getColumn(17).getInt();
-    exam.seed = static_cast<uint64_t>(q.getColumn(18).getInt64());
-    exam.decimalSeparator = q.getColumn(19).getString();
-    exam.end = static_cast<ExamEnd>(q.getColumn(20).getInt());
-    ExamScore& score = exam.score;
-    score.lengthSeconds = row.lengthSeconds;
-    score.keystrokes = q.getColumn(21).getInt64();
-    score.rightKeystrokes = q.getColumn(22).getInt64();
-    score.confirmed = q.getColumn(23).getInt64();
-    score.right = q.getColumn(24).getInt64();
-    score.errors = q.getColumn(25).getInt64();
-    score.entries = q.getColumn(26).getInt64();
-    score.grossKph = q.getColumn(27).getInt64();
-    score.netKph = q.getColumn(28).getInt64();
-    score.accuracyPermille = q.getColumn(29).getInt();
-    score.entriesPerMinuteTenths = q.getColumn(30).getInt();
-    if (!q.getColumn(31).isNull()) exam.candidate = q.getColumn(31).getString();
-    row.keysPerHour = score.netKph;
-    row.exam = std::move(exam);
-  }
   return row;
 }
 
@@ -726,20 +730,37 @@ int64_t Journal::Record(const RunRecord& run) {
 
 std::vector<RunRow> Journal::Runs(const RunFilter& filter) {
   std::vector<RunRow> rows;
-  // An exam's figures only beside a run of the exam's mode, whatever else
-  // a damaged file holds.
   static const std::string sql =
       std::string(
-          "SELECT r.id, r.started_ms, r.ended_ms, r.mode, r.num_kind, r.speed_kind, r.length_s, "
-          "r.elapsed_ms, r.keystrokes, r.entries, r.errors, r.speed, r.accuracy, r.typed_keys, "
-          "r.drill_count, r.focus_key, r.cut_short, x.kind, x.seed, x.decimal_separator, "
-          "x.end_reason, x.keystrokes, x.right_keystrokes, x.confirmed, x.right_count, x.errors, "
-          "x.entries, x.gross_kph, x.net_kph, x.accuracy_permille, x.entries_per_minute_tenths, "
-          "x.candidate FROM runs r LEFT JOIN exams x ON x.run = r.id AND r.mode = ") +
-      std::to_string(kExamRun) + " WHERE " + kRunFilterSql + " ORDER BY r.started_ms, r.id";
+          "SELECT id, started_ms, ended_ms, mode, num_kind, speed_kind, length_s, elapsed_ms, "
+          "keystrokes, entries, errors, speed, accuracy, typed_keys, drill_count, focus_key, "
+          "cut_short FROM runs r WHERE ") +
+      kRunFilterSql + " ORDER BY started_ms, id";
   JournalQuery::Ask(*this, sql, [&](SQLite::Statement& q) {
     BindRunFilter(q, filter);
     while (q.executeStep()) rows.push_back(ReadRun(q));
+  });
+  // The exams' figures, read only when there are exams among the runs: the
+  // practice's runs are read as they were before there were exams. Only
+  // beside a run of the exam's mode, whatever else a damaged file holds.
+  std::unordered_map<int64_t, RunRow*> exams;
+  for (RunRow& row : rows) {
+    if (row.mode == kExamRun) exams.emplace(row.id, &row);
+  }
+  if (exams.empty()) return rows;
+  static const std::string examSql =
+      std::string(
+          "SELECT x.run, x.kind, x.seed, x.decimal_separator, x.end_reason, x.keystrokes, "
+          "x.right_keystrokes, x.confirmed, x.right_count, x.errors, x.entries, x.gross_kph, "
+          "x.net_kph, x.accuracy_permille, x.entries_per_minute_tenths, x.candidate "
+          "FROM runs r CROSS JOIN exams x ON x.run = r.id WHERE r.mode = ") +
+      std::to_string(kExamRun) + " AND " + kRunFilterSql;
+  JournalQuery::Ask(*this, examSql, [&](SQLite::Statement& q) {
+    BindRunFilter(q, filter);
+    while (q.executeStep()) {
+      const auto at = exams.find(q.getColumn(0).getInt64());
+      if (at != exams.end()) ReadExam(q, *at->second);
+    }
   });
   return rows;
 }

@@ -73,7 +73,9 @@ struct RunRow {
   std::string focusKey;   // the empty text for a run that aimed at no key
   bool cutShort = false;  // ended before its own length; lengthSeconds is what it ran
   // A run of mode kExamRun: its exam's figures, as they were recorded.
-  std::optional<ExamFigures> exam;
+  // Shared, so that the runs a window copies over years of practice stay
+  // the size they were before there were exams.
+  std::shared_ptr<const ExamFigures> exam;
 };
 
 struct EntryRow {

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <optional>
+#include <memory>
 #include <string_view>
 
 #include "Analysis.h"
@@ -148,7 +148,7 @@ void RunDetail::Show(journal::Journal& journal, int64_t run) {
     const auto name = [&one](int column) {
       return one.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     };
-    const std::optional<journal::ExamFigures>& exam = rows.front().exam;
+    const std::shared_ptr<const journal::ExamFigures>& exam = rows.front().exam;
     if (exam) {
       // An exam by its own figures, as the exam names them.
       QStringList header{cell(RunsModel::Date), cell(RunsModel::Mode), cell(RunsModel::NumKind)};
