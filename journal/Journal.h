@@ -26,10 +26,10 @@ inline constexpr int32_t kJournalVersion = 5;
 // A filter's mode for every run, exams too.
 inline constexpr int32_t kEveryMode = -1;
 
-// Which runs a question is about. Zero (and no time) means any. A mode of
-// zero means any practice run: a keypad exam (kExamRun) is in a question
-// only when it asks for that mode or for every mode (kEveryMode), so that
-// no practice figure (bests, trend, skills, the course) ever counts one.
+// Which runs a question is about. Zero (and no time) means any; for the
+// mode, any practice run: a keypad exam (kExamRun) is in a question only
+// when it asks for that mode or for every mode (kEveryMode), so that no
+// practice figure (bests, trend, skills, the course) ever counts one.
 struct RunFilter {
   int32_t mode = 0;
   int32_t numKind = 0;

@@ -16,6 +16,11 @@ QString DateText(int64_t utcMs) {
       QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
+QString ExamKindText(int32_t kind) {
+  const ExamKindEntry* entry = ExamKindOf(kind);
+  return entry != nullptr ? QString::fromUtf8(entry->name) : QString::number(kind);
+}
+
 // The exam's figure an exam's cell in `column` shows, of kExamFigures; none
 // for a column that shows none of them.
 const ExamFigure* ExamFigureOf(int column) {
@@ -205,11 +210,7 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
       text = ModeText(run.mode);
       break;
     case NumKind:
-      if (const ExamKindEntry* kind = run.exam ? ExamKindOf(run.exam->kind) : nullptr) {
-        text = QString::fromUtf8(kind->name);
-      } else {
-        text = run.exam ? QString::number(run.exam->kind) : NumKindText(run.numKind);
-      }
+      text = run.exam ? ExamKindText(run.exam->kind) : NumKindText(run.numKind);
       break;
     case SpeedKind:
       text = run.exam ? QStringLiteral("—") : SpeedKindText(run.speedKind);
