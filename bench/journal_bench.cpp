@@ -2,7 +2,9 @@
 // keystrokes an hour (1,667 keys, 556 entries), recorded in one transaction
 // into a journal file on disk; and the same as the program's writer does
 // it, opening (and checking) the file first, with a year of such runs
-// already in it. Figures only; each checks that the run was stored.
+// already in it. A 5-minute keypad exam at the same pace, made into its run
+// and recorded the same way. Figures only; each checks that the run was
+// stored.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -10,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "Exam.h"
+#include "ExamRun.h"
 #include "Journal.h"
 #include "Skill.h"
 
@@ -75,6 +79,38 @@ void BM_RecordTenMinuteRun(benchmark::State& state) {
   state.counters["entries"] = static_cast<double>(run.entryList.size());
 }
 BENCHMARK(BM_RecordTenMinuteRun)->Unit(benchmark::kMillisecond);
+
+// A 5-minute exam of amounts at 10,000 keystrokes an hour (833 keys, one
+// every 360 ms), each amount typed as the sheet shows it and one in twenty
+// with its last two digits swapped.
+ExamRecord FiveMinuteExam() {
+  Exam exam(ExamAmount, 300, 12345, ".");
+  uint32_t ms = 0;
+  const auto press = [&](ExamKey key) {
+    exam.Key(key, ms);
+    ms += 360;
+  };
+  for (int entry = 0; !exam.Over() && ms < 300000; ++entry) {
+    std::string text = exam.Sheet()[exam.CurrentItem()].text;
+    if (entry % 20 == 19) std::swap(text[text.size() - 1], text[text.size() - 2]);
+    for (const char c : text) press(*ExamKeyOfChar(c));
+    press(ExamKey::Enter);
+  }
+  exam.TimeUp(ms);
+  return exam.Record();
+}
+
+void BM_RecordFiveMinuteExam(benchmark::State& state) {
+  Folder folder;
+  journal::Journal j(folder.Journal(), journal::Journal::Mode::Write);
+  const ExamRecord exam = FiveMinuteExam();
+  int64_t id = 0;
+  for (auto _ : state) id = j.Record(journal::ExamRunOf(exam, "", 1765880300000));
+  if (id <= 0 || j.Keys(id).size() != exam.keys.size()) state.SkipWithError("not recorded");
+  state.counters["keys"] = static_cast<double>(exam.keys.size());
+  state.counters["entries"] = static_cast<double>(exam.entries.size());
+}
+BENCHMARK(BM_RecordFiveMinuteExam)->Unit(benchmark::kMillisecond);
 
 // Open, check and record, as the writer thread does for each run, into a
 // journal that already holds `range(0)` such runs (250 is a year of one

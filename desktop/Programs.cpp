@@ -74,3 +74,7 @@ QString DrillProgram(const QString& folder) {
 bool StartTargetedPractice(const QString& program) {
   return !program.isEmpty() && QProcess::startDetached(program, {QStringLiteral("--targeted")});
 }
+
+bool StartExam(const QString& program) {
+  return !program.isEmpty() && QProcess::startDetached(program, {QStringLiteral("--exam")});
+}

@@ -29,3 +29,6 @@ QString DrillProgram(const QString& folder = {});
 // through a shell): the drill, its practice runs aimed at the weak keys.
 // False when it could not be started.
 bool StartTargetedPractice(const QString& program = DrillProgram());
+// Starts `program --exam` the same way: the drill's program, its keypad exam
+// (数字录入考核) in a window of its own. False when it could not be started.
+bool StartExam(const QString& program = DrillProgram());

@@ -55,8 +55,8 @@ std::string Bytes(const std::string& path) {
 }
 
 void AskEverything(journal::Journal& j, const std::string& path) {
-  const std::vector<journal::RunRow> runs = j.Runs();
-  j.Entries();
+  const std::vector<journal::RunRow> runs = j.Runs(journal::EveryRun());
+  j.Entries(journal::EveryRun());
   if (!runs.empty()) j.Keys(runs.front().id);
   journal::Bests(j, {});
   journal::Trend(j, {}, 5);

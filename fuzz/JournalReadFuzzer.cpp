@@ -37,13 +37,13 @@ namespace {
 void Ask(journal::Journal& j, int question) {
   switch (question) {
     case 0:
-      j.Runs();
+      j.Runs(journal::EveryRun());
       break;
     case 1:
-      j.Entries();
+      j.Entries(journal::EveryRun());
       break;
     case 2:
-      for (const journal::RunRow& run : j.Runs()) j.Keys(run.id);
+      for (const journal::RunRow& run : j.Runs(journal::EveryRun())) j.Keys(run.id);
       break;
     case 3:
       journal::Bests(j, {});
@@ -60,8 +60,8 @@ void Ask(journal::Journal& j, int question) {
     default: {
       j.RecordingOn();
       std::ostringstream csv;
-      journal::WriteRunsCsv(j.Runs(), csv);
-      journal::WriteEntriesCsv(j.Entries(), csv);
+      journal::WriteRunsCsv(j.Runs(journal::EveryRun()), csv);
+      journal::WriteEntriesCsv(j.Entries(journal::EveryRun()), csv);
     }
   }
 }

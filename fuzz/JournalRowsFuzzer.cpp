@@ -38,6 +38,7 @@
 #include "Course.h"
 #include "CourseForecast.h"
 #include "Csv.h"
+#include "ExamScore.h"
 #include "Journal.h"
 #include "Skill.h"
 #include "SqliteMemory.h"
@@ -224,7 +225,8 @@ class Reader {
   journal::RunFilter Filter() {
     journal::RunFilter filter;
     const uint8_t flags = Byte();
-    if (flags & 1) filter.mode = static_cast<int32_t>(Byte() % 5);
+    // Every mode (-1), every practice one (0), each mode, the exams (4).
+    if (flags & 1) filter.mode = static_cast<int32_t>(Byte() % 6) - 1;
     if (flags & 2) filter.numKind = static_cast<int32_t>(Byte() % 5);
     if (flags & 4) filter.speedKind = static_cast<int32_t>(Byte() % 5);
     if (flags & 8) filter.fromUtcMs = OptionalTime();
@@ -265,6 +267,10 @@ const Table kTables[] = {
      "VALUES (?, ?, ?, ?, ?, ?)",
      {Hint::Id, Hint::KeyText, Hint::KeyText, Hint::Count, Hint::Count, Hint::Times}},
     {"INSERT OR IGNORE INTO prefs VALUES (?, ?)", {Hint::PrefName, Hint::Count}},
+    {"INSERT OR IGNORE INTO exams VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+     {Hint::Id, Hint::Small, Hint::Count, Hint::KeyText, Hint::Small, Hint::Count, Hint::Count,
+      Hint::Count, Hint::Count, Hint::Count, Hint::Count, Hint::Count, Hint::Count, Hint::Count,
+      Hint::Count, Hint::Digits}},
 };
 
 // The journal and its statements, prepared once for the whole process.
@@ -339,7 +345,7 @@ bool RunsWellTyped(Harness& h) {
 }
 
 void CheckRuns(journal::Journal& j, const journal::RunFilter& filter) {
-  const std::vector<journal::RunRow> all = j.Runs();
+  const std::vector<journal::RunRow> all = j.Runs(journal::EveryRun());
   const std::vector<journal::RunRow> chosen = j.Runs(filter);
   std::set<int64_t> ids;
   for (const journal::RunRow& run : all) Require(ids.insert(run.id).second, "a run given twice");
@@ -570,7 +576,8 @@ void CheckCsvs(journal::Journal& j, const journal::RunFilter& filter) {
   const std::vector<journal::RunRow> runs = j.Runs(filter);
   std::ostringstream out;
   journal::WriteRunsCsv(runs, out);
-  CheckCsv(out.str(), runs.size(), 17);
+  // The run's 18 columns, then the exam's kind, figures and candidate.
+  CheckCsv(out.str(), runs.size(), 18 + std::size(kExamFigures) + 2);
   const std::vector<journal::EntryRow> entries = j.Entries(filter);
   std::ostringstream entryOut;
   journal::WriteEntriesCsv(entries, entryOut);

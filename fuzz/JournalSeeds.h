@@ -12,9 +12,25 @@
 #include <iterator>
 #include <string>
 
+#include "Exam.h"
+#include "ExamRun.h"
 #include "Journal.h"
 
 namespace fuzzing {
+
+// A keypad exam's run: a right entry, a wrong one, a correction and keys
+// after the last Enter, so that the exams table gets its row.
+inline journal::RunRecord ExamRun(int64_t endedUtcMs) {
+  Exam exam(ExamReference, 300, {{"01234", 0, false}, {"56789", 0, false}, {"00100", 0, false}},
+            ".");
+  uint32_t ms = 0;
+  for (const char c : std::string("0124\b34\r56798\r001")) {
+    exam.Key(*ExamKeyOfChar(c), ms);
+    ms += 500;
+  }
+  exam.Stop(ms);
+  return journal::ExamRunOf(exam.Record(), "fuzz", endedUtcMs);
+}
 
 // The run the fuzzers record into a journal they open for writing.
 inline journal::RunRecord SmallRun() {

@@ -56,12 +56,13 @@ int main(int argc, char** argv) {
       j.Record(fuzzing::PracticeRun(1'765'000'000'000));
       j.Record(fuzzing::PracticeRun(1'765'086'400'000));
       j.Record(fuzzing::SmallRun());
+      j.Record(fuzzing::ExamRun(1'765'090'000'000));
       j.SetSetting(journal::kGoalRateSetting, 8000);
       j.SetSetting(journal::kGoalAccuracySetting, 98);
     });
     journals = {
         {"new_journal", Made([](journal::Journal&) {})},
-        {"three_runs", runs},
+        {"four_runs", runs},
         {"recording_off", Made([](journal::Journal& j) {
            j.Record(fuzzing::PracticeRun(1'765'000'000'000));
            j.SetRecording(false);
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
     ok &= Write(fileFolder + "/" + seed.name, seed.image);
     // Every question under every opening for the journal with runs; the
     // others once per opening.
-    const int questions = seed.name == "three_runs" ? 8 : 1;
+    const int questions = seed.name == "four_runs" ? 8 : 1;
     for (int mode = 0; mode < 3; ++mode) {
       for (int q = 0; q < questions; ++q) {
         const std::string name = seed.name + "_" + kModes[mode] + "_q" + std::to_string(q);

@@ -33,7 +33,8 @@ double Median(std::vector<double>& values) {
 }  // namespace
 
 bool Matches(const RunFilter& filter, const RunRow& run) {
-  return (filter.mode == 0 || run.mode == filter.mode) &&
+  return (filter.mode == kEveryMode || run.mode == filter.mode ||
+          (filter.mode == 0 && run.mode != kExamRun)) &&
          (filter.numKind == 0 || run.numKind == filter.numKind) &&
          (filter.speedKind == 0 || run.speedKind == filter.speedKind) &&
          (!filter.fromUtcMs || run.startedUtcMs >= *filter.fromUtcMs) &&
@@ -43,6 +44,7 @@ bool Matches(const RunFilter& filter, const RunRow& run) {
 }
 
 bool HasFigures(const RunRow& run) {
+  if (run.exam) return run.exam->score.confirmed > 0;
   return run.entries > 0 && !run.cutShort;
 }
 
@@ -51,7 +53,7 @@ PersonalBests Bests(Journal& journal, const RunFilter& filter) {
 }
 
 PersonalBests Bests(const std::vector<RunRow>& runs) {
-  return Bests(runs, RunFilter{});
+  return Bests(runs, EveryRun());
 }
 
 PersonalBests Bests(const std::vector<RunRow>& runs, const RunFilter& filter) {

@@ -21,13 +21,16 @@ bool Matches(const RunFilter& filter, const RunRow& run);
 
 // Whether a run has figures to compare: one whose time ran out before any
 // entry was confirmed has none (its accuracy of 0 says nothing), nor has
-// one cut short (its few seconds are no run of its kind). Such a run is kept
+// one cut short (its few seconds are no run of its kind); an exam has none
+// until an entry (in 加总 a column) was confirmed. Such a run is kept
 // and listed, but left out of the bests and the trend, and so of the
 // medians and the forecast drawn from the trend.
 bool HasFigures(const RunRow& run);
 
-// The best run by each figure among the runs of the filter; the earliest run
-// wins a tie. Speeds of the two speed kinds do not compare: filter by one.
+// The best run by each figure among the runs of the filter, or among all the
+// runs given; the earliest run wins a tie. Speeds of the two speed kinds do
+// not compare: filter by one. Exams, given only the exams, have their own
+// bests: by net KPH (keysPerHour) and their accuracy.
 struct PersonalBests {
   std::optional<RunRow> speed;
   std::optional<RunRow> accuracy;

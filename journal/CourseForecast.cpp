@@ -64,16 +64,20 @@ GroupForecast ForecastNextGroup(Journal& journal, const Skills& skills, const Co
   if (plan.openGroups == 0 || plan.openGroups >= groups.size()) return forecast;
   forecast.nextGroup = plan.openGroups;
 
+  // The practice runs, as the skills are read from: an exam is no step of
+  // the course.
   std::vector<int64_t> runs, started;
-  JournalQuery::Ask(journal,
-                    "SELECT id, started_ms FROM runs ORDER BY started_ms DESC, id DESC LIMIT ?",
-                    [&](SQLite::Statement& q) {
-                      q.bind(1, static_cast<int64_t>(options.recentRuns));
-                      while (q.executeStep()) {
-                        runs.push_back(q.getColumn(0).getInt64());
-                        started.push_back(q.getColumn(1).getInt64());
-                      }
-                    });
+  static const std::string newestSql =
+      std::string("SELECT r.id, r.started_ms FROM runs r WHERE ") + kRunFilterSql +
+      " ORDER BY r.started_ms DESC, r.id DESC LIMIT ?" + std::to_string(kRunFilterParameters + 1);
+  JournalQuery::Ask(journal, newestSql, [&](SQLite::Statement& q) {
+    BindRunFilter(q, RunFilter{});
+    q.bind(kRunFilterParameters + 1, static_cast<int64_t>(options.recentRuns));
+    while (q.executeStep()) {
+      runs.push_back(q.getColumn(0).getInt64());
+      started.push_back(q.getColumn(1).getInt64());
+    }
+  });
   std::reverse(runs.begin(), runs.end());
   std::reverse(started.begin(), started.end());
   if (runs.size() >= 2 && started.back() > started.front()) {

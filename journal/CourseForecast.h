@@ -58,7 +58,7 @@ struct ForecastOptions {
   size_t minPoints = 3;    // runs with the key for a line
 };
 
-// Over the journal's newest runs of any mode; `skills` and `plan` as the
+// Over the journal's newest practice runs of any mode (never an exam); `skills` and `plan` as the
 // course reads them now (KeySkills with `skillOptions`, PlanCourse).
 GroupForecast ForecastNextGroup(Journal& journal, const Skills& skills, const CoursePlan& plan,
                                 const ForecastOptions& options = {},

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 
+#include "ExamKinds.h"
+#include "ExamScore.h"
 #include "Kinds.h"
 
 namespace journal {
@@ -30,10 +32,42 @@ std::string SpeedKindName(int32_t kind) {
   return entry != nullptr ? entry->name : std::to_string(kind);
 }
 
-template <typename... Fields>
-void Row(std::ostream& out, const Fields&... fields) {
-  bool first = true;
-  ((out << (first ? "" : ",") << CsvField(fields), first = false), ...);
+std::string ExamKindText(int32_t kind) {
+  const ExamKindEntry* entry = ExamKindOf(kind);
+  return entry != nullptr ? entry->name : std::to_string(kind);
+}
+
+// Tenths as a decimal figure: 4 as 0.4.
+std::string Tenths(int64_t tenths) {
+  // Of the magnitude, which the most negative figure has too.
+  const uint64_t magnitude =
+      tenths < 0 ? 0 - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
+  std::string text = tenths < 0 ? "-" : "";
+  text += std::to_string(magnitude / 10);
+  text += '.';
+  text += static_cast<char>('0' + magnitude % 10);
+  return text;
+}
+
+// The exam's figure of kExamFigures that `figure` names, as its column holds it.
+std::string ExamFigureField(const ExamScore& score, const ExamFigure& figure) {
+  const std::string_view column = figure.column;
+  if (column == "keystrokes") return std::to_string(score.keystrokes);
+  if (column == "gross_kph") return std::to_string(score.grossKph);
+  if (column == "net_kph") return std::to_string(score.netKph);
+  if (column == "accuracy_permille") return std::to_string(score.accuracyPermille);
+  if (column == "errors") return std::to_string(score.errors);
+  if (column == "entries_per_minute") return Tenths(score.entriesPerMinuteTenths);
+  return "";
+}
+
+// The exam's columns after the run's: its kind, each figure of kExamFigures
+// under its own column's name (after "exam_", so that none is taken for the
+// run's own column of that name) and the candidate.
+constexpr const char* kExamPrefix = "exam_";
+
+void Fields(std::ostream& out, const std::vector<std::string>& fields) {
+  for (size_t i = 0; i < fields.size(); ++i) out << (i > 0 ? "," : "") << CsvField(fields[i]);
   out << kRowEnd;
 }
 
@@ -80,32 +114,71 @@ std::string IsoLocal(int64_t ms) {
 }
 
 void WriteRunsCsv(const std::vector<RunRow>& runs, std::ostream& out) {
-  Row(out, std::string("run"), std::string("started_utc"), std::string("ended_utc"),
-      std::string("mode"), std::string("number_kind"), std::string("speed_kind"),
-      std::string("length_s"), std::string("elapsed_ms"), std::string("key_downs"),
-      std::string("keys"), std::string("drill_count"), std::string("entries"),
-      std::string("errors"), std::string("speed"), std::string("accuracy_percent"),
-      std::string("keys_per_hour"), std::string("focus_key"), std::string("cut_short"));
+  std::vector<std::string> header{"run",
+                                  "started_utc",
+                                  "ended_utc",
+                                  "mode",
+                                  "number_kind",
+                                  "speed_kind",
+                                  "length_s",
+                                  "elapsed_ms",
+                                  "key_downs",
+                                  "keys",
+                                  "drill_count",
+                                  "entries",
+                                  "errors",
+                                  "speed",
+                                  "accuracy_percent",
+                                  "keys_per_hour",
+                                  "focus_key",
+                                  "cut_short",
+                                  std::string(kExamPrefix) + "kind"};
+  for (const ExamFigure& figure : kExamFigures)
+    header.push_back(kExamPrefix + std::string(figure.column));
+  header.push_back(std::string(kExamPrefix) + "candidate");
+  Fields(out, header);
+  std::vector<std::string> row;
   for (const RunRow& r : runs) {
-    Row(out, std::to_string(r.id), IsoLocal(r.startedUtcMs), IsoLocal(r.endedUtcMs),
-        ModeName(r.mode), NumKindText(r.numKind), SpeedKindName(r.speedKind),
-        std::to_string(r.lengthSeconds), std::to_string(r.elapsedMs), std::to_string(r.keystrokes),
-        std::to_string(r.typedKeys), r.drillCount ? std::to_string(*r.drillCount) : std::string(),
-        std::to_string(r.entries), std::to_string(r.errors), std::to_string(r.speed),
-        std::to_string(r.accuracy), std::to_string(r.keysPerHour), r.focusKey,
-        std::string(r.cutShort ? "1" : "0"));
+    // An exam has none of the drill's kinds and figures: its own follow.
+    const ExamFigures* exam = r.exam.get();
+    const auto drill = [exam](std::string field) {
+      return exam != nullptr ? std::string() : field;
+    };
+    row = {std::to_string(r.id),
+           IsoLocal(r.startedUtcMs),
+           IsoLocal(r.endedUtcMs),
+           ModeName(r.mode),
+           drill(NumKindText(r.numKind)),
+           drill(SpeedKindName(r.speedKind)),
+           std::to_string(r.lengthSeconds),
+           std::to_string(r.elapsedMs),
+           std::to_string(r.keystrokes),
+           std::to_string(r.typedKeys),
+           r.drillCount ? std::to_string(*r.drillCount) : std::string(),
+           std::to_string(r.entries),
+           std::to_string(r.errors),
+           drill(std::to_string(r.speed)),
+           drill(std::to_string(r.accuracy)),
+           drill(std::to_string(r.keysPerHour)),
+           r.focusKey,
+           std::string(r.cutShort ? "1" : "0"),
+           exam != nullptr ? ExamKindText(exam->kind) : std::string()};
+    for (const ExamFigure& figure : kExamFigures) {
+      row.push_back(exam != nullptr ? ExamFigureField(exam->score, figure) : std::string());
+    }
+    row.push_back(exam != nullptr ? exam->candidate : std::string());
+    Fields(out, row);
   }
 }
 
 void WriteEntriesCsv(const std::vector<EntryRow>& entries, std::ostream& out) {
-  Row(out, std::string("run"), std::string("run_started_utc"), std::string("entry"),
-      std::string("position"), std::string("target"), std::string("typed"), std::string("right"),
-      std::string("first_key_ms"), std::string("enter_ms"));
+  Fields(out, {"run", "run_started_utc", "entry", "position", "target", "typed", "right",
+               "first_key_ms", "enter_ms"});
   for (const EntryRow& e : entries) {
-    Row(out, std::to_string(e.run), IsoLocal(e.runStartedUtcMs), std::to_string(e.seq),
-        std::to_string(e.entry.position), e.entry.target, e.entry.typed,
-        std::string(e.entry.right ? "1" : "0"), std::to_string(e.entry.firstKeyMs),
-        std::to_string(e.entry.enterMs));
+    Fields(out, {std::to_string(e.run), IsoLocal(e.runStartedUtcMs), std::to_string(e.seq),
+                 std::to_string(e.entry.position), e.entry.target, e.entry.typed,
+                 std::string(e.entry.right ? "1" : "0"), std::to_string(e.entry.firstKeyMs),
+                 std::to_string(e.entry.enterMs)});
   }
 }
 
@@ -124,9 +197,9 @@ void ExportCsv(const std::string& journalPath, const std::string& file, bool ent
   Journal& journal = *opened;
   auto write = [&](std::ostream& out) {
     if (entries) {
-      WriteEntriesCsv(journal.Entries(), out);
+      WriteEntriesCsv(journal.Entries(EveryRun()), out);
     } else {
-      WriteRunsCsv(journal.Runs(), out);
+      WriteRunsCsv(journal.Runs(EveryRun()), out);
     }
   };
   if (file == "-") {

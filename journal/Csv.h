@@ -29,8 +29,22 @@
 //   focus_key      the key a targeted run aimed at (0-9 or the point);
 //                  empty for every other run;
 //   cut_short      1 for a run whose time ran out before its own length
-//                  (IsCutShort; length_s is then the seconds it ran), else 0.
-// The entries' run_started_utc is written as started_utc is.
+//                  (IsCutShort; length_s is then the seconds it ran), else 0;
+// then a keypad exam's own (mode 考核), empty for every other run:
+//   exam_kind      the exam's kind by name (kExamKinds);
+//   exam_keystrokes, exam_gross_kph, exam_net_kph, exam_accuracy_permille,
+//   exam_errors, exam_entries_per_minute
+//                  its figures as the exam gave them, each named from its
+//                  column in kExamFigures (after "exam_", as the run has an
+//                  errors column of its own) and defined there; entries per
+//                  minute with one decimal;
+//   exam_candidate the candidate's name, when one was given.
+// An exam's number_kind, speed_kind, speed, accuracy_percent and
+// keys_per_hour are empty: those are the drill's figures, and the exam's own
+// are in its columns. Its key_downs are its keystrokes, its entries those
+// confirmed (in 加总 the amounts added), its errors its own.
+// The entries' run_started_utc is written as started_utc is; an exam's
+// entries are in box 1.
 
 namespace journal {
 

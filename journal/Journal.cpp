@@ -12,6 +12,7 @@
 #include <functional>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 
 #include "Align.h"
 #include "JournalQuery.h"
@@ -117,6 +118,31 @@ ALTER TABLE runs ADD COLUMN focus_key TEXT;
     R"sql(
 ALTER TABLE runs ADD COLUMN cut_short INTEGER NOT NULL DEFAULT 0;
 UPDATE runs SET cut_short = 1, length_s = elapsed_ms / 1000 WHERE elapsed_ms < length_s * 1000;
+)sql",
+    // Each keypad exam's own part, one row beside its run (mode 4): its
+    // kind, the seed its sheet was drawn with (0 for a sheet given in full),
+    // the decimal sign, how it ended (ExamEnd), its figures as the exam's
+    // score gave them, and the candidate's name when one was given. Its
+    // entries and keys go where a practice run's do.
+    R"sql(
+CREATE TABLE exams (
+  run INTEGER PRIMARY KEY,
+  kind INTEGER NOT NULL,
+  seed INTEGER NOT NULL,
+  decimal_separator TEXT NOT NULL,
+  end_reason INTEGER NOT NULL,
+  keystrokes INTEGER NOT NULL,
+  right_keystrokes INTEGER NOT NULL,
+  confirmed INTEGER NOT NULL,
+  right_count INTEGER NOT NULL,
+  errors INTEGER NOT NULL,
+  entries INTEGER NOT NULL,
+  gross_kph INTEGER NOT NULL,
+  net_kph INTEGER NOT NULL,
+  accuracy_permille INTEGER NOT NULL,
+  entries_per_minute_tenths INTEGER NOT NULL,
+  candidate TEXT
+);
 )sql",
 };
 static_assert(std::size(kMigrations) == kJournalVersion);
@@ -325,6 +351,58 @@ int32_t Examine(SQLite::Database& db, Journal::Mode mode, const Source& source) 
   return version;
 }
 
+void InsertExam(SQLite::Database& db, int64_t run, const ExamFigures& exam) {
+  SQLite::Statement insert(
+      db, "INSERT INTO exams VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  const ExamScore& score = exam.score;
+  insert.bind(1, run);
+  insert.bind(2, exam.kind);
+  insert.bind(3, static_cast<int64_t>(exam.seed));
+  insert.bind(4, exam.decimalSeparator);
+  insert.bind(5, static_cast<int32_t>(exam.end));
+  insert.bind(6, score.keystrokes);
+  insert.bind(7, score.rightKeystrokes);
+  insert.bind(8, score.confirmed);
+  insert.bind(9, score.right);
+  insert.bind(10, score.errors);
+  insert.bind(11, score.entries);
+  insert.bind(12, score.grossKph);
+  insert.bind(13, score.netKph);
+  insert.bind(14, score.accuracyPermille);
+  insert.bind(15, score.entriesPerMinuteTenths);
+  if (!exam.candidate.empty()) {
+    insert.bind(16, exam.candidate);
+  } else {
+    insert.bind(16);
+  }
+  insert.exec();
+}
+
+// The exam's part of `row`, from columns 1 on of `q`, which reads the
+// exams table; its net KPH is what exams compare by.
+void ReadExam(SQLite::Statement& q, RunRow& row) {
+  ExamFigures exam;
+  exam.kind = q.getColumn(1).getInt();
+  exam.seed = static_cast<uint64_t>(q.getColumn(2).getInt64());
+  exam.decimalSeparator = q.getColumn(3).getString();
+  exam.end = static_cast<ExamEnd>(q.getColumn(4).getInt());
+  ExamScore& score = exam.score;
+  score.lengthSeconds = row.lengthSeconds;
+  score.keystrokes = q.getColumn(5).getInt64();
+  score.rightKeystrokes = q.getColumn(6).getInt64();
+  score.confirmed = q.getColumn(7).getInt64();
+  score.right = q.getColumn(8).getInt64();
+  score.errors = q.getColumn(9).getInt64();
+  score.entries = q.getColumn(10).getInt64();
+  score.grossKph = q.getColumn(11).getInt64();
+  score.netKph = q.getColumn(12).getInt64();
+  score.accuracyPermille = q.getColumn(13).getInt();
+  score.entriesPerMinuteTenths = q.getColumn(14).getInt();
+  if (!q.getColumn(15).isNull()) exam.candidate = q.getColumn(15).getString();
+  row.keysPerHour = score.netKph;
+  row.exam = std::make_shared<const ExamFigures>(std::move(exam));
+}
+
 RunRow ReadRun(SQLite::Statement& q) {
   RunRow row;
   row.id = q.getColumn(0).getInt64();
@@ -518,7 +596,7 @@ void Journal::Clear() {
     db.exec("PRAGMA secure_delete = ON");
     SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
     for (const char* table :
-         {"keys", "entries", "key_stats", "key_misses", "transitions", "runs"}) {
+         {"keys", "entries", "key_stats", "key_misses", "transitions", "exams", "runs"}) {
       db.exec(std::string("DELETE FROM ") + table);
     }
     transaction.commit();
@@ -601,9 +679,16 @@ int64_t Journal::Record(const RunRecord& run) {
       insertKey.reset();
     }
 
+    if (run.exam) InsertExam(db, id, *run.exam);
+
+    // An exam judges whole entries (in 加总 values, not characters), so its
+    // entries' characters set against their targets would miscount its keys
+    // (a '-' taken for the point, 12.3 added for 12.30 as two keys missed):
+    // its run has no per-key summary. Its digit-to-digit steps are timed as
+    // any run's.
     SQLite::Statement insertStat(db, "INSERT INTO key_stats VALUES (?, ?, ?, ?)");
     SQLite::Statement insertMiss(db, "INSERT INTO key_misses VALUES (?, ?, ?, ?)");
-    for (const auto& [key, tally] : TallyRun(run.entryList)) {
+    for (const auto& [key, tally] : run.exam ? KeyTallies{} : TallyRun(run.entryList)) {
       insertStat.bind(1, id);
       insertStat.bind(2, key);
       insertStat.bind(3, tally.expected);
@@ -654,6 +739,28 @@ std::vector<RunRow> Journal::Runs(const RunFilter& filter) {
   JournalQuery::Ask(*this, sql, [&](SQLite::Statement& q) {
     BindRunFilter(q, filter);
     while (q.executeStep()) rows.push_back(ReadRun(q));
+  });
+  // The exams' figures, read only when there are exams among the runs: the
+  // practice's runs are read as they were before there were exams. Only
+  // beside a run of the exam's mode, whatever else a damaged file holds.
+  std::unordered_map<int64_t, RunRow*> exams;
+  for (RunRow& row : rows) {
+    if (row.mode == kExamRun) exams.emplace(row.id, &row);
+  }
+  if (exams.empty()) return rows;
+  static const std::string examSql =
+      std::string(
+          "SELECT x.run, x.kind, x.seed, x.decimal_separator, x.end_reason, x.keystrokes, "
+          "x.right_keystrokes, x.confirmed, x.right_count, x.errors, x.entries, x.gross_kph, "
+          "x.net_kph, x.accuracy_permille, x.entries_per_minute_tenths, x.candidate "
+          "FROM runs r CROSS JOIN exams x ON x.run = r.id WHERE r.mode = ") +
+      std::to_string(kExamRun) + " AND " + kRunFilterSql;
+  JournalQuery::Ask(*this, examSql, [&](SQLite::Statement& q) {
+    BindRunFilter(q, filter);
+    while (q.executeStep()) {
+      const auto at = exams.find(q.getColumn(0).getInt64());
+      if (at != exams.end()) ReadExam(q, *at->second);
+    }
   });
   return rows;
 }

@@ -21,9 +21,15 @@ namespace journal {
 std::string JournalPath();
 
 // The schema version this program writes.
-inline constexpr int32_t kJournalVersion = 4;
+inline constexpr int32_t kJournalVersion = 5;
 
-// Which runs a question is about. Zero (and no time) means any.
+// A filter's mode for every run, exams too.
+inline constexpr int32_t kEveryMode = -1;
+
+// Which runs a question is about. Zero (and no time) means any; for the
+// mode, any practice run: a keypad exam (kExamRun) is in a question only
+// when it asks for that mode or for every mode (kEveryMode), so that no
+// practice figure (bests, trend, skills, the course) ever counts one.
 struct RunFilter {
   int32_t mode = 0;
   int32_t numKind = 0;
@@ -36,6 +42,13 @@ struct RunFilter {
   std::optional<std::string> focusKey;
   bool operator==(const RunFilter&) const = default;
 };
+
+// The filter of every run, exams too.
+inline RunFilter EveryRun() {
+  RunFilter filter;
+  filter.mode = kEveryMode;
+  return filter;
+}
 
 // A run as the journal gives it back, without its entries and keys.
 struct RunRow {
@@ -54,9 +67,15 @@ struct RunRow {
   int64_t errors = 0;
   int32_t speed = 0;
   int32_t accuracy = 0;
+  // Keys per hour (KeysPerHour); for an exam its net KPH, as the exam's
+  // figures give it: what exams compare by, as practice runs by this.
   int64_t keysPerHour = 0;
   std::string focusKey;   // the empty text for a run that aimed at no key
   bool cutShort = false;  // ended before its own length; lengthSeconds is what it ran
+  // A run of mode kExamRun: its exam's figures, as they were recorded.
+  // Shared, so that the runs a window copies over years of practice stay
+  // the size they were before there were exams.
+  std::shared_ptr<const ExamFigures> exam;
 };
 
 struct EntryRow {

@@ -12,11 +12,15 @@
 namespace journal {
 
 // The condition a RunFilter puts on the runs table `r`, as parameters ?1 to
-// ?7 (kRunFilterParameters) of the statement it is part of.
+// ?7 (kRunFilterParameters) of the statement it is part of. Mode 0 keeps
+// every run but the exams (4), -1 every run (kEveryMode).
 inline constexpr const char* kRunFilterSql =
-    "(?1 = 0 OR r.mode = ?1) AND (?2 = 0 OR r.num_kind = ?2) AND (?3 = 0 OR r.speed_kind = ?3) "
+    "(?1 = -1 OR r.mode = ?1 OR (?1 = 0 AND r.mode <> 4)) AND (?2 = 0 OR r.num_kind = ?2) "
+    "AND (?3 = 0 OR r.speed_kind = ?3) "
     "AND (?4 IS NULL OR r.started_ms >= ?4) AND (?5 IS NULL OR r.started_ms < ?5) "
     "AND (?6 IS NULL OR r.id = ?6) AND (?7 IS NULL OR COALESCE(r.focus_key, '') = ?7)";
+
+static_assert(kExamRun == 4 && kEveryMode == -1, "kRunFilterSql names both");
 
 // The parameters the condition takes: a statement's own come after them.
 inline constexpr int kRunFilterParameters = 7;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "ExamScore.h"
 
 // One finished run as the journal keeps it. Times within the run are
 // milliseconds from its start; wall times are milliseconds since the Unix
@@ -35,6 +38,9 @@ inline constexpr int32_t kExerciseRun = 1;
 inline constexpr int32_t kTestRun = 2;
 // A practice run whose numbers were aimed at the learner's weak keys.
 inline constexpr int32_t kTargetedRun = 3;
+// A keypad exam (数字录入考核), typed in the exam's own window: no practice
+// run, and none of the practice's figures count it (RunFilter).
+inline constexpr int32_t kExamRun = 4;
 
 // The modes' names, UTF-8: the one table the journal's window and its CSV
 // name a run's mode from.
@@ -46,6 +52,7 @@ inline constexpr RunModeName kRunModeNames[] = {
     {kExerciseRun, "练习"},
     {kTestRun, "测试"},
     {kTargetedRun, "针对练习"},
+    {kExamRun, "考核"},
 };
 // nullptr for a value that names no mode.
 constexpr const char* RunModeNameOf(int32_t mode) {
@@ -54,6 +61,20 @@ constexpr const char* RunModeNameOf(int32_t mode) {
   }
   return nullptr;
 }
+
+// A keypad exam's own part of its run: its kind (kExamKinds), how its sheet
+// was drawn and how the exam ended, its figures as the exam's score gave them
+// (ScoreOf) and who sat it. The figures are kept as given, never worked out
+// again from the entries.
+struct ExamFigures {
+  int32_t kind = 0;
+  uint64_t seed = 0;  // 0 for a sheet given in full
+  std::string decimalSeparator;
+  ExamEnd end = ExamEnd::Running;
+  ExamScore score;
+  std::string candidate;  // the empty text when none was given
+  bool operator==(const ExamFigures&) const = default;
+};
 
 struct RunRecord {
   int64_t startedUtcMs = 0;
@@ -79,6 +100,8 @@ struct RunRecord {
   bool cutShort = false;
   std::vector<EntryRecord> entryList;
   std::vector<KeyRecord> keys;
+  // A run of mode kExamRun: the exam's own figures (ExamRunOf makes both).
+  std::optional<ExamFigures> exam;
 };
 
 // The journal's keys of a run (按键): the digits and points kept in `keys`

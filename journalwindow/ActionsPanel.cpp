@@ -4,12 +4,19 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+#include "Programs.h"
 
 ActionsPanel::ActionsPanel(QWidget* parent) : QWidget(parent) {
   auto* bar = new QHBoxLayout(this);
   bar->setContentsMargins(0, 0, 0, 0);
+  btnExam_ = new QPushButton(QStringLiteral("数字录入考核"), this);
+  btnExam_->setObjectName(QStringLiteral("btnExam"));
+  btnExam_->setToolTip(
+      QStringLiteral("打开数字录入考核的窗口；考核的成绩记入练习记录，按方式“考核”筛选即可查看"));
   btnExport_ = new QPushButton(QStringLiteral("导出 CSV…"), this);
   btnExport_->setObjectName(QStringLiteral("btnExport"));
   chkRecording_ = new QCheckBox(QStringLiteral("记录每次练习"), this);
@@ -21,10 +28,13 @@ ActionsPanel::ActionsPanel(QWidget* parent) : QWidget(parent) {
   stExported_->setObjectName(QStringLiteral("stExported"));
   stExported_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   stExported_->hide();  // until there is an export to tell of
+  bar->addWidget(btnExam_);
   bar->addWidget(btnExport_);
   bar->addWidget(stExported_, 1);
   bar->addWidget(chkRecording_);
   bar->addWidget(btnClear_);
+  startExam = [] { return StartExam(); };
+  connect(btnExam_, &QPushButton::clicked, this, &ActionsPanel::ExamClick);
   connect(btnExport_, &QPushButton::clicked, this, &ActionsPanel::ExportAsked);
   connect(btnClear_, &QPushButton::clicked, this, &ActionsPanel::ClearAsked);
   connect(chkRecording_, &QCheckBox::toggled, this, &ActionsPanel::RecordingToggled);
@@ -45,4 +55,11 @@ void ActionsPanel::ShowExported(size_t runs, const QString& file) {
   stExported_->setText(
       QStringLiteral("已把 %1 次练习导出到 %2。").arg(runs).arg(QDir::toNativeSeparators(file)));
   stExported_->show();
+}
+
+void ActionsPanel::ExamClick() {
+  if (!startExam || !startExam()) {
+    QMessageBox::warning(this, window()->windowTitle(),
+                         QStringLiteral("无法启动考核程序（tallowpad --exam）。"));
+  }
 }

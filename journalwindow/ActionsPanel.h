@@ -1,17 +1,22 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
 class QPushButton;
 
 // What the user does to the journal as a whole: export the selected runs,
-// switch recording, clear it.
+// switch recording, clear it; and the way to the keypad exam, whose runs the
+// journal keeps beside the practice.
 class ActionsPanel : public QWidget {
   Q_OBJECT
  public:
   explicit ActionsPanel(QWidget* parent = nullptr);
+  // What 数字录入考核 does; by default it starts the drill's program with
+  // --exam. False when it could not.
+  std::function<bool()> startExam;
   // Shows the journal's switch; no RecordingToggled.
   void SetRecording(bool on);
   void Enable(bool exporting, bool clearing, bool switching);
@@ -25,6 +30,9 @@ class ActionsPanel : public QWidget {
   void RecordingToggled(bool on);
 
  private:
+  void ExamClick();
+
+  QPushButton* btnExam_ = nullptr;
   QPushButton* btnExport_ = nullptr;
   QCheckBox* chkRecording_ = nullptr;
   QPushButton* btnClear_ = nullptr;

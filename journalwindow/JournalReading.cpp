@@ -24,7 +24,7 @@ JournalReading ReadJournal(const std::string& path, const journal::RunFilter& fi
     r.journal = std::make_unique<journal::Journal>(path, journal::Journal::Mode::Browse);
     // Taken before the runs: a run that comes in between is seen as news.
     r.seen = RunsSeen(*r.journal);
-    r.runs = r.journal->Runs();
+    r.runs = r.journal->Runs(journal::EveryRun());
     r.recording = r.journal->RecordingOn();
     r.goal = journal::StoredGoal(*r.journal);
     r.chosen = journal::StoredChoice(*r.journal);

@@ -37,7 +37,7 @@ struct JournalReading {
   std::string error;
   journal::JournalError::Reason reason = journal::JournalError::Reason::Other;
   RunsSeen seen;
-  // Every run, oldest first.
+  // Every run, exams too, oldest first.
   std::vector<journal::RunRow> runs;
   bool recording = true;
   journal::SkillGoal goal;

@@ -8,8 +8,11 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <memory>
+#include <string_view>
 
 #include "Analysis.h"
+#include "ExamScore.h"
 #include "ReasonWords.h"
 #include "RunsModel.h"
 
@@ -38,6 +41,22 @@ QString KeyRateText(const journal::KeyRate& rate) {
                 .arg(rate.mostTypedInsteadCount);
   }
   return text;
+}
+
+// An exam's figure as the detail shows it: the accuracy in percent with its
+// tenth, the entries per minute with theirs.
+QString ExamFigureText(const ExamScore& score, const ExamFigure& figure) {
+  const std::string_view column = figure.column;
+  const auto tenths = [](int64_t value) {
+    return QString::number(static_cast<double>(value) / 10, 'f', 1);
+  };
+  if (column == "keystrokes") return QString::number(score.keystrokes);
+  if (column == "gross_kph") return QString::number(score.grossKph);
+  if (column == "net_kph") return QString::number(score.netKph);
+  if (column == "accuracy_permille") return tenths(score.accuracyPermille) + QLatin1Char('%');
+  if (column == "errors") return QString::number(score.errors);
+  if (column == "entries_per_minute") return tenths(score.entriesPerMinuteTenths);
+  return {};
 }
 
 }  // namespace
@@ -111,7 +130,7 @@ void RunDetail::Build() {
 }
 
 void RunDetail::Show(journal::Journal& journal, int64_t run) {
-  journal::RunFilter filter;
+  journal::RunFilter filter = journal::EveryRun();
   filter.run = run;
   try {
     const std::vector<journal::RunRow> rows = journal.Runs(filter);
@@ -129,21 +148,39 @@ void RunDetail::Show(journal::Journal& journal, int64_t run) {
     const auto name = [&one](int column) {
       return one.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     };
-    stHeader_->setText(QStringList{cell(RunsModel::Date), cell(RunsModel::Mode),
-                                   cell(RunsModel::NumKind), cell(RunsModel::SpeedKind)}
-                           .join(QStringLiteral(" · ")));
-    QStringList figures;
-    // Every column the header does not name, in the table's order; the focus
-    // key only for a run that had one.
-    for (int column = 0; column < RunsModel::ColumnCount; ++column) {
-      if (column == RunsModel::Date || column == RunsModel::Mode || column == RunsModel::NumKind ||
-          column == RunsModel::SpeedKind ||
-          (column == RunsModel::Focus && rows.front().focusKey.empty())) {
-        continue;
+    const std::shared_ptr<const journal::ExamFigures>& exam = rows.front().exam;
+    if (exam) {
+      // An exam by its own figures, as the exam names them.
+      QStringList header{cell(RunsModel::Date), cell(RunsModel::Mode), cell(RunsModel::NumKind)};
+      if (!exam->candidate.empty()) {
+        header << QStringLiteral("考生 %1").arg(QString::fromStdString(exam->candidate));
       }
-      figures << QStringLiteral("%1 %2").arg(name(column), cell(column));
+      stHeader_->setText(header.join(QStringLiteral(" · ")));
+      QStringList figures{
+          QStringLiteral("%1 %2").arg(name(RunsModel::Length), cell(RunsModel::Length))};
+      for (const ExamFigure& figure : kExamFigures) {
+        figures << QStringLiteral("%1 %2").arg(QString::fromUtf8(figure.name),
+                                               ExamFigureText(exam->score, figure));
+      }
+      figures << QStringLiteral("评级 %1").arg(QString::fromUtf8(RatingOf(exam->score).name));
+      stFigures_->setText(figures.join(QStringLiteral("，")));
+    } else {
+      stHeader_->setText(QStringList{cell(RunsModel::Date), cell(RunsModel::Mode),
+                                     cell(RunsModel::NumKind), cell(RunsModel::SpeedKind)}
+                             .join(QStringLiteral(" · ")));
+      QStringList figures;
+      // Every column the header does not name, in the table's order; the
+      // focus key only for a run that had one.
+      for (int column = 0; column < RunsModel::ColumnCount; ++column) {
+        if (column == RunsModel::Date || column == RunsModel::Mode ||
+            column == RunsModel::NumKind || column == RunsModel::SpeedKind ||
+            (column == RunsModel::Focus && rows.front().focusKey.empty())) {
+          continue;
+        }
+        figures << QStringLiteral("%1 %2").arg(name(column), cell(column));
+      }
+      stFigures_->setText(figures.join(QStringLiteral("，")));
     }
-    stFigures_->setText(figures.join(QStringLiteral("，")));
 
     ShowEntries(journal.Entries(filter));
 
@@ -151,8 +188,11 @@ void RunDetail::Show(journal::Journal& journal, int64_t run) {
     for (const journal::KeyRate& rate : journal::KeypadMap(journal, filter)) {
       if (rate.expected > 0) keys << KeyRateText(rate);
     }
-    stKeys_->setText(keys.isEmpty() ? QStringLiteral("这次练习没有确认过条目。")
-                                    : keys.join(QLatin1Char('\n')));
+    // The journal keeps no figures per key of an exam, which judges whole
+    // entries.
+    stKeys_->setText(exam             ? QStringLiteral("考核按条目评分，不按键统计。")
+                     : keys.isEmpty() ? QStringLiteral("这次练习没有确认过条目。")
+                                      : keys.join(QLatin1Char('\n')));
     stTransitions_->setText(QString::fromStdString(
         journal::TransitionsText(journal::SlowestTransitions(journal, filter, kTransitionsShown))));
   } catch (const std::exception& e) {

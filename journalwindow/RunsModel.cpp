@@ -3,7 +3,10 @@
 #include <QDateTime>
 #include <QFont>
 #include <iterator>
+#include <string_view>
 
+#include "ExamKinds.h"
+#include "ExamScore.h"
 #include "Kinds.h"
 
 namespace {
@@ -11,6 +14,26 @@ namespace {
 QString DateText(int64_t utcMs) {
   return QDateTime::fromMSecsSinceEpoch(utcMs).toLocalTime().toString(
       QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QString ExamKindText(int32_t kind) {
+  const ExamKindEntry* entry = ExamKindOf(kind);
+  return entry != nullptr ? QString::fromUtf8(entry->name) : QString::number(kind);
+}
+
+// The exam's figure an exam's cell in `column` shows, of kExamFigures; none
+// for a column that shows none of them.
+const ExamFigure* ExamFigureOf(int column) {
+  const char* name = column == RunsModel::KeysPerHour  ? "net_kph"
+                     : column == RunsModel::Speed      ? "gross_kph"
+                     : column == RunsModel::Accuracy   ? "accuracy_permille"
+                     : column == RunsModel::DrillCount ? "keystrokes"
+                     : column == RunsModel::Errors     ? "errors"
+                                                       : nullptr;
+  for (const ExamFigure& figure : kExamFigures) {
+    if (name != nullptr && std::string_view(figure.column) == name) return &figure;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -103,7 +126,7 @@ int64_t RunsModel::Figure(const journal::RunRow& run, Column column) {
     case Mode:
       return run.mode;
     case NumKind:
-      return run.numKind;
+      return run.exam ? run.exam->kind : run.numKind;
     case SpeedKind:
       return run.speedKind;
     case Length:
@@ -111,7 +134,8 @@ int64_t RunsModel::Figure(const journal::RunRow& run, Column column) {
     case Keys:
       return run.typedKeys;
     case DrillCount:
-      return run.drillCount.value_or(-1);
+      // An exam's 击键数 is its own: every key it took.
+      return run.exam ? run.exam->score.keystrokes : run.drillCount.value_or(-1);
     case Entries:
       return run.entries;
     case Errors:
@@ -186,15 +210,19 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
       text = ModeText(run.mode);
       break;
     case NumKind:
-      text = NumKindText(run.numKind);
+      text = run.exam ? ExamKindText(run.exam->kind) : NumKindText(run.numKind);
       break;
     case SpeedKind:
-      text = SpeedKindText(run.speedKind);
+      text = run.exam ? QStringLiteral("—") : SpeedKindText(run.speedKind);
       break;
     case DrillCount:
       // The drill shows its 击键数 under keystroke speed only.
-      text = run.drillCount && run.speedKind == ClickSpeed ? QString::number(*run.drillCount)
-                                                           : QStringLiteral("—");
+      if (run.exam) {
+        text = QString::number(run.exam->score.keystrokes);
+      } else {
+        text = run.drillCount && run.speedKind == ClickSpeed ? QString::number(*run.drillCount)
+                                                             : QStringLiteral("—");
+      }
       break;
     case Speed:
       // In the unit of the run's speed kind: keystrokes or entries a minute.
@@ -227,6 +255,13 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
                 : QStringLiteral("：时间到时还没有确认过任何条目，不计入趋势、最佳和目标预测");
   }
   if (role == Qt::ToolTipRole && IsBest(run, column)) text += QStringLiteral("（个人最佳）");
+  // An exam's figures under the drill's columns, named and defined as the
+  // exam defines them.
+  const ExamFigure* figure = run.exam ? ExamFigureOf(column) : nullptr;
+  if (role == Qt::ToolTipRole && figure != nullptr) {
+    text = QStringLiteral("%1 %2：%3")
+               .arg(QString::fromUtf8(figure->name), text, QString::fromUtf8(figure->definition));
+  }
   return text;
 }
 

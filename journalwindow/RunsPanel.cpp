@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <iterator>
 
 #include "RunsModel.h"
 
@@ -29,8 +30,10 @@ RunsPanel::RunsPanel(QWidget* parent) : JournalPanel(parent) {
   column->setContentsMargins(0, 0, 0, 0);
 
   auto* filters = new QHBoxLayout();
-  cbxMode_ = Choice(this, "cbxMode", QStringLiteral("按方式筛选"),
-                    {QStringLiteral("全部方式"), ModeText(1), ModeText(2), ModeText(3)});
+  // 全部方式 is every practice run; the exams are a mode of their own.
+  QStringList modes{QStringLiteral("全部方式")};
+  for (const journal::RunModeName& mode : journal::kRunModeNames) modes << ModeText(mode.mode);
+  cbxMode_ = Choice(this, "cbxMode", QStringLiteral("按方式筛选"), modes);
   QStringList kinds{QStringLiteral("全部数字种类")};
   for (int kind = 1; kind <= 5; ++kind) kinds << NumKindText(kind);
   cbxNumKind_ = Choice(this, "cbxNumKind", QStringLiteral("按数字种类筛选"), kinds);
@@ -84,7 +87,10 @@ const std::vector<journal::RunRow>& RunsPanel::Runs() const {
 
 journal::RunFilter RunsPanel::Filter() const {
   journal::RunFilter filter;
-  filter.mode = cbxMode_->currentIndex();
+  const int mode = cbxMode_->currentIndex();
+  if (mode > 0 && mode <= static_cast<int>(std::size(journal::kRunModeNames))) {
+    filter.mode = journal::kRunModeNames[mode - 1].mode;
+  }
   filter.numKind = cbxNumKind_->currentIndex();
   filter.speedKind = cbxSpeedKind_->currentIndex();
   filter.focusKey = FocusKeyChosen(cbxFocus_->currentIndex());
@@ -118,13 +124,19 @@ void RunsPanel::Show(const JournalSelection& selection) {
       if (wanted > header->sectionSize(column)) header->resizeSection(column, wanted);
     }
   }
+  // The exams' bests are their own, by their net speed.
+  const bool exams = selection.filter.mode == journal::kExamRun;
   QStringList bestTexts;
   if (bests.keysPerHour) {
-    bestTexts << QStringLiteral("最高每小时按键 %1").arg(bests.keysPerHour->keysPerHour);
+    bestTexts << (exams ? QStringLiteral("最高净速度 %1 击键/小时")
+                        : QStringLiteral("最高每小时按键 %1"))
+                     .arg(bests.keysPerHour->keysPerHour);
   }
   if (bests.accuracy) bestTexts << QStringLiteral("最高正确率 %1%").arg(bests.accuracy->accuracy);
   if (!bestTexts.isEmpty()) {
-    stBests_->setText(QStringLiteral("个人最佳（★）：") + bestTexts.join(QStringLiteral("，")));
+    stBests_->setText(
+        (exams ? QStringLiteral("考核最佳（★）：") : QStringLiteral("个人最佳（★）：")) +
+        bestTexts.join(QStringLiteral("，")));
   } else {
     stBests_->setText(selection.runs.empty()
                           ? QStringLiteral("所选条件下没有练习。")

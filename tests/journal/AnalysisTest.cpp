@@ -91,23 +91,43 @@ TEST_F(AnalysisTest, runs_chosen_in_memory_are_the_runs_the_journal_gives_for_a_
       }
     }
   }
-  const std::vector<journal::RunRow> all = j.Runs();
-  ASSERT_EQ(all.size(), 30u);
+  // An exam, which a filter keeps only when asked for by its mode or for
+  // every run.
+  journal::RunRecord exam = Run(started, 100, 90, 100);
+  exam.mode = journal::kExamRun;
+  exam.exam = journal::ExamFigures{};
+  j.Record(exam);
+  const std::vector<journal::RunRow> all = j.Runs(journal::EveryRun());
+  ASSERT_EQ(all.size(), 31u);
+  EXPECT_EQ(j.Runs().size(), 30u);
   struct Case {
     int32_t mode, numKind, speedKind;
     std::optional<int64_t> from, to, run;
     std::optional<std::string> focus;
   };
-  const Case cases[] = {
-      {0, 0, 0, {}, {}, {}, {}},        {journal::kTestRun, 0, 0, {}, {}, {}, {}},
-      {0, 3, 0, {}, {}, {}, {}},        {0, 0, 2, {}, {}, {}, {}},
-      {1, 5, 1, {}, {}, {}, {}},        {0, 0, 0, 5000, {}, {}, {}},
-      {0, 0, 0, {}, 5000, {}, {}},      {0, 0, 0, 5000, 5000, {}, {}},
-      {2, 0, 1, 3000, 17000, {}, {}},   {0, 9, 0, {}, {}, {}, {}},
-      {0, 0, 0, {}, {}, all[7].id, {}}, {journal::kExerciseRun, 0, 0, {}, {}, all[12].id, {}},
-      {0, 0, 0, {}, {}, 999, {}},       {0, 0, 0, {}, {}, {}, ""},
-      {0, 0, 0, {}, {}, {}, "8"},       {3, 2, 0, {}, {}, {}, "."},
-      {3, 0, 0, {}, {}, {}, ""},        {0, 0, 0, {}, {}, all[7].id, ""}};
+  const Case cases[] = {{0, 0, 0, {}, {}, {}, {}},
+                        {journal::kTestRun, 0, 0, {}, {}, {}, {}},
+                        {0, 3, 0, {}, {}, {}, {}},
+                        {0, 0, 2, {}, {}, {}, {}},
+                        {1, 5, 1, {}, {}, {}, {}},
+                        {0, 0, 0, 5000, {}, {}, {}},
+                        {0, 0, 0, {}, 5000, {}, {}},
+                        {0, 0, 0, 5000, 5000, {}, {}},
+                        {2, 0, 1, 3000, 17000, {}, {}},
+                        {0, 9, 0, {}, {}, {}, {}},
+                        {0, 0, 0, {}, {}, all[7].id, {}},
+                        {journal::kExerciseRun, 0, 0, {}, {}, all[12].id, {}},
+                        {0, 0, 0, {}, {}, 999, {}},
+                        {0, 0, 0, {}, {}, {}, ""},
+                        {0, 0, 0, {}, {}, {}, "8"},
+                        {3, 2, 0, {}, {}, {}, "."},
+                        {3, 0, 0, {}, {}, {}, ""},
+                        {0, 0, 0, {}, {}, all[7].id, ""},
+                        {journal::kExamRun, 0, 0, {}, {}, {}, {}},
+                        {journal::kEveryMode, 0, 0, {}, {}, {}, {}},
+                        {journal::kEveryMode, 2, 0, {}, {}, {}, {}},
+                        {0, 0, 0, {}, {}, all[30].id, {}},
+                        {journal::kEveryMode, 0, 0, {}, {}, all[30].id, {}}};
   for (const Case& c : cases) {
     const journal::RunFilter filter{c.mode, c.numKind, c.speedKind, c.from, c.to, c.run, c.focus};
     std::vector<int64_t> fromJournal, inMemory;
@@ -118,6 +138,12 @@ TEST_F(AnalysisTest, runs_chosen_in_memory_are_the_runs_the_journal_gives_for_a_
     EXPECT_EQ(inMemory, fromJournal)
         << c.mode << ' ' << c.numKind << ' ' << c.speedKind << ' ' << c.focus.value_or("any");
   }
+  journal::RunFilter exams;
+  exams.mode = journal::kExamRun;
+  const std::vector<journal::RunRow> examRuns = j.Runs(exams);
+  ASSERT_EQ(examRuns.size(), 1u);
+  EXPECT_EQ(examRuns[0].id, all[30].id);
+  EXPECT_TRUE(examRuns[0].exam);
   journal::RunFilter one;
   one.run = all[7].id;
   const std::vector<journal::RunRow> only = j.Runs(one);

@@ -2,13 +2,16 @@
 // in a file and not on standard output, and the errors the command line
 // reports.
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <sstream>
 #include <string>
 
+#include "../HandExams.h"
 #include "Csv.h"
+#include "ExamRun.h"
 #include "JournalFixture.h"
 
 namespace {
@@ -91,10 +94,11 @@ TEST_F(CsvExportTest, runs_go_to_standard_output_without_a_mark) {
   EXPECT_EQ(out.str(),
             "run,started_utc,ended_utc,mode,number_kind,speed_kind,length_s,elapsed_ms,"
             "key_downs,keys,drill_count,entries,errors,speed,accuracy_percent,keys_per_hour,"
-            "focus_key,cut_short\r\n"
+            "focus_key,cut_short,exam_kind,exam_keystrokes,exam_gross_kph,exam_net_kph,"
+            "exam_accuracy_permille,exam_errors,exam_entries_per_minute,exam_candidate\r\n"
             "1,2025-12-16T18:13:20.000+08:00,2025-12-16T18:14:20.000+08:00,测试,全部数字不带小数点,"
             "击键速度,60,"
-            "60004,9,8,6,3,1,6,66,479,,0\r\n");
+            "60004,9,8,6,3,1,6,66,479,,0,,,,,,,,\r\n");
 }
 
 // Each kind by the name the options dialog gives it; a value that names no
@@ -131,7 +135,8 @@ TEST_F(CsvExportTest, a_first_version_journal_is_brought_up_to_date_first) {
   std::ostringstream out;
   journal::ExportCsv(Path(), "-", false, out);
   // key_downs 9, keys 8, the drill's count unknown, no focus key.
-  EXPECT_NE(out.str().find(",60004,9,8,,3,1,6,66,479,,0\r\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(",60004,9,8,,3,1,6,66,479,,0,,,,,,,,\r\n"), std::string::npos)
+      << out.str();
   EXPECT_EQ(Sql(Path(), "PRAGMA user_version"),
             std::vector<std::string>{std::to_string(journal::kJournalVersion)});
 }
@@ -143,7 +148,7 @@ TEST_F(CsvExportTest, a_second_version_journal_gains_the_focus_key_column) {
   MakeOlder(Path(), 2);
   std::ostringstream before;
   journal::ExportCsv(Path(), "-", false, before);
-  EXPECT_NE(before.str().find(",60004,9,8,6,3,1,6,66,479,,0\r\n"), std::string::npos)
+  EXPECT_NE(before.str().find(",60004,9,8,6,3,1,6,66,479,,0,,,,,,,,\r\n"), std::string::npos)
       << before.str();
   journal::RunRecord targeted = SampleRun(1765890000000);
   targeted.mode = journal::kTargetedRun;
@@ -152,7 +157,8 @@ TEST_F(CsvExportTest, a_second_version_journal_gains_the_focus_key_column) {
   std::ostringstream after;
   journal::ExportCsv(Path(), "-", false, after);
   EXPECT_NE(
-      after.str().find(",针对练习,全部数字不带小数点,击键速度,60,60004,9,8,6,3,1,6,66,479,.,0\r\n"),
+      after.str().find(
+          ",针对练习,全部数字不带小数点,击键速度,60,60004,9,8,6,3,1,6,66,479,.,0,,,,,,,,\r\n"),
       std::string::npos)
       << after.str();
 }
@@ -187,9 +193,10 @@ TEST_F(CsvExportTest, a_third_version_journal_marks_its_runs_cut_short) {
     const size_t at = row.find("击键速度,");
     if (at != std::string::npos) tails.push_back(row.substr(at + std::string("击键速度,").size()));
   }
-  EXPECT_EQ(tails, (std::vector<std::string>{
-                       "60,60004,9,8,6,3,1,6,66,479,,0\r", "6,6010,9,8,6,3,1,6,66,4792,,1\r",
-                       "60,60000,9,8,6,3,1,6,66,480,,0\r", "59,59999,9,8,6,3,1,6,66,480,,1\r"}))
+  EXPECT_EQ(tails, (std::vector<std::string>{"60,60004,9,8,6,3,1,6,66,479,,0,,,,,,,,\r",
+                                             "6,6010,9,8,6,3,1,6,66,4792,,1,,,,,,,,\r",
+                                             "60,60000,9,8,6,3,1,6,66,480,,0,,,,,,,,\r",
+                                             "59,59999,9,8,6,3,1,6,66,480,,1,,,,,,,,\r"}))
       << out.str();
 }
 
@@ -207,6 +214,108 @@ TEST_F(CsvExportTest, entries_go_to_a_file_after_a_byte_order_mark) {
             "1,2025-12-16T18:13:20.000+08:00,2,2,4,\"4,\"\"\",0,700,900\r\n"
             "1,2025-12-16T18:13:20.000+08:00,3,3,86,86,1,1200,1600\r\n");
   EXPECT_TRUE(unused.str().empty());
+}
+
+// The fields of one CSV record (RFC 4180, without its line end).
+std::vector<std::string> CsvRecord(const std::string& line) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+      fields.back() += '"';
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back() += c;
+    }
+  }
+  return fields;
+}
+
+// A hand-worked exam (HandExams.h) after a practice run: its line field by
+// field under the header's names, the exam's own columns empty for the
+// practice run, and its entries in the entries' export.
+TEST_F(CsvExportTest, an_exams_figures_follow_the_runs_columns_under_their_names) {
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    j.Record(SampleRun());
+    j.Record(journal::ExamRunOf(hand::CorrectedReferences(), "王, 小明", 1765880300000 + 86400000));
+  }
+  std::ostringstream out;
+  journal::ExportCsv(Path(), "-", false, out);
+  std::istringstream lines(out.str());
+  std::vector<std::vector<std::string>> records;
+  for (std::string line; std::getline(lines, line);) {
+    ASSERT_FALSE(line.empty());
+    ASSERT_EQ(line.back(), '\r');
+    line.pop_back();
+    records.push_back(CsvRecord(line));
+  }
+  ASSERT_EQ(records.size(), 3u);
+  const std::vector<std::string>& header = records[0];
+  // The run's columns as they were, then the exam's.
+  const std::vector<std::string> examColumns{"exam_kind",
+                                             "exam_keystrokes",
+                                             "exam_gross_kph",
+                                             "exam_net_kph",
+                                             "exam_accuracy_permille",
+                                             "exam_errors",
+                                             "exam_entries_per_minute",
+                                             "exam_candidate"};
+  ASSERT_EQ(header.size(), 18 + examColumns.size());
+  EXPECT_EQ(header[17], "cut_short");
+  EXPECT_EQ(std::vector<std::string>(header.begin() + 18, header.end()), examColumns);
+  const auto field = [&header](const std::vector<std::string>& record, const std::string& name) {
+    const auto at = std::find(header.begin(), header.end(), name);
+    return at == header.end() || record.size() != header.size()
+               ? std::string("(no field)")
+               : record[static_cast<size_t>(at - header.begin())];
+  };
+  // 18 keys, 216 gross and 108 net per hour of 300 s, 1 of 2 right,
+  // 0.4 entries a minute.
+  const std::pair<const char*, const char*> exam[] = {
+      {"run", "2"},
+      {"started_utc", "2025-12-17T18:13:20.000+08:00"},
+      {"ended_utc", "2025-12-17T18:18:20.000+08:00"},
+      {"mode", "考核"},
+      {"number_kind", ""},
+      {"speed_kind", ""},
+      {"length_s", "300"},
+      {"elapsed_ms", "300000"},
+      {"key_downs", "18"},
+      {"keys", "16"},
+      {"drill_count", ""},
+      {"entries", "2"},
+      {"errors", "1"},
+      {"speed", ""},
+      {"accuracy_percent", ""},
+      {"keys_per_hour", ""},
+      {"focus_key", ""},
+      {"cut_short", "0"},
+      {"exam_kind", "编号"},
+      {"exam_keystrokes", "18"},
+      {"exam_gross_kph", "216"},
+      {"exam_net_kph", "108"},
+      {"exam_accuracy_permille", "500"},
+      {"exam_errors", "1"},
+      {"exam_entries_per_minute", "0.4"},
+      {"exam_candidate", "王, 小明"},
+  };
+  for (const auto& [name, value] : exam) EXPECT_EQ(field(records[2], name), value) << name;
+  EXPECT_EQ(field(records[1], "mode"), "测试");
+  EXPECT_EQ(field(records[1], "keys_per_hour"), "479");
+  for (const std::string& name : examColumns) EXPECT_EQ(field(records[1], name), "") << name;
+
+  std::ostringstream entries;
+  journal::ExportCsv(Path(), "-", true, entries);
+  EXPECT_NE(
+      entries.str().find("\r\n2,2025-12-17T18:13:20.000+08:00,2,1,56789,56798,0,4500,7000\r\n"),
+      std::string::npos)
+      << entries.str();
 }
 
 TEST_F(CsvExportTest, no_journal_or_an_unwritable_file_is_an_error_that_creates_nothing) {

@@ -113,10 +113,12 @@ class JournalTest : public testing::Test {
     return rows;
   }
 
-  // Turns the journal at `path` into one as an older version (1 or 2)
-  // wrote it: the columns later versions added dropped, its version set.
+  // Turns the journal at `path` into one as an older version (1 to 4)
+  // wrote it: the tables and columns later versions added dropped, its
+  // version set.
   static void MakeOlder(const std::string& path, int version) {
-    std::string sql = "ALTER TABLE runs DROP COLUMN cut_short;";
+    std::string sql = "DROP TABLE exams;";
+    if (version < 4) sql += "ALTER TABLE runs DROP COLUMN cut_short;";
     if (version < 3) sql += "ALTER TABLE runs DROP COLUMN focus_key;";
     if (version < 2) {
       sql +=

@@ -27,14 +27,18 @@
 #include "../AccessibleTree.h"
 #include "../CaughtConnection.h"
 #include "../DoubledDigits.h"
+#include "../HandExams.h"
 #include "../SqliteFile.h"
+#include "ActionsPanel.h"
 #include "CoursePanel.h"
 #include "Csv.h"
+#include "ExamRun.h"
 #include "Journal.h"
 #include "JournalApplication.h"
 #include "JournalRuns.h"
 #include "KeypadMap.h"
 #include "KeypadScale.h"
+#include "Programs.h"
 #include "ReasonWords.h"
 #include "RunsModel.h"
 #include "Skill.h"
@@ -203,7 +207,103 @@ class JournalWindowTest : public QObject {
     const QStringList lines =
         QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 2);
-    QVERIFY2(lines[1].endsWith(QStringLiteral(",8,0")), qPrintable(lines[1]));
+    QVERIFY2(lines[1].endsWith(QStringLiteral(",8,0,,,,,,,,")), qPrintable(lines[1]));
+  }
+
+  // Exams (HandExams.h) are a mode of their own: 全部方式 shows the practice
+  // as it was without them; 考核 shows the exams by their own figures, their
+  // bests by net speed among themselves and their net speed's trend.
+  void exams_are_a_mode_of_their_own_with_their_own_bests_and_trend() {
+    RecordFour();
+    QStringList practiceRates;
+    QString practiceBests;
+    QList<QPointF> practiceTrend;
+    {
+      TfrmJournal w(path_);
+      practiceRates = Column(w, RunsModel::KeysPerHour);
+      practiceBests = w.findChild<QLabel*>(QStringLiteral("stBests"))->text();
+      practiceTrend = RateLine(*w.findChild<QChartView*>(QStringLiteral("chartTrend")))->points();
+    }
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      const int64_t day = 86400000, after = 1765880000000 + 5 * day;
+      j.Record(journal::ExamRunOf(hand::CorrectedReferences(), "", after));
+      j.Record(journal::ExamRunOf(hand::AddingWithCancellingErrors(), "", after + day));
+    }
+    TfrmJournal w(path_);
+    auto& modes = *w.findChild<QComboBox*>(QStringLiteral("cbxMode"));
+    QStringList choices;
+    for (int i = 0; i < modes.count(); ++i) choices << modes.itemText(i);
+    QCOMPARE(choices, (QStringList{"全部方式", "练习", "测试", "针对练习", "考核"}));
+    QCOMPARE(Column(w, RunsModel::KeysPerHour), practiceRates);
+    QVERIFY(!Column(w, RunsModel::Mode).contains(QStringLiteral("考核")));
+    auto& bests = *w.findChild<QLabel*>(QStringLiteral("stBests"));
+    QCOMPARE(bests.text(), practiceBests);
+    auto& chart = *w.findChild<QChartView*>(QStringLiteral("chartTrend"));
+    QCOMPARE(RateLine(chart)->points(), practiceTrend);
+
+    Choose(w, "cbxMode", modes.findText(QStringLiteral("考核")));
+    QCOMPARE(Column(w, RunsModel::Mode), (QStringList{"考核", "考核"}));
+    // Newest first: the adding exam, net 576 (its best), then the reference
+    // numbers, net 108; both 500 ‰, the earlier keeping the best accuracy.
+    QCOMPARE(Column(w, RunsModel::KeysPerHour), (QStringList{"576 ★", "108"}));
+    QCOMPARE(Column(w, RunsModel::Accuracy), (QStringList{"50%", "50% ★"}));
+    QCOMPARE(Column(w, RunsModel::Speed), (QStringList{"1260", "216"}));
+    QCOMPARE(Column(w, RunsModel::NumKind), (QStringList{"加总", "编号"}));
+    QCOMPARE(Column(w, RunsModel::SpeedKind), (QStringList{"—", "—"}));
+    QCOMPARE(Column(w, RunsModel::DrillCount), (QStringList{"105", "18"}));
+    QCOMPARE(Column(w, RunsModel::Entries), (QStringList{"21", "2"}));
+    QCOMPARE(Column(w, RunsModel::Errors), (QStringList{"1", "1"}));
+    QAbstractItemModel& m = *Table(w).model();
+    QVERIFY(m.data(m.index(1, RunsModel::KeysPerHour), Qt::ToolTipRole)
+                .toString()
+                .startsWith(QStringLiteral("净速度（击键/小时） 108：")));
+    QCOMPARE(bests.text(),
+             QStringLiteral("考核最佳（★）：最高净速度 576 击键/小时，最高正确率 50%"));
+    // The trend of their net speed, oldest first.
+    QCOMPARE(RateLine(chart)->points(),
+             (QList<QPointF>{QPointF(1765880000000 + 5 * 86400000.0 - 300000, 108),
+                             QPointF(1765880000000 + 6 * 86400000.0 - 300000, 576)}));
+    // The export writes the exams with their figures.
+    const QString csv = dir_->path() + QStringLiteral("/exams.csv");
+    QVERIFY(w.ExportTo(csv));
+    QFile file(csv);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[1].endsWith(QStringLiteral(",编号,18,216,108,500,1,0.4,")),
+             qPrintable(lines[1]));
+    QVERIFY2(lines[2].endsWith(QStringLiteral(",加总,105,1260,576,500,1,4.2,")),
+             qPrintable(lines[2]));
+  }
+
+  // 数字录入考核 starts the drill's program with --exam, directly: a stand-in
+  // program records the arguments it got.
+  void the_exam_button_starts_the_drill_with_exam() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString standIn = dir.filePath(QStringLiteral("tallowpad"));
+    QFile script(standIn);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.part\" && mv \"$0.part\" \"$0.args\"\n");
+    script.close();
+    QVERIFY(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ExeOwner));
+    TfrmJournal w(path_);
+    auto& actions = *w.findChild<ActionsPanel*>();
+    actions.startExam = [&] { return StartExam(standIn); };
+    auto& button = *w.findChild<QPushButton*>(QStringLiteral("btnExam"));
+    QCOMPARE(button.text(), QStringLiteral("数字录入考核"));
+    // There with no journal at all.
+    QCOMPARE(w.state(), TfrmJournal::State::NoJournal);
+    QVERIFY(button.isEnabled());
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QFile args(standIn + QStringLiteral(".args"));
+    QTRY_VERIFY_WITH_TIMEOUT(args.exists(), 10000);
+    QVERIFY(args.open(QIODevice::ReadOnly));
+    QCOMPARE(args.readAll(), QByteArray("--exam\n"));
+    QVERIFY(!StartExam(QString()));
   }
 
   // The course over five runs a day apart: 4 and 6 at 300 ms a key, 5 at
@@ -362,14 +462,16 @@ class JournalWindowTest : public QObject {
   void an_older_journal_is_brought_up_to_date_and_shown_data() {
     QTest::addColumn<QString>("older");
     QTest::newRow("first version") << QStringLiteral(
-        "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+        "DROP TABLE exams; ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN "
+        "drill_count; "
         "ALTER TABLE transitions DROP COLUMN times; ALTER TABLE runs DROP COLUMN focus_key; "
         "ALTER TABLE runs DROP COLUMN cut_short; PRAGMA user_version = 1");
     QTest::newRow("second version") << QStringLiteral(
-        "ALTER TABLE runs DROP COLUMN focus_key; ALTER TABLE runs DROP COLUMN cut_short; "
-        "PRAGMA user_version = 2");
-    QTest::newRow("third version")
-        << QStringLiteral("ALTER TABLE runs DROP COLUMN cut_short; PRAGMA user_version = 3");
+        "DROP TABLE exams; ALTER TABLE runs DROP COLUMN focus_key; "
+        "ALTER TABLE runs DROP COLUMN cut_short; PRAGMA user_version = 2");
+    QTest::newRow("third version") << QStringLiteral(
+        "DROP TABLE exams; ALTER TABLE runs DROP COLUMN cut_short; PRAGMA user_version = 3");
+    QTest::newRow("fourth version") << QStringLiteral("DROP TABLE exams; PRAGMA user_version = 4");
   }
   void an_older_journal_is_brought_up_to_date_and_shown() {
     QFETCH(QString, older);
@@ -390,7 +492,8 @@ class JournalWindowTest : public QObject {
     RecordFour();
     {
       SqliteFile(path_).Exec(
-          "ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN drill_count; "
+          "DROP TABLE exams; ALTER TABLE runs DROP COLUMN typed_keys; ALTER TABLE runs DROP COLUMN "
+          "drill_count; "
           "ALTER TABLE transitions DROP COLUMN times; ALTER TABLE runs DROP COLUMN focus_key; "
           "ALTER TABLE runs DROP COLUMN cut_short; PRAGMA user_version = 1");
     }
@@ -1105,10 +1208,10 @@ class JournalWindowTest : public QObject {
       return order;  // never back at the start: trapped somewhere
     };
     // From the first filter round to the summary at the top.
-    const QStringList expected{"cbxMode",      "cbxNumKind",      "cbxSpeedKind",    "cbxFocus",
-                               "tblRuns",      "chartTrend",      "rdoKeypadErrors", "keypadMap",
-                               "edtGoalRate",  "edtGoalAccuracy", "btnTargeted",     "btnExport",
-                               "chkRecording", "btnClear",        "stSummary"};
+    const QStringList expected{"cbxMode",     "cbxNumKind",      "cbxSpeedKind",    "cbxFocus",
+                               "tblRuns",     "chartTrend",      "rdoKeypadErrors", "keypadMap",
+                               "edtGoalRate", "edtGoalAccuracy", "btnTargeted",     "btnExam",
+                               "btnExport",   "chkRecording",    "btnClear",        "stSummary"};
     w.findChild<QWidget*>(QStringLiteral("cbxMode"))->setFocus();
     QCOMPARE(walk(Qt::Key_Tab).join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
     QStringList back = expected;

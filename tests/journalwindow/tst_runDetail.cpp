@@ -10,6 +10,8 @@
 #include <QtTest>
 
 #include "../AccessibleTree.h"
+#include "../HandExams.h"
+#include "ExamRun.h"
 #include "Journal.h"
 #include "RunDetail.h"
 #include "journalForm.h"
@@ -161,6 +163,28 @@ class RunDetailTest : public QObject {
     QCOMPARE(Entries(d).item(1, RunDetail::Target)->text(), QStringLiteral("1212121212"));
     QCOMPARE(Label(d, "stTransitions"), QStringLiteral("1 → 2：900 毫秒（5 次）"));
     QVERIFY(Label(d, "stHeader").contains(QStringLiteral("练习 · 部分数字带有小数点 · 单词速度")));
+  }
+
+  // An exam (HandExams.h) by its own figures, named as the exam names them,
+  // its entries as any run's, and no figures per key, which it does not keep.
+  void an_exam_shows_its_own_figures_and_its_entries() {
+    int64_t exam = 0;
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      exam = j.Record(journal::ExamRunOf(hand::CorrectedReferences(), "王小明",
+                                         1765880000000 + 2 * 86400000 + 300000));
+    }
+    RunDetail d(path_, exam);
+    QCOMPARE(Label(d, "stHeader"), QStringLiteral("2025-12-18 10:13 · 考核 · 编号 · 考生 王小明"));
+    QCOMPARE(Label(d, "stFigures"),
+             QStringLiteral("时长(秒) 300，击键数 18，总速度（击键/小时） 216，"
+                            "净速度（击键/小时） 108，正确率 50.0%，错误数 1，每分钟条目数 0.4，"
+                            "评级 低于平均"));
+    QCOMPARE(Entries(d).rowCount(), 2);
+    QCOMPARE(Row(d, 0), (QStringList{"1", "1", "01234", "01234", "对", "4000"}));
+    QCOMPARE(Row(d, 1),
+             (QStringList{"2", "1", "56789", "56798", "错：输入了 56798，应为 56789", "2500"}));
+    QCOMPARE(Label(d, "stKeys"), QStringLiteral("考核按条目评分，不按键统计。"));
   }
 
   void missing_run_and_unreadable_journal_are_said() {
