@@ -21,6 +21,7 @@ int main(int argc, char* argv[]) {
   const CommandLineOutcome outcome = HandleCommandLine(arguments, out, err);
   if (!outcome.run) return outcome.exitCode;
 
+  RecordExamsInJournal();
   if (outcome.exam) return RunExamProgram(argc, argv);
   OfferExamInMenu(OpenExamWindow);
   return RunProgram(argc, argv);

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "Application.h"
+#include "ExamJournal.h"
 #include "Exception.h"
 #include "Fonts.h"
 #include "ProgramIcon.h"
@@ -29,6 +30,14 @@ void HandOn(const ExamRecord& record, const std::string& candidate) {
 
 void SetExamSink(ExamSink sink) {
   SinkStore() = std::move(sink);
+}
+
+void RecordExamsInJournal() {
+  SetExamSink([](const ExamRecord& record, const std::string& candidate) {
+    // Kept to the program's end, when it writes what was handed over.
+    static journal::ExamJournal journal;
+    journal.Record(record, candidate);
+  });
 }
 
 int RunExamProgram(int& argc, char** argv) {

@@ -8,6 +8,10 @@
 // Where every exam window of the program hands its finished exams; none
 // until the journal takes them.
 void SetExamSink(ExamSink sink);
+// Makes the user's journal that sink: each finished exam is recorded as a
+// run of mode 考核 on a writer thread of its own, started at the first exam,
+// so that neither the drill nor the exam's window waits for the file.
+void RecordExamsInJournal();
 
 // The exam's window alone, without the drill's start choice or main
 // window; the program ends when it is closed. An exception that escapes is

@@ -7,6 +7,7 @@
 #include "DrillFixture.h"
 #include "ExamProgram.h"
 #include "ExamSheetPage.h"
+#include "Journal.h"
 #include "JournalMenu.h"
 #include "Random.h"
 #include "mainForm.h"
@@ -92,6 +93,50 @@ class ExamBesideTest : public QObject {
     QTest::keyClick(first, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(frmMain->keyCount, 2.0);
     QCOMPARE(frmMain->errorCount, 0.0);
+  }
+
+  // An exam handed in is kept in the user's journal as a run of its own
+  // mode, with its figures: 3 entries of 5 digits and an Enter each are 18
+  // keystrokes, 18 × 3600 / 300 s = 216 per hour gross, whatever the sheet
+  // drew; the drill's practice runs (none here) are not among them.
+  void a_finished_exam_is_kept_in_the_journal() {
+    RecordExamsInJournal();
+    OpenExamWindow();
+    TfrmExam* window = OpenedExamWindow();
+    QVERIFY(window != nullptr);
+    window->findChild<QAbstractButton*>(QStringLiteral("btnStart"))->click();
+    QLineEdit* line = window->sheetPage()->input();
+    for (int i = 0; i < 3; ++i) {
+      QTest::keyClicks(line, QStringLiteral("12345"));
+      QTest::keyClick(line, Qt::Key_Enter, Qt::KeypadModifier);
+    }
+    window->findChild<QAbstractButton*>(QStringLiteral("btnStop"))->click();
+    QCOMPARE(window->page(), TfrmExam::Page::Result);
+    const ExamScore score = ScoreOf(window->exam()->Record());
+
+    const std::string path = journal::JournalPath();
+    std::vector<journal::RunRow> runs;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          // The writer may be making the file right then.
+          try {
+            journal::Journal j(path, journal::Journal::Mode::Browse);
+            runs = j.Runs(journal::EveryRun());
+          } catch (const journal::JournalError&) {
+            return false;
+          }
+          return !runs.empty();
+        }(),
+        5000);
+    QCOMPARE(runs.size(), size_t(1));
+    QCOMPARE(runs[0].mode, journal::kExamRun);
+    QVERIFY(runs[0].exam != nullptr);
+    QCOMPARE(runs[0].exam->score.keystrokes, int64_t(18));
+    QCOMPARE(runs[0].exam->score.grossKph, int64_t(216));
+    QVERIFY(runs[0].exam->score == score);
+    journal::Journal j(path, journal::Journal::Mode::Browse);
+    QVERIFY(j.Runs().empty());
+    SetExamSink({});
   }
 
   // Without a way to the exam given (a drill built on its own), the menu
