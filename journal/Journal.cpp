@@ -16,6 +16,7 @@
 #include "Align.h"
 #include "JournalQuery.h"
 #include "RunFilterSql.h"
+#include "SqlitePath.h"
 #include "UserFolders.h"
 
 namespace journal {
@@ -355,11 +356,23 @@ std::string JournalPath() {
   return data.empty() ? "" : data + "/tallowpad/journal.sqlite";
 }
 
-Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout)
-    : path_(path), connection_(std::make_unique<Connection>(busyTimeout)) {
+void CheckJournalPath(const std::string& path) {
   if (path.empty()) {
     throw JournalError(JournalError::Reason::NoHome, "journal: no home folder to keep it in");
   }
+  if (const std::optional<size_t> length = files::TooLongForSqlite(path)) {
+    Fail(path,
+         {JournalError::Reason::PathTooLong,
+          "its path is too long: SQLite opens no file whose full path is " +
+              std::to_string(files::SqlitePathLimit()) + " bytes or more, and this one's is " +
+              std::to_string(*length) + "; set XDG_DATA_HOME to a shorter folder"});
+  }
+}
+
+Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout)
+    : path_(path), connection_(std::make_unique<Connection>(busyTimeout)) {
+  // Before anything is made: SQLite would leave an empty file it cannot open.
+  CheckJournalPath(path);
   const bool write = mode == Mode::Write;
   if (const std::optional<Why> why = NotAFile(path)) Fail(path, *why);
   // Held open while SQLite opens the path, so that the file SQLite opened

@@ -20,6 +20,11 @@ namespace journal {
 // the empty text when there is no home folder.
 std::string JournalPath();
 
+// Throws the JournalError that any journal at `path` meets whatever is
+// there, before anything is made: no home folder, a path too long for
+// SQLite. A window tells the user so instead of "no runs yet".
+void CheckJournalPath(const std::string& path);
+
 // The schema version this program writes.
 inline constexpr int32_t kJournalVersion = 4;
 

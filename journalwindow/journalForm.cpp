@@ -246,7 +246,7 @@ void TfrmJournal::Show(JournalReading reading) {
   loading_ = true;
   const auto done = qScopeGuard([this] { loading_ = false; });
   stRecordingOff_->hide();
-  if (reading.size <= 0) {
+  if (reading.size <= 0 && reading.error.empty()) {
     actions_->SetRecording(true);
     runs_->SetRuns({});
     ShowState(State::NoJournal,
@@ -264,12 +264,23 @@ void TfrmJournal::Show(JournalReading reading) {
       ShowState(State::Upgrading, QStringLiteral("正在把练习记录更新到新版本，请稍候…"));
       return;
     }
-    ShowState(
-        State::Unreadable,
-        QStringLiteral("无法读取练习记录：%1。\n\n文件：%2\n\n"
-                       "程序不会改写或删除这个文件。可以把它移到别处保存，"
-                       "或在确认不再需要后删去；之后的练习会记在新的记录文件里。")
-            .arg(ReasonInWords(reading.reason, reading.error), QString::fromStdString(path_)));
+    const QString file = QString::fromStdString(path_);
+    const QString why = ReasonInWords(reading.reason, reading.error);
+    if (reading.reason == journal::JournalError::Reason::PathTooLong) {
+      // Nothing there to keep or move: the folder is what must change.
+      ShowState(State::Unreadable,
+                QStringLiteral("无法使用练习记录：%1。\n\n文件：%2\n\n"
+                               "练习记录放在 XDG_DATA_HOME 所指的文件夹里（未设定时是 "
+                               "~/.local/share）。把它设为路径较短的文件夹，"
+                               "之后的练习就会记在那里。")
+                    .arg(why, file));
+      return;
+    }
+    ShowState(State::Unreadable,
+              QStringLiteral("无法读取练习记录：%1。\n\n文件：%2\n\n"
+                             "程序不会改写或删除这个文件。可以把它移到别处保存，"
+                             "或在确认不再需要后删去；之后的练习会记在新的记录文件里。")
+                  .arg(why, file));
     return;
   }
   shownRuns_ = reading.seen;

@@ -326,6 +326,39 @@ TEST_F(JournalFaultTest, a_run_goes_into_whatever_is_at_the_journals_path_now) {
   }
 }
 
+// A data folder whose journal's path is too long for SQLite (it opens no
+// database of about 500 bytes' path or more): every way in names that
+// cause, and nothing is made there, neither the file nor its folder.
+TEST_F(JournalFaultTest, a_path_too_long_for_sqlite_is_named_and_nothing_is_made) {
+  std::string data = root_;
+  while (data.size() < 500) data += "/" + std::string(100, 'd');
+  std::filesystem::create_directories(data);
+  const std::string path = data + "/tallowpad/journal.sqlite";
+  const auto namesTheLength = [](const std::string& line) {
+    return Mentions(line, "too long") && !Mentions(line, "unable to open");
+  };
+  for (const Journal::Mode mode :
+       {Journal::Mode::Write, Journal::Mode::Read, Journal::Mode::Browse}) {
+    try {
+      Journal j(path, mode);
+      ADD_FAILURE() << "opened";
+    } catch (const JournalError& e) {
+      EXPECT_TRUE(namesTheLength(e.what())) << e.what();
+      EXPECT_EQ(e.reason(), Reason::PathTooLong);
+    }
+  }
+  Reported reported;
+  {
+    journal::JournalWriter writer(path, reported.Report());
+    writer.Submit(SampleRun());
+  }
+  ASSERT_EQ(reported.lines.size(), 1u);
+  EXPECT_TRUE(namesTheLength(reported.lines[0])) << reported.lines[0];
+  EXPECT_TRUE(Mentions(reported.lines[0], "not recorded")) << reported.lines[0];
+  EXPECT_EQ(reported.reasons.at(0), Reason::PathTooLong);
+  EXPECT_TRUE(std::filesystem::is_empty(data));
+}
+
 // A window counting over years of runs reads for a second or more at a
 // time; a run finished meanwhile waits for it instead of being lost.
 TEST_F(JournalFaultTest, the_writer_waits_out_a_long_read) {

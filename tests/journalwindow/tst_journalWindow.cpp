@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -782,6 +783,21 @@ class JournalWindowTest : public QObject {
       w.close();
     }
     QCOMPARE(FileBytes(path_), before);
+  }
+
+  // A journal whose path is too long for SQLite is never "no runs yet": the
+  // window names the cause, and nothing is made there.
+  void a_path_too_long_for_the_journal_is_named() {
+    QString data = dir_->path();
+    while (data.size() < 500) data += QLatin1Char('/') + QString(100, QLatin1Char('d'));
+    QVERIFY(QDir().mkpath(data));
+    const std::string path = (data + QStringLiteral("/tallowpad/journal.sqlite")).toStdString();
+    TfrmJournal w(path);
+    QCOMPARE(w.state(), TfrmJournal::State::Unreadable);
+    const QString message = w.findChild<QLabel*>(QStringLiteral("stMessage"))->text();
+    QVERIFY2(message.contains(QStringLiteral("路径太长")), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("还没有练习记录")), qPrintable(message));
+    QVERIFY(QDir(data).isEmpty());
   }
 
   void a_run_recorded_or_the_file_deleted_while_open_shows_within_two_seconds() {
