@@ -481,10 +481,14 @@ void Journal::RequireWritable() const {
   }
 }
 
-bool Journal::AtPath() const {
-  if (inMemory_) return true;
+std::optional<FileId> FileAt(const std::string& path) {
   struct stat now {};
-  return stat(path_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_;
+  if (stat(path.c_str(), &now) != 0) return std::nullopt;
+  return FileId{static_cast<uint64_t>(now.st_dev), static_cast<uint64_t>(now.st_ino)};
+}
+
+bool Journal::AtPath() const {
+  return inMemory_ || FileAt(path_) == file();
 }
 
 int64_t Journal::ChangeMark() {
@@ -522,6 +526,21 @@ void Journal::SetSetting(const std::string& name, int64_t value) {
     q.bind(2, value);
     q.exec();
   });
+}
+
+int64_t Journal::ChangeSetting(const std::string& name,
+                               const std::function<int64_t(std::optional<int64_t>)>& change) {
+  RequireWritable();
+  int64_t value = 0;
+  JournalQuery::Ask(*this, [&](SQLite::Database& db) {
+    // The write lock from the start: no other change comes between the
+    // read and the write.
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    value = change(Setting(name));
+    SetSetting(name, value);
+    transaction.commit();
+  });
+  return value;
 }
 
 void Journal::Clear() {
