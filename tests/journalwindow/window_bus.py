@@ -104,14 +104,19 @@ class Window:
                 return node.queryTable().nRows
         return None
 
-    def set_goal_rate(self, figure):
+    def _goal_rate(self):
         for node in walk(self.app):
             if node.getRoleName() == "spin button":
                 value = node.queryValue()
                 if value.maximumValue > 1000:  # not the accuracy's
-                    value.currentValue = float(figure)
-                    return
+                    return value
         fail("no spin button for the goal's keys an hour")
+
+    def goal_rate(self):
+        return int(self._goal_rate().currentValue)
+
+    def set_goal_rate(self, figure):
+        self._goal_rate().currentValue = float(figure)
 
     def message(self):
         """The window's message in place of the runs, if it shows one."""
