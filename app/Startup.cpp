@@ -7,6 +7,7 @@
 
 #include "About.h"
 #include "Application.h"
+#include "DrillEndSignals.h"
 #include "EndSignals.h"
 #include "Exception.h"
 #include "Fonts.h"
@@ -87,7 +88,7 @@ int RunProgram(int& argc, char** argv) {
   // A logout, a shutdown or Ctrl+C waits for the journal as 退出 does; so
   // does the desktop's session end, which asks for the data first and may
   // end the program without a word afterwards.
-  CatchEndSignals();
+  CatchDrillEndSignals();
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
                    [](QSessionManager&) { FlushJournal(); });
   UseClockForStoredTimes();

@@ -42,6 +42,7 @@
 #include "Journal.h"
 #include "Skill.h"
 #include "SqliteMemory.h"
+#include "TrendSpan.h"
 
 namespace {
 
@@ -395,8 +396,15 @@ void CheckBests(const std::vector<journal::RunRow>& runs) {
   check(bests.keysPerHour, [](const journal::RunRow& r) { return r.keysPerHour; });
 }
 
-void CheckTrend(const std::vector<journal::RunRow>& runs, size_t window) {
+void CheckTrend(const std::vector<journal::RunRow>& runs, size_t window, int64_t now) {
   const std::vector<journal::TrendPoint> points = journal::Trend(runs, window);
+  // The span the window's chart draws the trend across.
+  const journal::TimeSpan span = journal::TrendSpan(points, now);
+  Require(span.fromMs < span.toMs, "a trend's span is empty or backwards");
+  for (const journal::TrendPoint& p : points) {
+    Require(span.fromMs <= p.startedUtcMs && p.startedUtcMs <= span.toMs,
+            "a run outside the span its trend is drawn across");
+  }
   size_t withFigures = 0;
   double lo = INFINITY, hi = -INFINITY;
   for (const journal::RunRow& run : runs) {
@@ -595,7 +603,8 @@ void Ask(journal::Journal& j, uint8_t question, const journal::RunFilter& filter
     case 2: {
       const std::vector<journal::RunRow> runs = j.Runs(filter);
       CheckBests(runs);
-      CheckTrend(runs, options.Byte() % 12);
+      const size_t window = options.Byte() % 12;
+      CheckTrend(runs, window, options.EdgeInt());
       break;
     }
     case 3:

@@ -76,4 +76,13 @@ KeyChoice StoredChoice(Journal& journal) {
   return ChoiceFromBits(journal.Setting(kChosenKeysSetting).value_or(0));
 }
 
+KeyChoice ChooseKey(Journal& journal, size_t key, bool chosen) {
+  return ChoiceFromBits(
+      journal.ChangeSetting(kChosenKeysSetting, [key, chosen](std::optional<int64_t> kept) {
+        KeyChoice choice = ChoiceFromBits(kept.value_or(0));
+        if (key < choice.size()) choice[key] = chosen;
+        return ChoiceBits(choice);
+      }));
+}
+
 }  // namespace journal

@@ -51,5 +51,10 @@ int64_t ChoiceBits(const KeyChoice& chosen);
 KeyChoice ChoiceFromBits(int64_t bits);
 // Throws JournalError as Journal::Setting does.
 KeyChoice StoredChoice(Journal& journal);
+// Adds key index `key` to the keys the journal keeps chosen, or takes it
+// away, in one transaction: the others stay as they are kept now, whoever
+// chose them (a figure that is no choice counts as none). Gives the choice
+// kept. Throws JournalError as Journal::ChangeSetting does.
+KeyChoice ChooseKey(Journal& journal, size_t key, bool chosen);
 
 }  // namespace journal

@@ -17,6 +17,7 @@
 #include "Align.h"
 #include "JournalQuery.h"
 #include "RunFilterSql.h"
+#include "SqlitePath.h"
 #include "UserFolders.h"
 
 namespace journal {
@@ -433,11 +434,23 @@ std::string JournalPath() {
   return data.empty() ? "" : data + "/tallowpad/journal.sqlite";
 }
 
-Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout)
-    : path_(path), connection_(std::make_unique<Connection>(busyTimeout)) {
+void CheckJournalPath(const std::string& path) {
   if (path.empty()) {
     throw JournalError(JournalError::Reason::NoHome, "journal: no home folder to keep it in");
   }
+  if (const std::optional<size_t> length = files::TooLongForSqlite(path)) {
+    Fail(path,
+         {JournalError::Reason::PathTooLong,
+          "its path is too long: SQLite opens no file whose full path is " +
+              std::to_string(files::SqlitePathLimit()) + " bytes or more, and this one's is " +
+              std::to_string(*length) + "; set XDG_DATA_HOME to a shorter folder"});
+  }
+}
+
+Journal::Journal(const std::string& path, Mode mode, std::chrono::milliseconds busyTimeout)
+    : path_(path), connection_(std::make_unique<Connection>(busyTimeout)) {
+  // Before anything is made: SQLite would leave an empty file it cannot open.
+  CheckJournalPath(path);
   const bool write = mode == Mode::Write;
   if (const std::optional<Why> why = NotAFile(path)) Fail(path, *why);
   // Held open while SQLite opens the path, so that the file SQLite opened
@@ -546,10 +559,14 @@ void Journal::RequireWritable() const {
   }
 }
 
-bool Journal::AtPath() const {
-  if (inMemory_) return true;
+std::optional<FileId> FileAt(const std::string& path) {
   struct stat now {};
-  return stat(path_.c_str(), &now) == 0 && now.st_dev == device_ && now.st_ino == inode_;
+  if (stat(path.c_str(), &now) != 0) return std::nullopt;
+  return FileId{static_cast<uint64_t>(now.st_dev), static_cast<uint64_t>(now.st_ino)};
+}
+
+bool Journal::AtPath() const {
+  return inMemory_ || FileAt(path_) == file();
 }
 
 int64_t Journal::ChangeMark() {
@@ -587,6 +604,21 @@ void Journal::SetSetting(const std::string& name, int64_t value) {
     q.bind(2, value);
     q.exec();
   });
+}
+
+int64_t Journal::ChangeSetting(const std::string& name,
+                               const std::function<int64_t(std::optional<int64_t>)>& change) {
+  RequireWritable();
+  int64_t value = 0;
+  JournalQuery::Ask(*this, [&](SQLite::Database& db) {
+    // The write lock from the start: no other change comes between the
+    // read and the write.
+    SQLite::Transaction transaction(db, SQLite::TransactionBehavior::IMMEDIATE);
+    value = change(Setting(name));
+    SetSetting(name, value);
+    transaction.commit();
+  });
+  return value;
 }
 
 void Journal::Clear() {

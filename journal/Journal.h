@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,11 @@ namespace journal {
 // $XDG_DATA_HOME/tallowpad/journal.sqlite (~/.local/share when it is unset);
 // the empty text when there is no home folder.
 std::string JournalPath();
+
+// Throws the JournalError that any journal at `path` meets whatever is
+// there, before anything is made: no home folder, a path too long for
+// SQLite. A window tells the user so instead of "no runs yet".
+void CheckJournalPath(const std::string& path);
 
 // The schema version this program writes.
 inline constexpr int32_t kJournalVersion = 5;
@@ -93,6 +99,16 @@ struct RunCount {
   bool operator==(const RunCount&) const = default;
 };
 
+// Which file a journal is: the path it was opened by may name another one
+// later (a backup put back, a copy moved into its place).
+struct FileId {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  bool operator==(const FileId&) const = default;
+};
+// The file at `path` now; none when nothing is there.
+std::optional<FileId> FileAt(const std::string& path);
+
 class Journal {
  public:
   // Every mode checks at opening what costs the same for any size of file:
@@ -136,6 +152,8 @@ class Journal {
   // Whether the path still names the file opened; always for a journal in
   // memory.
   bool AtPath() const;
+  // The file opened (nothing of the sort for a journal in memory).
+  FileId file() const { return {device_, inode_}; }
   // A figure that moves whenever another connection, of this program or
   // another, has committed a change to the file (a run, a setting) since it
   // was last asked; this connection's own changes leave it where it is.
@@ -159,6 +177,11 @@ class Journal {
   // nothing when never set.
   std::optional<int64_t> Setting(const std::string& name);
   void SetSetting(const std::string& name, int64_t value);
+  // Changes a figure from what is kept now (nothing when never set), read
+  // and written in one transaction, so that a change another program makes
+  // meanwhile is never undone by it; gives the figure kept.
+  int64_t ChangeSetting(const std::string& name,
+                        const std::function<int64_t(std::optional<int64_t>)>& change);
   // Removes every run and all that belongs to it, and gives the file's
   // space back; the switch stays.
   void Clear();

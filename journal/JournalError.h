@@ -25,6 +25,7 @@ class JournalError : public std::runtime_error {
     OlderVersion,  // an older version's journal opened only to read
     LaterVersion,  // a later version's journal (or one opened to read): not written
     Moved,         // the file opened is no longer the one at its path
+    PathTooLong,   // SQLite opens no file by a path that long
     Other,         // what() says what
   };
 

@@ -6,15 +6,15 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
+#include "Journal.h"
 #include "JournalError.h"
 #include "RunRecord.h"
 
 namespace journal {
-
-class Journal;
 
 // Writes the journal away from the caller's thread: handing a run (or any
 // other change) over never waits for the file, so a slow disk, a lock held
@@ -43,18 +43,39 @@ class JournalWriter {
   void Submit(RunRecord run);
   // Any other change: `change` runs on the writer's thread with the open
   // journal; when it cannot, `lost` ends the report ("the goal is not
-  // kept").
-  void Submit(std::function<void(Journal&)> change, std::string lost);
+  // kept"). A change made over what a window read of the file `into` is
+  // written into that file only: when another file (or none) is at the path
+  // by then, it is reported lost as Moved, and nothing is opened or made.
+  void Submit(std::function<void(Journal&)> change, std::string lost,
+              std::optional<FileId> into = {});
   // Waits until every change handed over so far is written or reported.
   void Flush();
+  // The same for `most` at the longest; whether none waits any more.
+  bool Flush(std::chrono::milliseconds most);
+  // Whether no change handed over waits to be written.
+  bool Idle();
+
+  // The changes handed over so far, and what became of them.
+  struct Tally {
+    int handedOver = 0;
+    int written = 0;
+    int lost = 0;  // each reported
+    int waiting() const { return handedOver - written - lost; }
+  };
+  Tally tally();
 
  private:
   struct Change {
     std::function<void(Journal&)> write;
     std::string lost;
+    std::optional<FileId> into;
   };
   void Work();
-  void WriteOne(const Change& change);
+  // Whether it was written; a change that is not is reported.
+  bool WriteOne(const Change& change);
+  // The journal open on `into`, or on what is at the path when none is
+  // named.
+  Journal& Opened(const std::optional<FileId>& into);
 
   std::string path_;
   Report report_;
@@ -66,6 +87,7 @@ class JournalWriter {
   std::deque<Change> queue_;
   bool busy_ = false;
   bool stopping_ = false;
+  Tally tally_;
   std::thread thread_;
 };
 

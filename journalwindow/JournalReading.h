@@ -32,7 +32,8 @@ struct JournalReading {
   QDateTime modified;
   qint64 size = -1;
   // Open in the journal's Browse mode; none when there is no file, an
-  // empty one, or one that cannot be read (`error` says why).
+  // empty one, or one that cannot be read (`error` says why; also for no
+  // file where no journal can ever be kept).
   std::unique_ptr<journal::Journal> journal;
   std::string error;
   journal::JournalError::Reason reason = journal::JournalError::Reason::Other;

@@ -27,6 +27,7 @@ constexpr Words kWords[] = {
     {Reason::OlderVersion, "文件由旧版本写成，而且无法更新它"},
     {Reason::LaterVersion, "练习记录由更新版本的程序写成，这里不会改动它"},
     {Reason::Moved, "记录文件在打开之后被移走、删除或替换了"},
+    {Reason::PathTooLong, "记录文件的路径太长，SQLite 打不开这么长路径的文件"},
 };
 static_assert(std::size(kWords) == static_cast<size_t>(Reason::Other));
 

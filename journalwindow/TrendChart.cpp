@@ -12,8 +12,10 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "RunsModel.h"
+#include "TrendSpan.h"
 
 namespace {
 
@@ -206,20 +208,16 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
     top = std::max(top, static_cast<double>(p.keysPerHour));
   }
 
-  const qint64 now = QDateTime::currentMSecsSinceEpoch();
-  const qint64 first = points.empty() ? now - 86400000 : points.front().startedUtcMs;
-  qint64 last = points.empty() ? now : points.back().startedUtcMs;
-  if (last <= first) last = first + 3600000;
-  const qint64 margin = (last - first) / 50;
-  const auto from = static_cast<qreal>(first - margin), to = static_cast<qreal>(last + margin);
+  const journal::TimeSpan span = journal::TrendSpan(points, QDateTime::currentMSecsSinceEpoch());
+  const auto from = static_cast<qreal>(span.fromMs), to = static_cast<qreal>(span.toMs);
   goalRate_->replace({QPointF(from, static_cast<qreal>(goal.keystrokesPerHour)),
                       QPointF(to, static_cast<qreal>(goal.keystrokesPerHour))});
   goalAccuracy_->replace({QPointF(from, goal.accuracy), QPointF(to, goal.accuracy)});
   // The span set here is filled once, below, not at each of its changes.
   filling_ = true;
   chart()->zoomReset();
-  time_->setRange(QDateTime::fromMSecsSinceEpoch(first - margin),
-                  QDateTime::fromMSecsSinceEpoch(last + margin));
+  time_->setRange(QDateTime::fromMSecsSinceEpoch(span.fromMs),
+                  QDateTime::fromMSecsSinceEpoch(span.toMs));
   filling_ = false;
   rateAxis_->setRange(0, top * 1.1);
   rateAxis_->applyNiceNumbers();
@@ -341,7 +339,11 @@ void TrendChart::ShowPoint(QAbstractSeries* series, const QPointF& point, bool h
 
 QString TrendChart::TimeFormat(qint64 fromMs, qint64 toMs, int ticks) {
   constexpr qint64 kMinute = 60000, kDay = 86400000;
-  const qint64 apart = (toMs - fromMs) / std::max(1, ticks - 1);
+  // Spans wider than any clock (a journal's times may be anything) are
+  // years apart.
+  const uint64_t wide = journal::Distance(std::min(fromMs, toMs), toMs);
+  const auto apart = static_cast<qint64>(std::min<uint64_t>(
+      wide / static_cast<uint64_t>(std::max(1, ticks - 1)), std::numeric_limits<qint64>::max()));
   const QDateTime from = QDateTime::fromMSecsSinceEpoch(fromMs).toLocalTime();
   const QDateTime to = QDateTime::fromMSecsSinceEpoch(toMs).toLocalTime();
   if (apart >= 92 * kDay) return QStringLiteral("yyyy-MM");

@@ -203,10 +203,7 @@ void TfrmJournal::Wire() {
   connect(runs_, &RunsPanel::RunOpened, this, &TfrmJournal::OpenRun);
   connect(goalPanel_, &GoalPanel::GoalChanged, this, &TfrmJournal::GoalChanged);
   connect(keypad_->map(), &KeypadMap::ChosenChanged, this, &TfrmJournal::ChoiceChanged);
-  connect(course_, &CoursePanel::CourseAsked, this, [this] {
-    keypad_->map()->SetChosen({});
-    ChoiceChanged({});
-  });
+  connect(course_, &CoursePanel::CourseAsked, this, &TfrmJournal::CourseAsked);
   connect(actions_, &ActionsPanel::ExportAsked, this, &TfrmJournal::ExportClick);
   connect(actions_, &ActionsPanel::ClearAsked, this, &TfrmJournal::ClearClick);
   connect(actions_, &ActionsPanel::RecordingToggled, this, &TfrmJournal::RecordingToggled);
@@ -246,7 +243,7 @@ void TfrmJournal::Show(JournalReading reading) {
   loading_ = true;
   const auto done = qScopeGuard([this] { loading_ = false; });
   stRecordingOff_->hide();
-  if (reading.size <= 0) {
+  if (reading.size <= 0 && reading.error.empty()) {
     actions_->SetRecording(true);
     runs_->SetRuns({});
     ShowState(State::NoJournal,
@@ -264,12 +261,23 @@ void TfrmJournal::Show(JournalReading reading) {
       ShowState(State::Upgrading, QStringLiteral("正在把练习记录更新到新版本，请稍候…"));
       return;
     }
-    ShowState(
-        State::Unreadable,
-        QStringLiteral("无法读取练习记录：%1。\n\n文件：%2\n\n"
-                       "程序不会改写或删除这个文件。可以把它移到别处保存，"
-                       "或在确认不再需要后删去；之后的练习会记在新的记录文件里。")
-            .arg(ReasonInWords(reading.reason, reading.error), QString::fromStdString(path_)));
+    const QString file = QString::fromStdString(path_);
+    const QString why = ReasonInWords(reading.reason, reading.error);
+    if (reading.reason == journal::JournalError::Reason::PathTooLong) {
+      // Nothing there to keep or move: the folder is what must change.
+      ShowState(State::Unreadable,
+                QStringLiteral("无法使用练习记录：%1。\n\n文件：%2\n\n"
+                               "练习记录放在 XDG_DATA_HOME 所指的文件夹里（未设定时是 "
+                               "~/.local/share）。把它设为路径较短的文件夹，"
+                               "之后的练习就会记在那里。")
+                    .arg(why, file));
+      return;
+    }
+    ShowState(State::Unreadable,
+              QStringLiteral("无法读取练习记录：%1。\n\n文件：%2\n\n"
+                             "程序不会改写或删除这个文件。可以把它移到别处保存，"
+                             "或在确认不再需要后删去；之后的练习会记在新的记录文件里。")
+                  .arg(why, file));
     return;
   }
   shownRuns_ = reading.seen;
@@ -343,17 +351,28 @@ JournalSelection TfrmJournal::Selection(std::optional<ReadRuns> read) {
                           journal::Rescored(skills_, goal_)};
 }
 
+bool TfrmJournal::Replaced() const {
+  return journal_ && !journal_->AtPath();
+}
+
 void TfrmJournal::Poll() {
+  // Another file put in the journal's place (a backup restored, a copy
+  // moved in) is read anew, whatever its size and time.
+  if (Replaced()) {
+    Reload();
+    return;
+  }
   const QFileInfo file(QString::fromStdString(path_));
   const qint64 size = file.exists() ? file.size() : -1;
   if (size == seenSize_ && file.lastModified() == seenModified_) return;
-  // A change that leaves the runs and the switch as they are (this
-  // window's goal or size written) needs no reading again.
+  // A change that leaves the runs and the switch as they are (a goal or a
+  // choice of keys, this window's or another's) needs no reading again.
   if (journal_ && state_ == State::Runs && size > 0) {
     try {
       if (RunsSeen(*journal_) == shownRuns_) {
         seenSize_ = size;
         seenModified_ = file.lastModified();
+        FollowStored();
         return;
       }
     } catch (const std::exception&) {
@@ -363,9 +382,39 @@ void TfrmJournal::Poll() {
   Reload();
 }
 
+void TfrmJournal::FollowStored() {
+  // A change of this window's still on its way would be undone here: its
+  // write changes the file again, and the poll after it follows.
+  if (writer_ && !writer_->Idle()) return;
+  const journal::KeyChoice chosen = journal::StoredChoice(*journal_);
+  const journal::SkillGoal goal = journal::StoredGoal(*journal_);
+  const bool newGoal =
+      goal.keystrokesPerHour != goal_.keystrokesPerHour || goal.accuracy != goal_.accuracy;
+  if (chosen == chosen_ && !newGoal) return;
+  chosen_ = chosen;
+  keypad_->map()->SetChosen(chosen_);
+  if (newGoal) {
+    goal_ = goal;
+    goalPanel_->SetGoal(goal_);
+    ShowGoal();
+  } else {
+    ShowCourse();
+  }
+}
+
 void TfrmJournal::WriteLater(std::function<void(journal::Journal&)> change, const char* lost) {
   if (state_ == State::Unreadable) return;
-  Writer().Submit(std::move(change), lost);
+  // What the user changed was made over a journal no longer there: the
+  // one there now is shown instead, and nothing is written into it.
+  if (Replaced()) {
+    Reload();
+    return;
+  }
+  // The file the window read: should another take its place before the
+  // writer gets there, the change goes nowhere.
+  std::optional<journal::FileId> into;
+  if (journal_) into = journal_->file();
+  Writer().Submit(std::move(change), lost, into);
 }
 
 journal::JournalWriter& TfrmJournal::Writer() {
@@ -384,7 +433,9 @@ journal::JournalWriter& TfrmJournal::Writer() {
 
 void TfrmJournal::WriteFailed(const std::string& why, journal::JournalError::Reason reason) {
   // An upgrade that failed: the journal is read again and named as it is.
-  if (state_ == State::Upgrading) {
+  // So is a change made over a journal since replaced: the window shows the
+  // one there now.
+  if (state_ == State::Upgrading || reason == journal::JournalError::Reason::Moved) {
     Reload();
     return;
   }
@@ -429,6 +480,14 @@ void TfrmJournal::ClearJournal() {
   Reload();
 }
 
+journal::JournalWriter::Tally TfrmJournal::Writes() {
+  return writer_ ? writer_->tally() : journal::JournalWriter::Tally{};
+}
+
+bool TfrmJournal::FinishWrites(std::chrono::milliseconds most) {
+  return !writer_ || writer_->Flush(most);
+}
+
 void TfrmJournal::ClearClick() {
   const auto answer = QMessageBox::question(
       this, windowTitle(),
@@ -462,9 +521,26 @@ void TfrmJournal::GoalChanged(const journal::SkillGoal& goal) {
 
 void TfrmJournal::ChoiceChanged(const journal::KeyChoice& chosen) {
   if (loading_) return;
-  chosen_ = chosen;
-  WriteLater([bits = journal::ChoiceBits(chosen_)](
-                 journal::Journal& j) { j.SetSetting(journal::kChosenKeysSetting, bits); },
+  if (Replaced()) {
+    Reload();
+    return;
+  }
+  // Each key changed is a change of its own to what the journal keeps, so
+  // that a key another window chose meanwhile stays chosen.
+  const journal::KeyChoice before = std::exchange(chosen_, chosen);
+  for (size_t key = 0; key < chosen.size(); ++key) {
+    if (chosen[key] == before[key]) continue;
+    WriteLater([key, on = chosen[key]](journal::Journal& j) { journal::ChooseKey(j, key, on); },
+               "the keys chosen are not kept");
+  }
+  if (journal_ && state_ == State::Runs) ShowCourse();
+}
+
+void TfrmJournal::CourseAsked() {
+  // Back to the course: no key is chosen, whoever chose it.
+  keypad_->map()->SetChosen({});
+  chosen_ = {};
+  WriteLater([](journal::Journal& j) { j.SetSetting(journal::kChosenKeysSetting, 0); },
              "the keys chosen are not kept");
   if (journal_ && state_ == State::Runs) ShowCourse();
 }

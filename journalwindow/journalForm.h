@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -58,6 +59,11 @@ class TfrmJournal : public QWidget {
   bool ExportTo(const QString& file);
   // Empties the journal without asking.
   void ClearJournal();
+  // What became of the changes handed to the journal so far.
+  journal::JournalWriter::Tally Writes();
+  // Waits until the changes handed to the journal are written or reported,
+  // `most` at the longest; whether none waits any more.
+  bool FinishWrites(std::chrono::milliseconds most);
 
   static constexpr int kPollMs = 1000;
   // A goal typed is drawn and forecast this long after its last key.
@@ -95,7 +101,13 @@ class TfrmJournal : public QWidget {
   void ShowGoal();
   // Opens a run in a dialog of its own.
   void OpenRun(int64_t run);
+  // Whether another file (or none) is at the journal's path than the one
+  // the window shows.
+  bool Replaced() const;
   void Poll();
+  // Shows the goal and the keys chosen as the journal keeps them, set by
+  // another window or program meanwhile.
+  void FollowStored();
   void ExportClick();
   void ClearClick();
   void RecordingToggled(bool on);
@@ -103,6 +115,7 @@ class TfrmJournal : public QWidget {
   // The keys chosen on the keypad map, kept in the journal, which targeted
   // practice aims at instead of the course while any is chosen.
   void ChoiceChanged(const journal::KeyChoice& chosen);
+  void CourseAsked();
   void ShowCourse();
   // Hands a change to the writer's thread, which keeps the journal open to
   // write: opening it checks every page, seconds over years of runs, which

@@ -2,11 +2,13 @@
 #include <future>
 #include <string>
 
+#include "EndSignals.h"
 #include "Journal.h"
 #include "JournalApplication.h"
 #include "JournalReading.h"
 #include "PlatformChoice.h"
 #include "ProgramIdentity.h"
+#include "WindowEndSignals.h"
 #include "journalForm.h"
 
 // The practice journal's window as a program of its own, so that the drill
@@ -23,6 +25,10 @@ int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   SetUpJournalApplication();
   TfrmJournal window(path, std::move(reading));
+  // A logout, a shutdown or Ctrl+C waits for what the user changed here.
+  CatchWindowEndSignals(window);
   window.show();
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  if (const int signal = CaughtEndSignal()) EndWindowBySignal(window, signal);
+  return status;
 }

@@ -24,6 +24,7 @@
 
 #include "BusyWait.h"
 #include "Format.h"
+#include "SqlitePath.h"
 #include "UserFolders.h"
 
 namespace {
@@ -185,7 +186,19 @@ StoreCondition AdoptStore(SQLite::Database& db, const std::string& path) {
 
 bool IsRefusal(StoreState state) {
   return state == StoreState::NoFolder || state == StoreState::Inaccessible ||
-         state == StoreState::Damaged || state == StoreState::Foreign;
+         state == StoreState::Damaged || state == StoreState::Foreign ||
+         state == StoreState::PathTooLong;
+}
+
+// Told before anything is made: SQLite would leave an empty store behind
+// that it cannot open, and say only that it cannot open it.
+std::optional<StoreCondition> TooLong(const std::string& path) {
+  const std::optional<size_t> length = files::TooLongForSqlite(path);
+  if (!length) return std::nullopt;
+  return Condition(StoreState::PathTooLong, path,
+                   "its full path is " + std::to_string(*length) +
+                       " bytes; SQLite opens no file by a path of " +
+                       std::to_string(files::SqlitePathLimit()) + " bytes or more");
 }
 
 // Says why the store is refused, once per process for each file and state:
@@ -364,6 +377,7 @@ void SetTimeOfDayFormatter(TimeOfDayFormatter formatter) {
 StoreCondition ExamineStore() {
   const std::string path = RegistryStorePath();
   if (path.empty()) return Condition(StoreState::NoFolder, "", "no home folder is known");
+  if (std::optional<StoreCondition> tooLong = TooLong(path)) return *tooLong;
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) {
     if (errno == ENOENT || errno == ENOTDIR) {
@@ -410,6 +424,10 @@ std::string DescribeStore(const StoreCondition& c) {
     case StoreState::Busy:
       return "tallowpad: the settings store " + c.path + " is in use by another process (" +
              c.cause + ")";
+    case StoreState::PathTooLong:
+      return "tallowpad: the settings store " + c.path +
+             " cannot be opened: its path is too long (" + c.cause +
+             "); settings are not saved; set XDG_CONFIG_HOME to a shorter folder";
   }
   return "tallowpad: the settings store " + c.path + " cannot be used";
 }
@@ -485,6 +503,7 @@ struct TReg::Impl {
 StoreCondition TReg::Impl::Open(const std::string& keyPath) {
   const std::string path = RegistryStorePath();
   if (path.empty()) return Condition(StoreState::NoFolder, "", "no home folder is known");
+  if (std::optional<StoreCondition> tooLong = TooLong(path)) return *tooLong;
   const StoreCondition folder = MakeFolders(path.substr(0, path.rfind('/')));
   if (folder.state != StoreState::Sound) return folder;
   if (!PrepareStoreFile(path))

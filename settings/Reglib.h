@@ -95,6 +95,7 @@ enum class StoreState {
   Damaged,       // a database with damage in it
   Foreign,       // not a database, or not this program's store
   Busy,          // another process keeps it locked
+  PathTooLong,   // SQLite opens no file by a path that long
 };
 
 struct StoreCondition {

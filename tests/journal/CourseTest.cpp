@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Course.h"
@@ -151,6 +154,45 @@ TEST_F(StoredChoiceTest, a_journal_keeps_the_choice_and_one_without_it_has_none)
   EXPECT_EQ(journal::StoredChoice(j), chosen);
   j.SetSetting(journal::kChosenKeysSetting, 0);
   EXPECT_FALSE(journal::AnyChosen(journal::StoredChoice(j)));
+}
+
+// A key chosen or taken away changes that key alone, whatever else is kept:
+// the rest stays as the journal holds it, not as the caller last read it.
+TEST_F(StoredChoiceTest, choosing_a_key_changes_that_key_alone) {
+  journal::Journal j(Path(), journal::Journal::Mode::Write);
+  EXPECT_EQ(journal::ChooseKey(j, 7, true), journal::ChoiceFromBits(1 << 7));
+  j.SetSetting(journal::kChosenKeysSetting, 1 << 7 | 1 << 9);  // as another window stores it
+  EXPECT_EQ(journal::ChooseKey(j, 1, true), journal::ChoiceFromBits(1 << 1 | 1 << 7 | 1 << 9));
+  EXPECT_EQ(journal::ChooseKey(j, 7, false), journal::ChoiceFromBits(1 << 1 | 1 << 9));
+  EXPECT_EQ(journal::ChooseKey(j, 4, false), journal::ChoiceFromBits(1 << 1 | 1 << 9));
+  EXPECT_EQ(journal::StoredChoice(j), journal::ChoiceFromBits(1 << 1 | 1 << 9));
+  // A figure that is no choice counts as none chosen.
+  j.SetSetting(journal::kChosenKeysSetting, -1);
+  EXPECT_EQ(journal::ChooseKey(j, 10, true), journal::ChoiceFromBits(1 << 10));
+}
+
+// Two programs choosing keys at the same moment: every key either chose is
+// kept. Read and written apart, one's write would undo the other's.
+TEST_F(StoredChoiceTest, keys_chosen_by_two_programs_at_once_are_all_kept) {
+  { journal::Journal(Path(), journal::Journal::Mode::Write); }
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    journal::Journal(Path(), journal::Journal::Mode::Write)
+        .SetSetting(journal::kChosenKeysSetting, 0);
+    std::atomic<int> ready{0};
+    const auto choose = [&](size_t from, size_t to) {
+      journal::Journal j(Path(), journal::Journal::Mode::Write);
+      ++ready;
+      while (ready < 2) std::this_thread::yield();
+      for (size_t key = from; key < to; ++key) journal::ChooseKey(j, key, true);
+    };
+    std::thread low(choose, 0, 5);
+    choose(5, journal::kSkillKeys);
+    low.join();
+    EXPECT_EQ(journal::ChoiceBits(journal::StoredChoice(
+                  *std::make_unique<journal::Journal>(Path(), journal::Journal::Mode::Browse))),
+              (1 << journal::kSkillKeys) - 1);
+  }
 }
 
 }  // namespace

@@ -326,6 +326,107 @@ TEST_F(JournalFaultTest, a_run_goes_into_whatever_is_at_the_journals_path_now) {
   }
 }
 
+// A window's change is made over the file it read: it goes into that file
+// alone. Another file in its place (a backup put back), or none, gets
+// nothing, not even a journal made for it; the change is reported lost.
+TEST_F(JournalFaultTest, a_change_made_over_one_file_goes_into_it_alone) {
+  const std::string aside = root_ + "/aside.sqlite";
+  const auto setting = [](const std::string& path) {
+    return Journal(path, Journal::Mode::Browse).Setting("x");
+  };
+  const auto set = [](int64_t value) { return [value](Journal& j) { j.SetSetting("x", value); }; };
+  { Journal(Path(), Journal::Mode::Write).SetSetting("x", 1); }
+  const journal::FileId read = *journal::FileAt(Path());
+  Reported reported;
+  journal::JournalWriter writer(Path(), reported.Report());
+  writer.Submit(set(2), "x is not kept", read);
+  writer.Flush();
+  EXPECT_EQ(setting(Path()), 2);
+
+  // Moved aside and another journal in its place.
+  std::filesystem::rename(Path(), aside);
+  { Journal(Path(), Journal::Mode::Write).SetSetting("x", 7); }
+  writer.Submit(set(3), "x is not kept", read);
+  writer.Flush();
+  EXPECT_EQ(setting(Path()), 7);
+  EXPECT_EQ(setting(aside), 2);
+  // Nothing in its place.
+  std::filesystem::remove(Path());
+  writer.Submit(set(4), "x is not kept", read);
+  writer.Flush();
+  EXPECT_FALSE(std::filesystem::exists(Path()));
+  ASSERT_EQ(reported.lines.size(), 2u);
+  for (const std::string& line : reported.lines) {
+    EXPECT_TRUE(Mentions(line, "another file is at its path") && Mentions(line, "x is not kept"))
+        << line;
+  }
+  EXPECT_EQ(reported.reasons, (std::vector<Reason>{Reason::Moved, Reason::Moved}));
+  // A change of no file of its own goes into what is there now.
+  writer.Submit(set(5), "x is not kept");
+  EXPECT_TRUE(writer.Flush(std::chrono::seconds(5)));
+  EXPECT_EQ(setting(Path()), 5);
+  const journal::JournalWriter::Tally tally = writer.tally();
+  EXPECT_EQ(tally.handedOver, 4);
+  EXPECT_EQ(tally.written, 2);
+  EXPECT_EQ(tally.lost, 2);
+  EXPECT_TRUE(writer.Idle());
+}
+
+// How long a signal's end waits for the writer is bounded: a change that
+// waits for a lock is still waiting when the bound is reached.
+TEST_F(JournalFaultTest, the_wait_for_the_writer_can_be_bounded) {
+  { Journal(Path(), Journal::Mode::Write); }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(Path().c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  Reported reported;
+  journal::JournalWriter writer(Path(), reported.Report(), std::chrono::seconds(5));
+  writer.Submit([](Journal& j) { j.SetSetting("x", 1); }, "x is not kept");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(writer.Flush(std::chrono::milliseconds(300)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(writer.Idle());
+  EXPECT_EQ(writer.tally().waiting(), 1);
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_TRUE(writer.Flush(std::chrono::seconds(5)));
+  EXPECT_EQ(writer.tally().written, 1);
+  EXPECT_TRUE(reported.lines.empty());
+}
+
+// A data folder whose journal's path is too long for SQLite (it opens no
+// database of about 500 bytes' path or more): every way in names that
+// cause, and nothing is made there, neither the file nor its folder.
+TEST_F(JournalFaultTest, a_path_too_long_for_sqlite_is_named_and_nothing_is_made) {
+  std::string data = root_;
+  while (data.size() < 500) data += "/" + std::string(100, 'd');
+  std::filesystem::create_directories(data);
+  const std::string path = data + "/tallowpad/journal.sqlite";
+  const auto namesTheLength = [](const std::string& line) {
+    return Mentions(line, "too long") && !Mentions(line, "unable to open");
+  };
+  for (const Journal::Mode mode :
+       {Journal::Mode::Write, Journal::Mode::Read, Journal::Mode::Browse}) {
+    try {
+      Journal j(path, mode);
+      ADD_FAILURE() << "opened";
+    } catch (const JournalError& e) {
+      EXPECT_TRUE(namesTheLength(e.what())) << e.what();
+      EXPECT_EQ(e.reason(), Reason::PathTooLong);
+    }
+  }
+  Reported reported;
+  {
+    journal::JournalWriter writer(path, reported.Report());
+    writer.Submit(SampleRun());
+  }
+  ASSERT_EQ(reported.lines.size(), 1u);
+  EXPECT_TRUE(namesTheLength(reported.lines[0])) << reported.lines[0];
+  EXPECT_TRUE(Mentions(reported.lines[0], "not recorded")) << reported.lines[0];
+  EXPECT_EQ(reported.reasons.at(0), Reason::PathTooLong);
+  EXPECT_TRUE(std::filesystem::is_empty(data));
+}
+
 // A window counting over years of runs reads for a second or more at a
 // time; a run finished meanwhile waits for it instead of being lost.
 TEST_F(JournalFaultTest, the_writer_waits_out_a_long_read) {

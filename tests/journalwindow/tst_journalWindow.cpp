@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
@@ -26,6 +27,7 @@
 
 #include "../AccessibleTree.h"
 #include "../CaughtConnection.h"
+#include "../ChildProcess.h"
 #include "../DoubledDigits.h"
 #include "../HandExams.h"
 #include "../SqliteFile.h"
@@ -887,6 +889,21 @@ class JournalWindowTest : public QObject {
     QCOMPARE(FileBytes(path_), before);
   }
 
+  // A journal whose path is too long for SQLite is never "no runs yet": the
+  // window names the cause, and nothing is made there.
+  void a_path_too_long_for_the_journal_is_named() {
+    QString data = dir_->path();
+    while (data.size() < 500) data += QLatin1Char('/') + QString(100, QLatin1Char('d'));
+    QVERIFY(QDir().mkpath(data));
+    const std::string path = (data + QStringLiteral("/tallowpad/journal.sqlite")).toStdString();
+    TfrmJournal w(path);
+    QCOMPARE(w.state(), TfrmJournal::State::Unreadable);
+    const QString message = w.findChild<QLabel*>(QStringLiteral("stMessage"))->text();
+    QVERIFY2(message.contains(QStringLiteral("路径太长")), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("还没有练习记录")), qPrintable(message));
+    QVERIFY(QDir(data).isEmpty());
+  }
+
   void a_run_recorded_or_the_file_deleted_while_open_shows_within_two_seconds() {
     RecordFour();
     TfrmJournal w(path_);
@@ -907,6 +924,76 @@ class JournalWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(w.state(), TfrmJournal::State::NoJournal, 2000);
     QCOMPARE(Table(w).model()->rowCount(), 0);
     QCOMPARE(bests.text(), QString());
+  }
+
+  // Another journal moved into the open journal's place by another process,
+  // as a restore from a backup does: whatever the user changes before the
+  // window has read it (a key, the goal, the switch, even clearing) is not
+  // written into it. The window shows the journal there now, which keeps
+  // its own.
+  void a_change_made_over_a_journal_since_replaced_goes_nowhere_data() {
+    QTest::addColumn<int>("change");
+    QTest::newRow("a key chosen") << 0;
+    QTest::newRow("a goal typed") << 1;
+    QTest::newRow("the switch turned off") << 2;
+    QTest::newRow("cleared") << 3;
+  }
+  void a_change_made_over_a_journal_since_replaced_goes_nowhere() {
+    QFETCH(int, change);
+    RecordFour();
+    journal::Journal(path_, journal::Journal::Mode::Write)
+        .SetSetting(journal::kChosenKeysSetting, 1 << 7 | 1 << 9);
+    const std::string backup = (dir_->path() + QStringLiteral("/backup.sqlite")).toStdString();
+    {
+      journal::Journal b(backup, journal::Journal::Mode::Write);
+      b.Record(Run(1765880000000, journal::kTestRun, 1, 120, 95, 42));
+      b.SetSetting(journal::kChosenKeysSetting, 1 << 1 | 1 << 3);
+      b.SetSetting(journal::kGoalRateSetting, 7000);
+    }
+    const auto kept = [](const std::string& path) {
+      journal::Journal b(path, journal::Journal::Mode::Browse);
+      return QStringLiteral("runs %1, keys %2, goal %3, recording %4")
+          .arg(b.Runs().size())
+          .arg(b.Setting(journal::kChosenKeysSetting).value_or(-1))
+          .arg(b.Setting(journal::kGoalRateSetting).value_or(-1))
+          .arg(b.RecordingOn());
+    };
+    const QString before = kept(backup);
+    TfrmJournal w(path_);
+    w.show();
+    KeypadMap& map = *w.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
+    QVERIFY(map.IsChosen(QStringLiteral("7")) && map.IsChosen(QStringLiteral("9")));
+    QCOMPARE(Table(w).model()->rowCount(), 4);
+    const std::string root = dir_->path().toStdString();
+    QCOMPARE(InChildReporting(root,
+                              [&] {
+                                const std::string beside = path_ + ".new";
+                                std::filesystem::copy_file(backup, beside);
+                                std::filesystem::rename(beside, path_);
+                                return std::string();
+                              }),
+             std::string());
+    // At once, before the window's poll.
+    switch (change) {
+      case 0:
+        map.SetCurrentKey(QStringLiteral("9"));
+        QTest::keyClick(&map, Qt::Key_Space);
+        break;
+      case 1:
+        w.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->setValue(9500);
+        break;
+      case 2:
+        w.findChild<QCheckBox*>(QStringLiteral("chkRecording"))->setChecked(false);
+        break;
+      default:
+        w.ClearJournal();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Table(w).model()->rowCount(), 1, 3000);
+    QVERIFY(map.IsChosen(QStringLiteral("1")) && map.IsChosen(QStringLiteral("3")));
+    QVERIFY(!map.IsChosen(QStringLiteral("7")) && !map.IsChosen(QStringLiteral("9")));
+    QCOMPARE(w.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->value(), 7000);
+    QVERIFY(w.FinishWrites(std::chrono::seconds(5)));
+    QCOMPARE(kept(path_), before);
   }
 
   // The goal is written away from the window; that write is not news, so

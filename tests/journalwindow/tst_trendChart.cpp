@@ -238,6 +238,51 @@ class TrendChartTest : public QObject {
     QCOMPARE(labels.back(), QStringLiteral("15:00"));
   }
 
+  // A journal may hold any start time at all (a clock set wrong, a file
+  // edited by hand): the span drawn still holds every run, in order, and the
+  // labels still fit it.
+  void runs_at_the_ends_of_time_are_all_inside_the_span_data() {
+    QTest::addColumn<QList<qint64>>("starts");
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    QTest::newRow("a single run at the very end") << QList<qint64>{most};
+    QTest::newRow("a single run at the very start") << QList<qint64>{least};
+    QTest::newRow("two runs an hour before the end") << QList<qint64>{most - kHour, most - 1};
+    QTest::newRow("from the start to the end") << QList<qint64>{least, 0, most};
+    QTest::newRow("from the start to now") << QList<qint64>{least + 1, kMorning};
+  }
+  void runs_at_the_ends_of_time_are_all_inside_the_span() {
+    QFETCH(QList<qint64>, starts);
+    std::vector<journal::RunRow> runs;
+    for (const qint64 start : starts) {
+      journal::RunRow run = Runs(0, 0, {97}).front();
+      run.id = static_cast<int64_t>(runs.size()) + 1;
+      run.startedUtcMs = run.endedUtcMs = start;
+      runs.push_back(run);
+    }
+    TrendChart chart;
+    chart.resize(800, 500);
+    Show(chart, runs);
+    // The goal's line is drawn across the whole span.
+    QLineSeries* goal = Line(chart, QStringLiteral("目标每小时按键"));
+    QVERIFY(goal != nullptr && goal->count() == 2);
+    const qreal from = goal->at(0).x(), to = goal->at(1).x();
+    const QString span = QStringLiteral("%1..%2").arg(from, 0, 'g', 19).arg(to, 0, 'g', 19);
+    QVERIFY2(from < to, qPrintable(span));
+    for (const qint64 start : starts) {
+      QVERIFY2(from <= static_cast<qreal>(start) && static_cast<qreal>(start) <= to,
+               qPrintable(span + QStringLiteral(" misses %1").arg(start)));
+    }
+  }
+
+  void time_labels_of_spans_wider_than_any_clock_are_years() {
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    QCOMPARE(TrendChart::TimeFormat(least, most, 5), QStringLiteral("yyyy-MM"));
+    QCOMPARE(TrendChart::TimeFormat(least, 0, 2), QStringLiteral("yyyy-MM"));
+    QCOMPARE(TrendChart::TimeFormat(-kDay, most, 2), QStringLiteral("yyyy-MM"));
+  }
+
   void legend_holds_a_few_entries_told_apart() {
     TrendChart chart;
     chart.resize(800, 500);

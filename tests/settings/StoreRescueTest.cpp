@@ -72,6 +72,15 @@ class StoreRescueTest : public StoreTest {
     Sql(StorePath(), "CREATE TABLE notes (x); INSERT INTO notes VALUES ('mine');");
   }
 
+  // XDG_CONFIG_HOME deep enough that the store's path is too long for
+  // SQLite, which opens no database of about 500 bytes' path or more.
+  void DeepConfigHome() {
+    config_ = root_;
+    while (config_.size() < 500) config_ += "/" + std::string(100, 'c');
+    std::filesystem::create_directories(config_);
+    setenv("XDG_CONFIG_HOME", config_.c_str(), 1);
+  }
+
   void LaterSchema() {
     StoreUserSettings();
     Sql(StorePath(), "PRAGMA user_version = 2");
@@ -196,6 +205,9 @@ TEST_F(StoreRescueTest, refused_store_is_named_on_stderr_once_with_its_cause) {
       {"program folder is a plain file",
        [](StoreRescueTest& t) { WriteFile(t.StoreFolder(), "x"); },
        "the settings folder FOLDER cannot be made \\(.+\\)"},
+      {"a path too long for SQLite", [](StoreRescueTest& t) { t.DeepConfigHome(); },
+       "the settings store STORE cannot be opened: its path is too long \\(.+\\); settings are "
+       "not saved; set XDG_CONFIG_HOME to a shorter folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,6 +231,10 @@ TEST_F(StoreRescueTest, refused_store_is_named_on_stderr_once_with_its_cause) {
     pattern = std::regex_replace(pattern, std::regex("FOLDER"), StoreFolder());
     EXPECT_TRUE(std::regex_match(text, std::regex("tallowpad: " + pattern + ".*\n")))
         << "stderr: " << text;
+    // What a refusal may leave is only what was there.
+    if (std::string(c.what) == "a path too long for SQLite") {
+      EXPECT_TRUE(std::filesystem::is_empty(config_));
+    }
   }
 }
 
@@ -254,6 +270,8 @@ std::string StateName(StoreState state) {
       return "foreign";
     case StoreState::Busy:
       return "busy";
+    case StoreState::PathTooLong:
+      return "path too long";
   }
   return "?";
 }
@@ -378,6 +396,8 @@ TEST_F(StoreRescueTest, store_refused_for_another_cause_stays_where_it_is) {
          ASSERT_EQ(chmod(t.config_.c_str(), 0500), 0);
        },
        StoreState::NoFolder},
+      {"a path too long for SQLite", [](StoreRescueTest& t) { t.DeepConfigHome(); },
+       StoreState::PathTooLong},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,0 +1,16 @@
+#pragma once
+
+// The end signals (see EndSignals.h) end the journal's window the way the
+// drill's: its message loop ends, what the user changed here (a goal, the
+// keys chosen, the switch) and handed to the journal is written first, at
+// most as long as the journal's writer waits for a lock, and the program
+// says whether it was kept, then ends with the signal's own status.
+
+class TfrmJournal;
+
+// Installs the handlers; needs the application object.
+void CatchWindowEndSignals(TfrmJournal& window);
+// Waits for the window's writes, says on standard error what became of
+// those that waited when the signal came, then ends the program with the
+// signal's default action.
+[[noreturn]] void EndWindowBySignal(TfrmJournal& window, int signal);
