@@ -443,9 +443,10 @@ void CheckSkills(const journal::Skills& skills, const journal::SkillOptions& opt
     Require(!s.measured || (s.samples >= options.minSamples &&
                             s.expected >= static_cast<int64_t>(options.minSamples)),
             "a key measured on too few samples");
-    if (!s.measured) continue;
+    // Each half's figure is read for any key, measured or not.
     Require(Finite(s.medianMs) && s.medianMs >= 0, "a key's median time is not a time");
     Require(s.accuracy >= 0 && s.accuracy <= 1, "a key's accuracy outside 0..1");
+    if (!s.measured) continue;
     Require(!std::isnan(s.speedRatio) && !std::isnan(s.accuracyRatio) && !std::isnan(s.score),
             "a key's ratio is not a number");
   }

@@ -537,18 +537,19 @@ class JournalWindowTest : public QObject {
     }
     TfrmJournal w(path_);
     KeypadMap& map = *w.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
-    static_assert(kMinKeySamples == 20);
+    static_assert(journal::kMinKeySamples == 20);
     // The rates are read away from the window: until they come each key
     // says so, never "not practised" nor a colour.
     QCOMPARE(map.KeyText(QStringLiteral("3")), QStringLiteral("3：正在统计…"));
     QCOMPARE(map.KeyColour(QStringLiteral("3")), map.palette().color(QPalette::Button));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    // 3: 2 missed of 20, both as 6: 10 %, the top step.
-    QTRY_COMPARE(
-        map.KeyText(QStringLiteral("3")),
-        QStringLiteral("3：错误率 10.0%（极易出错，20 次中错 2 次），最常误打为 6（2 次）"));
-    QCOMPARE(map.KeyColour(QStringLiteral("3")), RateColour(0.10));
+    // 3: 2 missed of 20, both as 6: 10 %, past twice the goal's 2 %: the
+    // top step.
+    QTRY_COMPARE(map.KeyText(QStringLiteral("3")),
+                 QStringLiteral(
+                     "3：错误率 10.0%（出错极多，目标 2%，20 次中错 2 次），最常误打为 6（2 次）"));
+    QCOMPARE(map.KeyColour(QStringLiteral("3")), StepColour(4));
     // 9: expected 4 times, missed 3 (8, 8, 6): too few to rate or colour.
     QCOMPARE(map.KeyText(QStringLiteral("9")),
              QStringLiteral("9：样本不足，4 次中错 3 次（满 20 次才评定）"));
@@ -569,15 +570,6 @@ class JournalWindowTest : public QObject {
     QTRY_COMPARE(map.KeyText(QStringLiteral("7")), QStringLiteral("7：还没有练过"));
     QTRY_COMPARE(share.text(), QStringLiteral("小键盘输入的数字：还没有数据"));
     QVERIFY(map.grab().width() > 0);  // paints without fault
-  }
-
-  void the_scale_names_each_colour_step() {
-    QCOMPARE(RateWords(0.0), QStringLiteral("很少出错"));
-    QCOMPARE(RateWords(0.02), QStringLiteral("偶尔出错"));
-    QCOMPARE(RateWords(0.05), QStringLiteral("时常出错"));
-    QCOMPARE(RateWords(0.08), QStringLiteral("经常出错"));
-    QCOMPARE(RateWords(0.5), QStringLiteral("极易出错"));
-    QVERIFY(RateColour(0.0) != RateColour(0.5));
   }
 
   void no_journal_empty_and_recording_off_say_so() {
