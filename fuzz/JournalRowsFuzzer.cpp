@@ -39,6 +39,7 @@
 #include "CourseForecast.h"
 #include "Csv.h"
 #include "Journal.h"
+#include "Pace.h"
 #include "Skill.h"
 #include "SqliteMemory.h"
 
@@ -499,7 +500,6 @@ void CheckForecast(journal::Journal& j, const journal::Skills& skills, Reader& i
   options.minPoints = 1 + in.Byte() % 4;
   const journal::GroupForecast f =
       journal::ForecastNextGroup(j, skills, plan, options, skillOptions);
-  Require(Finite(f.runsPerDay) && f.runsPerDay >= 0, "runs per day is not a pace");
   Require(f.runs >= 0, "a negative count of runs");
   for (const journal::KeyTrend& t : f.keys) {
     Require(t.key < journal::kSkillKeys && plan.open[t.key], "a trend of a key not open");
@@ -529,8 +529,12 @@ void CheckSummary(const std::vector<journal::RunRow>& runs, Reader& in) {
   const size_t window = in.Byte() % 12;
   const journal::PracticeSummary s = journal::Summarize(runs, now, window);
   Require(s.runs == runs.size(), "the summary miscounts the runs");
-  Require(s.runsLastWeek <= s.runsLast28Days && s.runsLast28Days <= s.runs,
-          "more runs in a week than in 28 days, or than in all");
+  Require(s.runsLastWeek <= s.runs, "more runs in a week than in all");
+  const journal::PracticePace pace = journal::PaceOf(runs, now);
+  Require(pace.runs <= s.runs && pace.practiceDays <= pace.runs &&
+              pace.practiceDays <= static_cast<size_t>(pace.days) &&
+              pace.days <= journal::kPaceDays && (pace.runs == 0) == (pace.days == 0),
+          "a pace of more runs or days than there are");
   Require(s.practiceMs >= 0, "a negative practice time");
   Require(s.recentCount <= window && s.earlierCount <= window,
           "a median over more than the window");

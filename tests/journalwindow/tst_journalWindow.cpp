@@ -209,8 +209,7 @@ class JournalWindowTest : public QObject {
   // The course over five runs a day apart: 4 and 6 at 300 ms a key, 5 at
   // 800, 750, 700, 650, 600 ms (its weighted median 700: 450 / 700 is 64 %
   // of the goal; 4 and 6 at 150 %). The first group alone is open, 5 in
-  // focus; 5's line, at 600 and falling 50 a run, meets 450 in 3 runs: at a
-  // run a day, on the 23rd.
+  // focus; 5's line, at 600 and falling 50 a run, meets 450 in 3 runs.
   void RecordCourseRuns() {
     journal::Journal j(path_, journal::Journal::Mode::Write);
     for (int day = 0; day < 5; ++day) {
@@ -232,9 +231,10 @@ class JournalWindowTest : public QObject {
     };
     QCOMPARE(text("stCourseKeys"), QStringLiteral("4 150%，5 64%（重点），6 150%\n"
                                                   "未开放：7 8 9，1 2 3，0，小数点"));
+    // The runs are of long ago: no pace to date the group by.
     QCOMPARE(text("stCourseForecast"),
-             QStringLiteral("下一组（7 8 9）预计再练 3 次开放，最后达标的是键 5；"
-                            "按最近每天 1.0 次的频率，约在 2025-12-23。"));
+             QStringLiteral("下一组（7 8 9）预计再练 3 次开放，最后达标的是键 5。"
+                            "近 4 周没有练习，估不出日期。"));
     // A lower goal (720 ms a key) puts 5 at it: the next group opens, its
     // keys never typed, the first of them in focus, too new for a forecast.
     w.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->setValue(5000);
