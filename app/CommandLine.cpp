@@ -132,6 +132,12 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
       QStringLiteral("Practice runs aim at the keys the journal shows are weak, opening the "
                      "keypad's keys group by group; test runs stay as they are."));
   parser.addOption(targeted);
+  const QCommandLineOption exam(
+      QStringLiteral("exam"),
+      QStringLiteral("Open the keypad exam (数字录入考核) alone, without the drill: a timed sheet "
+                     "of numbers, scored in keystrokes per hour and accuracy, with a report to "
+                     "save as PDF or print."));
+  parser.addOption(exam);
   AddQtOptions(parser);
   AddJournalOptions(parser);
 
@@ -190,5 +196,7 @@ CommandLineOutcome HandleCommandLine(const QStringList& arguments, QTextStream& 
     err << program << ": ignoring argument '" << argument << "'\n";
   }
   err.flush();
-  return {};
+  CommandLineOutcome outcome;
+  outcome.exam = parser.isSet(exam);
+  return outcome;
 }

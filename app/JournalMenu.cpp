@@ -4,12 +4,18 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <utility>
 
 #include "Programs.h"
 
 namespace {
 
 QPointer<QMenu> openMenu;
+
+std::function<void()>& ExamOpener() {
+  static std::function<void()> open;
+  return open;
+}
 
 }  // namespace
 
@@ -37,11 +43,20 @@ void AddJournalMenu(QWidget& mainWindow, std::function<bool()> open, TargetedSwi
                        aimed->setChecked(targeted.on());
                        QObject::connect(aimed, &QAction::toggled, window, targeted.set);
                      }
+                     if (ExamOpener()) {
+                       QAction* exam = menu->addAction(kExamMenuText);
+                       exam->setObjectName(QStringLiteral("actExam"));
+                       QObject::connect(exam, &QAction::triggered, window, [] { ExamOpener()(); });
+                     }
                      openMenu = menu;
                      // popup, not exec: no nested loop of its own for the
                      // run to wait in.
                      menu->popup(window->mapToGlobal(at));
                    });
+}
+
+void OfferExamInMenu(std::function<void()> open) {
+  ExamOpener() = std::move(open);
 }
 
 QMenu* OpenJournalMenu() {

@@ -21,5 +21,10 @@ struct TargetedSwitch {
 };
 void AddJournalMenu(QWidget& mainWindow, std::function<bool()> open = {},
                     TargetedSwitch targeted = {});
+// Once given the way to open the keypad exam's window (the drill's program
+// gives it before the windows are built), the menu also offers
+// kExamMenuText, which opens that window beside the drill.
+inline const QString kExamMenuText = QStringLiteral("数字录入考核…");
+void OfferExamInMenu(std::function<void()> open);
 // The menu last popped up by it, while it is open; for the tests.
 QMenu* OpenJournalMenu();

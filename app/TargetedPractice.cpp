@@ -30,9 +30,27 @@ QString Reason(const journal::Skills& skills, const journal::CoursePlan& plan) {
                     .arg(std::lround(skills.goal.MsPerKey()));
 }
 
-// How long a reading waits for the run this program handed to the journal
-// last: as long as a window waits for a lock.
-constexpr std::chrono::milliseconds kLastRunPatience = journal::Journal::kBusyTimeout;
+// How long a reading ahead waits for the run this program handed to the
+// journal last, and for a journal another program holds: as long as a
+// window waits for a lock.
+constexpr std::chrono::milliseconds kAheadPatience = journal::Journal::kBusyTimeout;
+
+// How long a start waits for the reading ahead when it is still going: the
+// reading takes about 2 ms, so one that takes longer is waiting for the
+// journal, which a start does not.
+constexpr std::chrono::milliseconds kStartWait{5};
+
+// A run that could not read the journal at its start says so: it aims as
+// the course begins, or as the journal was when last read.
+TargetedAim CourseUnread() {
+  TargetedAim aim = AimFromSkills(journal::Skills{});
+  if (aim.plan.focus) {
+    aim.reason = QStringLiteral("本轮重点：%1（练习记录无法读取，按课程开始）")
+                     .arg(KeyName(*aim.plan.focus));
+  }
+  return aim;
+}
+const QString kAsLastRead = QStringLiteral("（练习记录无法读取，按上次读到的记录）");
 
 bool requested = false;
 
@@ -57,22 +75,16 @@ TargetedAim AimFromSkills(const journal::Skills& skills, const journal::KeyChoic
 namespace {
 
 // The aim from the skills read and the keys the learner chose, both of the
-// same moment of the journal; a choice that cannot be read is none.
+// same moment of the journal.
 TargetedAim AimOf(const journal::SkillReading& reading) {
-  journal::KeyChoice chosen{};
-  if (reading.journal() != nullptr) {
-    try {
-      chosen = journal::StoredChoice(*reading.journal());
-    } catch (const std::exception&) {
-    }
-  }
-  return AimFromSkills(reading.skills(), chosen);
+  if (!reading.made()) return CourseUnread();
+  return AimFromSkills(reading.skills(), reading.chosen());
 }
 
 }  // namespace
 
 TargetedAim AimFromJournal(const std::string& path) {
-  return AimOf(journal::SkillReading(path));
+  return AimOf(journal::SkillReading(path, {}, kAheadPatience));
 }
 
 struct TargetedSource::Reading {
@@ -80,11 +92,12 @@ struct TargetedSource::Reading {
   TargetedAim aim;
 };
 
-std::unique_ptr<TargetedSource::Reading> TargetedSource::Read(const std::string& path) {
+std::unique_ptr<TargetedSource::Reading> TargetedSource::Read(const std::string& path,
+                                                              std::chrono::milliseconds patience) {
   // The run this program handed to the journal last belongs in the aim: it
   // is waited for while the writer is at it, unless the journal stays locked.
-  WaitForRunsWritten(kLastRunPatience);
-  journal::SkillReading skills(path);
+  WaitForRunsWritten(patience);
+  journal::SkillReading skills(path, {}, patience);
   TargetedAim aim = AimOf(skills);
   return std::make_unique<Reading>(Reading{std::move(skills), std::move(aim)});
 }
@@ -101,10 +114,11 @@ std::string TargetedSource::PathNow() const {
 }
 
 void TargetedSource::Prepare() {
-  // One reading ahead at a time: the start finds out whether it still holds.
-  if (ahead_.valid()) return;
+  // One reading ahead at a time; one done before is of the journal before
+  // the last run, and read anew.
+  if (ahead_.valid() && !ReadAheadDone()) return;
   try {
-    ahead_ = std::async(std::launch::async, &TargetedSource::Read, PathNow());
+    ahead_ = std::async(std::launch::async, &TargetedSource::Read, PathNow(), kAheadPatience);
   } catch (const std::system_error&) {
     // No thread to be had: the start reads the journal itself.
   }
@@ -114,21 +128,35 @@ bool TargetedSource::ReadAheadDone() const {
   return ahead_.valid() && ahead_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
+void TargetedSource::Remember(const Reading& reading) {
+  if (reading.skills.made()) lastRead_ = LastRead{reading.skills.path(), reading.aim};
+}
+
 void TargetedSource::StartRun(int32_t numKind, const std::string& decimalSeparator) {
   const std::string path = PathNow();
   std::unique_ptr<Reading> reading;
-  if (ahead_.valid()) {
+  // One still going after the wait goes on for no one; the next run's
+  // setting up reads anew.
+  if (ahead_.valid() && ahead_.wait_for(kStartWait) == std::future_status::ready) {
     try {
       reading = ahead_.get();
+      Remember(*reading);
     } catch (const std::exception&) {
       // A reading that failed is done again here.
     }
   }
-  if (!reading || reading->skills.path() != path || !reading->skills.Current()) {
-    reading = Read(path);
+  if (!reading || !reading->skills.made() || reading->skills.path() != path ||
+      !reading->skills.Current()) {
+    reading = Read(path, std::chrono::milliseconds(0));
     ++readsAtStart_;
+    Remember(*reading);
   }
-  aim_ = std::move(reading->aim);
+  if (!reading->skills.made() && lastRead_ && lastRead_->path == path) {
+    aim_ = lastRead_->aim;
+    aim_->reason += kAsLastRead;
+  } else {
+    aim_ = std::move(reading->aim);
+  }
   try {
     numbers_.emplace(numKind, aim_->aim, decimalSeparator);
   } catch (const TargetedError&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -28,18 +29,22 @@ struct TargetedAim {
 };
 
 // The keys the learner chose in the journal at `path`, or else the course,
-// over the keys' skill as measured there; a journal that cannot be read
-// counts as one with nothing chosen or measured yet.
+// over the keys' skill as measured there; with no journal there yet, the
+// course's beginning; with one that cannot be read, the same, saying so.
 TargetedAim AimFromJournal(const std::string& path);
 // The same from skills and a choice already at hand.
 TargetedAim AimFromSkills(const journal::Skills& skills, const journal::KeyChoice& chosen = {});
 
 // The numbers of targeted practice runs, aimed at the journal's state at
 // each run's start. The journal is read on a thread of its own while the
-// practice time dialog is open; the start takes that reading when nothing
-// was committed to the journal since, waits for it when it is still going,
-// and reads the journal itself otherwise. Each start tells `onStart` what
-// the run aims at.
+// practice time dialog is open, trying again while another program holds
+// it. The start takes that reading when nothing was committed to the
+// journal since, and reads the journal itself otherwise; it never waits for
+// the journal beyond a few milliseconds: 5 for a reading still going, and a
+// lock wait of SkillReading::kLockWait for each question it asks. When the
+// journal cannot be read then, the run aims as the last reading of it did
+// (or as the course begins, with none) and says so. Each start tells
+// `onStart` what the run aims at.
 class TargetedSource : public NumberSource {
  public:
   // Reads the journal at `journalPath`; the user's journal, wherever it is
@@ -62,20 +67,29 @@ class TargetedSource : public NumberSource {
   const std::optional<TargetedAim>& aim() const { return aim_; }
   // Whether a reading started ahead of the next run is done.
   bool ReadAheadDone() const;
-  // How many starts read the journal themselves: none was read ahead, or
-  // the journal changed after it was.
+  // How many starts read the journal themselves: none was read ahead (or
+  // not in time), it could not be read, or the journal changed after it was.
   int readsAtStart() const { return readsAtStart_; }
 
  private:
   struct Reading;
-  static std::unique_ptr<Reading> Read(const std::string& path);
+  // Waits for the journal and its writer for `patience` at most.
+  static std::unique_ptr<Reading> Read(const std::string& path, std::chrono::milliseconds patience);
   std::string PathNow() const;
+  void Remember(const Reading& reading);
 
   std::string journalPath_;
   TargetedRandom random_;
   std::optional<TargetedAim> aim_;
   std::optional<TargetedNumbers> numbers_;
   std::future<std::unique_ptr<Reading>> ahead_;
+  // The aim of the journal's last reading that was made, for a start that
+  // cannot read it.
+  struct LastRead {
+    std::string path;
+    TargetedAim aim;
+  };
+  std::optional<LastRead> lastRead_;
   int readsAtStart_ = 0;
 };
 

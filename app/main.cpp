@@ -2,6 +2,8 @@
 #include <QTextStream>
 
 #include "CommandLine.h"
+#include "ExamProgram.h"
+#include "JournalMenu.h"
 #include "PlatformChoice.h"
 #include "ProgramIdentity.h"
 #include "Random.h"
@@ -19,5 +21,7 @@ int main(int argc, char* argv[]) {
   const CommandLineOutcome outcome = HandleCommandLine(arguments, out, err);
   if (!outcome.run) return outcome.exitCode;
 
+  if (outcome.exam) return RunExamProgram(argc, argv);
+  OfferExamInMenu(OpenExamWindow);
   return RunProgram(argc, argv);
 }

@@ -76,11 +76,8 @@ GroupForecast ForecastNextGroup(Journal& journal, const Skills& skills, const Co
   std::array<size_t, kSkillKeys> samples{};
   for (size_t at = 0; at < runs.size(); ++at) {
     std::array<std::vector<uint32_t>, kSkillKeys> ofRun;
-    const std::vector<KeyRecord> keys = journal.Keys(runs[at]);
-    for (size_t i = 1; i < keys.size(); ++i) {
-      if (const std::optional<TimedKey> timed = TimeOf(keys[i - 1], keys[i])) {
-        ofRun[timed->key].push_back(timed->ms);
-      }
+    for (const TimedKey& timed : RunKeyTimes(journal, runs[at])) {
+      ofRun[timed.key].push_back(timed.ms);
     }
     for (size_t k = 0; k < kSkillKeys; ++k) {
       samples[k] += ofRun[k].size();

@@ -23,9 +23,11 @@ inline constexpr int kRunFilterParameters = 7;
 
 // One run's summary per key (?1 the run), as the skills and the forecast
 // read it run by run: one SQL text, so that both use the statement the
-// journal keeps for it.
+// journal keeps for it. A row whose counts are not whole numbers (damaged)
+// is left out: they would read as 0.
 inline constexpr const char* kRunKeyStatsSql =
-    "SELECT key, expected, missed FROM key_stats WHERE run = ?";
+    "SELECT key, expected, missed FROM key_stats WHERE run = ? "
+    "AND typeof(expected) = 'integer' AND typeof(missed) = 'integer'";
 
 // Calls bind(parameter, value) for each of the condition's parameters, with
 // an int64_t, a std::string or std::nullopt (NULL) as value.

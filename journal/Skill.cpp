@@ -64,10 +64,39 @@ std::optional<size_t> SummaryKeyIndex(const std::string& key) {
 
 std::optional<TimedKey> TimeOf(const KeyRecord& before, const KeyRecord& key) {
   const std::optional<size_t> index = KeyIndex(key.key);
-  if (!index || !KeyIndex(before.key) || before.position != key.position || key.ms < before.ms) {
+  const std::optional<size_t> from = KeyIndex(before.key);
+  if (!index || !from || before.position != key.position || key.ms < before.ms) {
     return std::nullopt;
   }
-  return TimedKey{*index, key.ms - before.ms};
+  return TimedKey{*index, key.ms - before.ms, *from};
+}
+
+std::vector<TimedKey> RunKeyTimes(Journal& journal, int64_t run) {
+  // Whether a key's row holds what a key is, asked of the file: a damaged
+  // figure would read as 0 (or wrap round) and pass for a time.
+  static const std::string sql =
+      "SELECT ms, position, key, typeof(ms) = 'integer' AND ms BETWEEN 0 AND 4294967295 AND "
+      "typeof(position) = 'integer' AND typeof(key) = 'integer' "
+      "FROM keys WHERE run = ? ORDER BY seq";
+  std::vector<TimedKey> times;
+  JournalQuery::Ask(journal, sql, [&](SQLite::Statement& q) {
+    q.bind(1, run);
+    // The keystroke before, when its row was whole.
+    std::optional<KeyRecord> before;
+    while (q.executeStep()) {
+      if (q.getColumn(3).getInt() == 0) {
+        before.reset();
+        continue;
+      }
+      const KeyRecord key{q.getColumn(0).getUInt(), q.getColumn(1).getUInt(),
+                          static_cast<uint16_t>(q.getColumn(2).getUInt()), false};
+      if (before) {
+        if (const std::optional<TimedKey> timed = TimeOf(*before, key)) times.push_back(*timed);
+      }
+      before = key;
+    }
+  });
+  return times;
 }
 
 double SkillGoal::MsPerKey() const {
@@ -77,9 +106,13 @@ double SkillGoal::MsPerKey() const {
 
 SkillGoal StoredGoal(Journal& journal) {
   SkillGoal goal;
-  goal.keystrokesPerHour = journal.Setting(kGoalRateSetting).value_or(goal.keystrokesPerHour);
-  goal.accuracy =
-      static_cast<int32_t>(journal.Setting(kGoalAccuracySetting).value_or(goal.accuracy));
+  // A text or a blob reads as 0, which is no goal either.
+  const std::optional<int64_t> rate = journal.Setting(kGoalRateSetting);
+  if (rate && *rate >= 1 && *rate <= kMaxGoalRate) goal.keystrokesPerHour = *rate;
+  const std::optional<int64_t> accuracy = journal.Setting(kGoalAccuracySetting);
+  if (accuracy && *accuracy >= 1 && *accuracy <= kMaxGoalAccuracy) {
+    goal.accuracy = static_cast<int32_t>(*accuracy);
+  }
   return goal;
 }
 
@@ -115,15 +148,12 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
 
     // Newest keystrokes first, so that a key that fills up in this run keeps
     // the run's latest times.
-    const std::vector<KeyRecord> keys = journal.Keys(runs[age]);
-    for (size_t i = keys.size(); i-- > 1;) {
-      const std::optional<TimedKey> timed = TimeOf(keys[i - 1], keys[i]);
-      if (!timed || !open[timed->key] || samples[timed->key].size() >= options.maxSamples) continue;
+    const std::vector<TimedKey> times = RunKeyTimes(journal, runs[age]);
+    for (auto timed = times.rbegin(); timed != times.rend(); ++timed) {
+      if (!open[timed->key] || samples[timed->key].size() >= options.maxSamples) continue;
       samples[timed->key].push_back({timed->ms, weight});
-      if (const std::optional<size_t> from = KeyIndex(keys[i - 1].key)) {
-        std::vector<Sample>& step = stepSamples[*from][timed->key];
-        if (step.size() < options.maxSamples) step.push_back({timed->ms, weight});
-      }
+      std::vector<Sample>& step = stepSamples[timed->from][timed->key];
+      if (step.size() < options.maxSamples) step.push_back({timed->ms, weight});
     }
 
     JournalQuery::Ask(journal, kRunKeyStatsSql, [&](SQLite::Statement& q) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Journal.h"
 
@@ -25,6 +26,13 @@ struct SkillGoal {
   // The time per key the rate allows: 450 ms at 8,000 per hour.
   double MsPerKey() const;
 };
+// What a goal can be: a key a millisecond at the most, so that the time per
+// key stays a time.
+inline constexpr int64_t kMaxGoalRate = 3'600'000;
+inline constexpr int32_t kMaxGoalAccuracy = 100;
+// The journal's goal; a figure it holds that no goal can be (none of 1 to
+// the figures above: damaged, or written by something else) is taken as
+// never set.
 SkillGoal StoredGoal(Journal& journal);
 
 // A key is rated once it has this many samples: over fewer, one slip or one
@@ -90,8 +98,14 @@ struct Skills {
 struct TimedKey {
   size_t key = 0;
   uint32_t ms = 0;
+  size_t from = 0;  // the key before
 };
 std::optional<TimedKey> TimeOf(const KeyRecord& before, const KeyRecord& key);
+// The times of one run's keys, in the order typed, as TimeOf gives them. A
+// key whose time, box or code in the file is none (text, a fraction, out of
+// range: damaged, or written by something else) gets no time, nor gives
+// the key after it one.
+std::vector<TimedKey> RunKeyTimes(Journal& journal, int64_t run);
 // The key index of a per-key summary's key text; none for any other text.
 std::optional<size_t> SummaryKeyIndex(const std::string& key);
 

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk fonts-lxgw-wenkai
   xvfb xauth openbox x11-utils librsvg2-bin dpkg-dev desktop-file-utils appstream lintian python3-debian
+  poppler-utils
   dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng python3-speechd python3-xlib
 )

@@ -157,6 +157,30 @@ class CommandLineTest : public QObject {
     if (!utf8.isNull()) QCOMPARE(arguments[1], utf8);
   }
 
+  // --exam starts the program with the exam's window in place of the drill,
+  // whatever else the launcher added; the help names it.
+  void exam_asks_for_the_exams_window_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("exam");
+    QTest::newRow("the drill") << QStringList{"tallowpad", "--targeted"} << false;
+    QTest::newRow("the exam") << QStringList{"tallowpad", "--exam"} << true;
+    QTest::newRow("the exam with a stray option")
+        << QStringList{"tallowpad", "--bogus", "--exam", "-platform", "xcb"} << true;
+  }
+  void exam_asks_for_the_exams_window() {
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, exam);
+    QString outText;
+    QString errText;
+    QTextStream out(&outText);
+    QTextStream err(&errText);
+    const CommandLineOutcome result = HandleCommandLine(arguments, out, err);
+    QVERIFY(result.run);
+    QCOMPARE(result.exam, exam);
+    HandleCommandLine({"tallowpad", "--help"}, out, err);
+    QVERIFY(outText.contains("--exam"));
+  }
+
   // Qt's own options stay out of the help text: they are not the program's.
   void help_lists_only_the_programs_options() {
     QString outText;

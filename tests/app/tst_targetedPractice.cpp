@@ -11,9 +11,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -34,6 +37,43 @@
 #include "TargetedPractice.h"
 #include "mainForm.h"
 #include "timeForm.h"
+
+namespace {
+
+// Another program holding the journal's lock until it lets it go: `begin`
+// is BEGIN EXCLUSIVE (no one reads) or BEGIN IMMEDIATE (no one else writes).
+class JournalLock {
+ public:
+  JournalLock(const std::string& path, const char* begin) : file_(path) {
+    file_.Exec(begin);
+    held_ = true;
+  }
+  ~JournalLock() {
+    if (releaser_.joinable()) releaser_.join();
+    Release();
+  }
+  JournalLock(const JournalLock&) = delete;
+  JournalLock& operator=(const JournalLock&) = delete;
+
+  bool held() const { return held_; }
+  void Release() {
+    if (held_.exchange(false)) file_.Exec("COMMIT");
+  }
+  // Let go from a thread of its own, `after` from now.
+  void ReleaseAfter(std::chrono::milliseconds after) {
+    releaser_ = std::thread([this, after] {
+      std::this_thread::sleep_for(after);
+      Release();
+    });
+  }
+
+ private:
+  SqliteFile file_;
+  std::atomic<bool> held_ = false;
+  std::thread releaser_;
+};
+
+}  // namespace
 
 // Targeted practice through the real main window: practice runs draw from
 // the targeted generator and say what they aim at; test runs, and practice
@@ -377,6 +417,129 @@ class TargetedPracticeTest : public QObject {
     for (const QString& target : Targets()) QVERIFY2(target.contains(focus), qPrintable(target));
   }
 
+  // Another program holds the journal's lock as the practice time dialog
+  // opens, for longer than a reading waits, and lets it go before Enter:
+  // the start reads the journal then, and aims at the chosen 4 and 5 by
+  // their skill. Still held at the start, the run says it could not read
+  // the journal instead of aiming as if it had none; the next run reads it.
+  void a_journal_locked_as_the_dialog_opens_is_read_again_data() {
+    QTest::addColumn<QByteArray>("begin");
+    QTest::addColumn<bool>("releasedBeforeEnter");
+    QTest::addColumn<QString>("reason");
+    const QString measured = QStringLiteral("本轮重点：5，最近中位 800 毫秒，目标 450 毫秒");
+    const QString unread = QStringLiteral("本轮重点：4（练习记录无法读取，按课程开始）");
+    QTest::newRow("exclusive, released") << QByteArray("BEGIN EXCLUSIVE") << true << measured;
+    QTest::newRow("immediate, released") << QByteArray("BEGIN IMMEDIATE") << true << measured;
+    QTest::newRow("exclusive, held") << QByteArray("BEGIN EXCLUSIVE") << false << unread;
+  }
+  void a_journal_locked_as_the_dialog_opens_is_read_again() {
+    QFETCH(QByteArray, begin);
+    QFETCH(bool, releasedBeforeEnter);
+    QFETCH(QString, reason);
+    const std::string path = journal::JournalPath();
+    {
+      journal::Journal journal(path, journal::Journal::Mode::Write);
+      journal.Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 800}, {'6', 300}}, 25));
+      journal::KeyChoice chosen{};
+      chosen[4] = chosen[5] = true;
+      journal.SetSetting(journal::kChosenKeysSetting, journal::ChoiceBits(chosen));
+    }
+    SetTargetedPractice(*frmMain, true);
+    auto* source = dynamic_cast<TargetedSource*>(frmMain->practiceNumbers());
+    QVERIFY(source != nullptr);
+    auto lock = std::make_unique<JournalLock>(path, begin.constData());
+    QVERIFY(lock->held());
+    if (releasedBeforeEnter) lock->ReleaseAfter(std::chrono::milliseconds(1500));
+    bool readAhead = false;
+    bool released = false;
+    StartPractice(QStringLiteral("60"), [&] {
+      readAhead = QTest::qWaitFor([&] { return source->ReadAheadDone(); }, 10000);
+      released = QTest::qWaitFor([&] { return !lock->held(); }, 5000);
+    });
+    QVERIFY(readAhead);
+    QCOMPARE(released, releasedBeforeEnter);
+    QCOMPARE(source->aim()->reason, reason);
+    QLabel* balloon = ShownAim();
+    QVERIFY(balloon != nullptr);
+    QCOMPARE(balloon->text(), reason);
+    const QRegularExpression keys(releasedBeforeEnter ? QStringLiteral("^[45]*5[45]*$")
+                                                      : QStringLiteral("^[456]*4[456]*$"));
+    for (const QString& target : Targets())
+      QVERIFY2(keys.match(target).hasMatch(), qPrintable(target));
+    if (releasedBeforeEnter) return;
+
+    lock.reset();
+    StartPractice(QStringLiteral("60"), [&] {
+      readAhead = QTest::qWaitFor([&] { return source->ReadAheadDone(); }, 10000);
+    });
+    QVERIFY(readAhead);
+    QCOMPARE(source->aim()->reason,
+             QStringLiteral("本轮重点：5，最近中位 800 毫秒，目标 450 毫秒"));
+  }
+
+  // A run recorded while the practice time dialog is open, then the journal
+  // locked by another program past Enter: the start does not wait for it.
+  // With no one reading (exclusive) it takes the reading made ahead and says
+  // so; a lock that only keeps others from writing lets it read the run in.
+  // The next run, the lock gone, aims at the journal as it is.
+  void a_start_never_waits_for_a_locked_journal_data() {
+    QTest::addColumn<QByteArray>("begin");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("exclusive") << QByteArray("BEGIN EXCLUSIVE")
+                               << QStringLiteral(
+                                      "本轮重点：5，最近中位 800 毫秒，目标 450 "
+                                      "毫秒（练习记录无法读取，按上次读到的记录）");
+    QTest::newRow("immediate") << QByteArray("BEGIN IMMEDIATE")
+                               << QStringLiteral("本轮重点：6，最近中位 2000 毫秒，目标 450 毫秒");
+  }
+  void a_start_never_waits_for_a_locked_journal() {
+    QFETCH(QByteArray, begin);
+    QFETCH(QString, reason);
+    const std::string path = journal::JournalPath();
+    journal::Journal(path, journal::Journal::Mode::Write)
+        .Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 800}, {'6', 300}}, 25));
+    SetTargetedPractice(*frmMain, true);
+    auto* source = dynamic_cast<TargetedSource*>(frmMain->practiceNumbers());
+    QVERIFY(source != nullptr);
+    const std::function<void(const TargetedAim&)> shown = source->onStart;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point confirmed, started;
+    source->onStart = [&](const TargetedAim& aim) {
+      started = Clock::now();
+      shown(aim);
+    };
+    std::unique_ptr<JournalLock> lock;
+    bool readAhead = false;
+    StartPractice(QStringLiteral("60"), [&] {
+      readAhead = QTest::qWaitFor([&] { return source->ReadAheadDone(); }, 10000);
+      journal::Journal(path, journal::Journal::Mode::Write)
+          .Record(DoubledDigitsRun(1765880100000, {{'4', 300}, {'5', 300}, {'6', 2000}}, 25));
+      lock = std::make_unique<JournalLock>(path, begin.constData());
+      lock->ReleaseAfter(std::chrono::milliseconds(2000));
+      confirmed = Clock::now();
+    });
+    source->onStart = shown;
+    QVERIFY(readAhead);
+    QVERIFY(lock != nullptr);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(started - confirmed);
+    qInfo("the start took %lld ms", static_cast<long long>(took.count()));
+    // Far less than the lock is held, and than a reading waits for one.
+    QVERIFY2(took < std::chrono::milliseconds(200), qPrintable(QString::number(took.count())));
+    QVERIFY(lock->held() || begin != "BEGIN EXCLUSIVE");
+    QCOMPARE(source->aim()->reason, reason);
+    QLabel* balloon = ShownAim();
+    QVERIFY(balloon != nullptr);
+    QCOMPARE(balloon->text(), reason);
+
+    lock.reset();
+    StartPractice(QStringLiteral("60"), [&] {
+      readAhead = QTest::qWaitFor([&] { return source->ReadAheadDone(); }, 10000);
+    });
+    QVERIFY(readAhead);
+    QCOMPARE(source->aim()->reason,
+             QStringLiteral("本轮重点：6，最近中位 2000 毫秒，目标 450 毫秒"));
+  }
+
   // A reading taken ahead leaves the numbers as they are: run after run, one
   // seed gives the numbers of starts that read the journal themselves, of
   // the start's kind and written with its separator.
@@ -425,7 +588,8 @@ class TargetedPracticeTest : public QObject {
 
   // A run handed to the journal's writer just before is in the next run's
   // aim even while the journal is still locked when that run is set up: the
-  // reading waits for the writer, and the start for the reading.
+  // reading made while the dialog is open waits for the writer, so that the
+  // start finds it current and takes it.
   void the_run_just_handed_over_is_written_before_the_next_aim_is_read() {
     journal::Journal(journal::JournalPath(), journal::Journal::Mode::Write)
         .Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 800}, {'6', 300}}, 25));
@@ -434,8 +598,8 @@ class TargetedPracticeTest : public QObject {
     QVERIFY(source != nullptr);
     AttachJournal(*frmMain);
     // Another program holds the journal's write lock: the writer waits.
-    SqliteFile locker(journal::JournalPath());
-    locker.Exec("BEGIN IMMEDIATE");
+    JournalLock lock(journal::JournalPath(), "BEGIN IMMEDIATE");
+    QVERIFY(lock.held());
     StartPractice(QStringLiteral("2"));
     QVERIFY(TypeRowToTheEnd());
     QCOMPARE(JournalRunsSoFar().waiting(), 1);
@@ -446,15 +610,17 @@ class TargetedPracticeTest : public QObject {
       waitingAtStart = JournalRunsSoFar().waiting();
       shown(aim);
     };
-    std::thread release([&locker] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      locker.Exec("COMMIT");
+    const int readsBefore = source->readsAtStart();
+    lock.ReleaseAfter(std::chrono::milliseconds(300));
+    bool readAhead = false;
+    StartPractice(QStringLiteral("60"), [&] {
+      readAhead = QTest::qWaitFor([&] { return source->ReadAheadDone(); }, 10000);
     });
-    StartPractice();
-    release.join();
     source->onStart = shown;
     DetachJournal(*frmMain);
+    QVERIFY(readAhead);
     QCOMPARE(waitingAtStart, 0);
+    QCOMPARE(source->readsAtStart(), readsBefore);
     QCOMPARE(source->aim()->aim.focus, 5);
     QCOMPARE(journal::Journal(journal::JournalPath(), journal::Journal::Mode::Browse).Runs().size(),
              size_t{2});

@@ -1,8 +1,11 @@
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "../SqliteFile.h"
 #include "JournalFixture.h"
 #include "SkillReading.h"
 
@@ -121,22 +124,73 @@ TEST_F(SkillReadingTest,
   EXPECT_FALSE(reading.Current());
 }
 
-TEST_F(SkillReadingTest, a_reading_of_no_journal_holds_until_one_is_made) {
+// No journal yet is a state of the journal (a learner who has not begun),
+// which holds until one is made; a journal that is there and could not be
+// read is none, and never holds: it is worth reading again.
+TEST_F(SkillReadingTest, no_journal_holds_until_one_is_made_and_one_not_read_never_holds) {
   journal::SkillReading none(Path());
+  EXPECT_EQ(none.outcome(), journal::SkillReading::Outcome::NoJournal);
+  EXPECT_TRUE(none.made());
   EXPECT_FALSE(none.skills().weakest);
   for (const KeySkill& s : none.skills().keys) EXPECT_EQ(s.samples, 0u) << s.key;
   EXPECT_TRUE(none.Current());
   Journal(Path(), Journal::Mode::Write).Record(SampleRun());
   EXPECT_FALSE(none.Current());
 
-  // A file that is no journal reads as none, until it is changed.
   std::filesystem::remove(Path());
+  WriteFile(Path(), "");
+  journal::SkillReading empty(Path());
+  EXPECT_EQ(empty.outcome(), journal::SkillReading::Outcome::NoJournal);
+  EXPECT_TRUE(empty.Current());
+
   WriteFile(Path(), "not a journal");
   journal::SkillReading damaged(Path());
+  EXPECT_EQ(damaged.outcome(), journal::SkillReading::Outcome::Unreadable);
+  EXPECT_FALSE(damaged.made());
   EXPECT_FALSE(damaged.skills().weakest);
-  EXPECT_TRUE(damaged.Current());
-  WriteFile(Path(), "not a journal either");
   EXPECT_FALSE(damaged.Current());
+}
+
+// Another program holding the journal (BEGIN EXCLUSIVE: no one reads): a
+// reading with no patience gives up at once and is none; one with patience
+// enough tries again until it reads the skills and the keys chosen. Asked
+// whether it still holds while the journal is held, a reading answers at
+// once; once let go with nothing committed, it holds again.
+TEST_F(SkillReadingTest, a_locked_journal_is_tried_again_within_the_patience_given) {
+  {
+    Journal j(Path(), Journal::Mode::Write);
+    j.Record(SampleRun());
+    journal::KeyChoice chosen{};
+    chosen[4] = chosen[9] = true;
+    j.SetSetting(journal::kChosenKeysSetting, journal::ChoiceBits(chosen));
+  }
+  journal::SkillReading before(Path());
+  ASSERT_EQ(before.outcome(), journal::SkillReading::Outcome::Read);
+  EXPECT_TRUE(before.chosen()[4] && before.chosen()[9] && !before.chosen()[5]);
+
+  SqliteFile other(Path());
+  other.Exec("BEGIN EXCLUSIVE");
+  using Clock = std::chrono::steady_clock;
+  const auto asked = Clock::now();
+  EXPECT_FALSE(before.Current());
+  journal::SkillReading atOnce(Path());
+  // Generous: a question waits kLockWait (5 ms) for a lock.
+  EXPECT_LT(Clock::now() - asked, std::chrono::milliseconds(200));
+  EXPECT_EQ(atOnce.outcome(), journal::SkillReading::Outcome::Unreadable);
+  EXPECT_FALSE(atOnce.Current());
+  EXPECT_FALSE(atOnce.chosen()[4]);
+
+  std::thread release([&other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    other.Exec("COMMIT");
+  });
+  journal::SkillReading patient(Path(), {}, std::chrono::seconds(5));
+  release.join();
+  EXPECT_EQ(patient.outcome(), journal::SkillReading::Outcome::Read);
+  EXPECT_EQ(patient.skills().keys[9].samples, 1u);
+  EXPECT_TRUE(patient.chosen()[4] && patient.chosen()[9]);
+  EXPECT_TRUE(patient.Current());
+  EXPECT_TRUE(before.Current());
 }
 
 }  // namespace

@@ -303,4 +303,97 @@ TEST_F(SkillTest, the_stored_goal_is_read_with_the_usual_figures_when_never_set)
   EXPECT_DOUBLE_EQ(set.MsPerKey(), 300);
 }
 
+// A goal the file holds that no goal can be (written by something else, or
+// damaged) is taken as never set, each figure on its own: the figures from
+// it (the time per key above all) would be nonsense.
+TEST_F(SkillTest, a_stored_goal_that_cannot_be_one_is_taken_as_never_set) {
+  struct Case {
+    const char* rate;  // as SQL
+    const char* accuracy;
+    int64_t keystrokesPerHour;
+    int32_t accuracyPercent;
+  };
+  const std::vector<Case> cases{
+      {"0", "0", 8000, 98},
+      {"-8000", "-98", 8000, 98},
+      {"'fast'", "'sure'", 8000, 98},
+      {"9223372036854775807", "101", 8000, 98},
+      {"3600001", "9223372036854775807", 8000, 98},
+      {"X'1F40'", "X'62'", 8000, 98},
+      // The ends of what a goal can be: a key a millisecond at the most.
+      {"1", "1", 1, 1},
+      {"3600000", "100", 3'600'000, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rate) + " per hour at " + c.accuracy + " %");
+    std::filesystem::remove_all(Folder());
+    Journal(Path(), Journal::Mode::Write).Record(SampleRun());
+    // Written past the journal's own checks, as another program could.
+    Sql(Path(), std::string("INSERT OR REPLACE INTO prefs (name, value) VALUES ('") +
+                    journal::kGoalRateSetting + "', " + c.rate + "), ('" +
+                    journal::kGoalAccuracySetting + "', " + c.accuracy + ")");
+    Journal j(Path(), Journal::Mode::Browse);
+    const SkillGoal goal = journal::StoredGoal(j);
+    EXPECT_EQ(goal.keystrokesPerHour, c.keystrokesPerHour);
+    EXPECT_EQ(goal.accuracy, c.accuracyPercent);
+    EXPECT_GE(goal.MsPerKey(), 1.0);
+    EXPECT_TRUE(std::isfinite(goal.MsPerKey()));
+  }
+}
+
+// A key's time the file holds that is no time (text, a fraction, below
+// zero) is none: the key gets no time from it, nor does the key after it,
+// whose time would be counted from it. A summary whose counts are no counts
+// counts for nothing. Four entries of "456", 5 500 ms after 4, 6 700 ms
+// after 5, three samples needed.
+TEST_F(SkillTest, a_damaged_key_time_or_summary_is_taken_as_none) {
+  struct Case {
+    const char* name;
+    const char* damage;  // SQL
+    size_t fiveSamples, sixSamples;
+    int64_t fiveExpected;
+    bool fiveMeasured, sixMeasured;
+  };
+  const std::vector<Case> cases{
+      {"nothing", "", 4, 4, 4, true, true},
+      {"every time text", "UPDATE keys SET ms = 'abc'", 0, 0, 4, false, false},
+      {"each 5's time text", "UPDATE keys SET ms = 'abc' WHERE key = 53", 0, 0, 4, false, false},
+      {"one 5's time below zero", "UPDATE keys SET ms = -1 WHERE key = 53 AND seq = 2", 3, 3, 4,
+       true, true},
+      {"one 5's time a fraction", "UPDATE keys SET ms = ms + 0.5 WHERE key = 53 AND seq = 2", 3, 3,
+       4, true, true},
+      {"one 5's time past any run", "UPDATE keys SET ms = 4294967296 WHERE key = 53 AND seq = 2", 3,
+       3, 4, true, true},
+      {"one 6's box text", "UPDATE keys SET position = 'abc' WHERE key = 54 AND seq = 3", 4, 3, 4,
+       true, true},
+      {"the 5's summary missed text", "UPDATE key_stats SET missed = 'abc' WHERE key = '5'", 4, 4,
+       0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(Folder());
+    Journal(Path(), Journal::Mode::Write)
+        .Record(RunOf(1765880000000, {Times(4, {"456", "456", {500, 700}})}));
+    if (c.damage[0] != '\0') Sql(Path(), c.damage);
+    Journal j(Path(), Journal::Mode::Browse);
+    SkillOptions options;
+    options.minSamples = 3;
+    const Skills skills = journal::KeySkills(j, SkillGoal{}, options);
+    const KeySkill& five = skills.keys[5];
+    const KeySkill& six = skills.keys[6];
+    EXPECT_EQ(five.samples, c.fiveSamples);
+    EXPECT_EQ(six.samples, c.sixSamples);
+    EXPECT_EQ(five.expected, c.fiveExpected);
+    EXPECT_EQ(five.measured, c.fiveMeasured);
+    EXPECT_EQ(six.measured, c.sixMeasured);
+    if (five.measured) {
+      EXPECT_DOUBLE_EQ(five.medianMs, 500);
+    }
+    if (six.measured) {
+      EXPECT_DOUBLE_EQ(six.medianMs, 700);
+    }
+    EXPECT_EQ(skills.steps[4][5].samples, c.fiveSamples);
+  }
+}
+
 }  // namespace
