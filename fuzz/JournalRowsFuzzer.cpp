@@ -40,6 +40,7 @@
 #include "Csv.h"
 #include "ExamScore.h"
 #include "Journal.h"
+#include "Pace.h"
 #include "Skill.h"
 #include "SqliteMemory.h"
 #include "TrendSpan.h"
@@ -457,9 +458,10 @@ void CheckSkills(const journal::Skills& skills, const journal::SkillOptions& opt
     Require(!s.measured || (s.samples >= options.minSamples &&
                             s.expected >= static_cast<int64_t>(options.minSamples)),
             "a key measured on too few samples");
-    if (!s.measured) continue;
+    // Each half's figure is read for any key, measured or not.
     Require(Finite(s.medianMs) && s.medianMs >= 0, "a key's median time is not a time");
     Require(s.accuracy >= 0 && s.accuracy <= 1, "a key's accuracy outside 0..1");
+    if (!s.measured) continue;
     Require(!std::isnan(s.speedRatio) && !std::isnan(s.accuracyRatio) && !std::isnan(s.score),
             "a key's ratio is not a number");
   }
@@ -512,7 +514,6 @@ void CheckForecast(journal::Journal& j, const journal::Skills& skills, Reader& i
   options.minPoints = 1 + in.Byte() % 4;
   const journal::GroupForecast f =
       journal::ForecastNextGroup(j, skills, plan, options, skillOptions);
-  Require(Finite(f.runsPerDay) && f.runsPerDay >= 0, "runs per day is not a pace");
   Require(f.runs >= 0, "a negative count of runs");
   for (const journal::KeyTrend& t : f.keys) {
     Require(t.key < journal::kSkillKeys && plan.open[t.key], "a trend of a key not open");
@@ -542,8 +543,12 @@ void CheckSummary(const std::vector<journal::RunRow>& runs, Reader& in) {
   const size_t window = in.Byte() % 12;
   const journal::PracticeSummary s = journal::Summarize(runs, now, window);
   Require(s.runs == runs.size(), "the summary miscounts the runs");
-  Require(s.runsLastWeek <= s.runsLast28Days && s.runsLast28Days <= s.runs,
-          "more runs in a week than in 28 days, or than in all");
+  Require(s.runsLastWeek <= s.runs, "more runs in a week than in all");
+  const journal::PracticePace pace = journal::PaceOf(runs, now);
+  Require(pace.runs <= s.runs && pace.practiceDays <= pace.runs &&
+              pace.practiceDays <= static_cast<size_t>(pace.days) &&
+              pace.days <= journal::kPaceDays && (pace.runs == 0) == (pace.days == 0),
+          "a pace of more runs or days than there are");
   Require(s.practiceMs >= 0, "a negative practice time");
   Require(s.recentCount <= window && s.earlierCount <= window,
           "a median over more than the window");

@@ -257,11 +257,10 @@ PracticeSummary Summarize(const std::vector<RunRow>& runs, int64_t nowUtcMs, siz
   for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
     summary.practiceMs = SaturatingAdd(summary.practiceMs, run->elapsedMs);
     // A start time from a damaged file may lie ages away: too far to
-    // subtract is neither in the last week nor in the last 28 days.
+    // subtract is not in the last week.
     int64_t age = 0;
     const bool far = __builtin_sub_overflow(nowUtcMs, run->startedUtcMs, &age);
     if (!far && age >= 0 && age < 7 * kDayMs) ++summary.runsLastWeek;
-    if (!far && age >= 0 && age < 28 * kDayMs) ++summary.runsLast28Days;
     if (!HasFigures(*run)) continue;
     std::vector<double>& into = recent.size() < window ? recent : earlier;
     if (into.size() < window) into.push_back(static_cast<double>(run->keysPerHour));

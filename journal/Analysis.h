@@ -102,14 +102,13 @@ struct KeypadDigitCount {
 KeypadDigitCount KeypadDigits(Journal& journal, const RunFilter& filter);
 
 // The practice at a glance, over runs already read (oldest first) as of
-// `nowUtcMs`: how much, how often, and the newest runs' keys per hour
+// `nowUtcMs`: how much, how much lately, and the newest runs' keys per hour
 // against the runs before them. Runs without figures count as practice but
 // not into the medians.
 struct PracticeSummary {
   size_t runs = 0;
-  int64_t practiceMs = 0;     // the runs' elapsed times added up
-  size_t runsLastWeek = 0;    // started in the 7 days up to now
-  size_t runsLast28Days = 0;  // started in the 28 days up to now
+  int64_t practiceMs = 0;   // the runs' elapsed times added up
+  size_t runsLastWeek = 0;  // started in the 7 days up to now
   // Median keys per hour of the newest `window` runs with figures, and of
   // the `window` runs with figures before those; a count of 0 when there
   // are none.

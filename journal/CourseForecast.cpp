@@ -8,12 +8,11 @@
 
 #include "JournalQuery.h"
 #include "RunFilterSql.h"
+#include "Words.h"
 
 namespace journal {
 
 namespace {
-
-constexpr double kMsPerDay = 86'400'000.0;
 
 struct Line {
   double now = 0;  // at the newest run
@@ -66,27 +65,16 @@ GroupForecast ForecastNextGroup(Journal& journal, const Skills& skills, const Co
 
   // The practice runs, as the skills are read from: an exam is no step of
   // the course.
-  std::vector<int64_t> runs, started;
+  std::vector<int64_t> runs;
   static const std::string newestSql =
-      std::string("SELECT r.id, r.started_ms FROM runs r WHERE ") + kRunFilterSql +
+      std::string("SELECT r.id FROM runs r WHERE ") + kRunFilterSql +
       " ORDER BY r.started_ms DESC, r.id DESC LIMIT ?" + std::to_string(kRunFilterParameters + 1);
   JournalQuery::Ask(journal, newestSql, [&](SQLite::Statement& q) {
     BindRunFilter(q, RunFilter{});
     q.bind(kRunFilterParameters + 1, static_cast<int64_t>(options.recentRuns));
-    while (q.executeStep()) {
-      runs.push_back(q.getColumn(0).getInt64());
-      started.push_back(q.getColumn(1).getInt64());
-    }
+    while (q.executeStep()) runs.push_back(q.getColumn(0).getInt64());
   });
   std::reverse(runs.begin(), runs.end());
-  std::reverse(started.begin(), started.end());
-  if (runs.size() >= 2 && started.back() > started.front()) {
-    // Exact in 64 bits unsigned, whatever times a damaged file holds.
-    const uint64_t span =
-        static_cast<uint64_t>(started.back()) - static_cast<uint64_t>(started.front());
-    forecast.runsPerDay =
-        static_cast<double>(runs.size() - 1) / (static_cast<double>(span) / kMsPerDay);
-  }
 
   // Each key's points: (run, median ms) and (run, error rate).
   std::array<std::vector<std::pair<double, double>>, kSkillKeys> times, errors;
@@ -173,15 +161,25 @@ GroupForecast ForecastNextGroup(Journal& journal, const Skills& skills, const Co
   } else if (last) {
     forecast.outcome = GroupForecast::Outcome::InRuns;
     forecast.key = last;
-    // None when the date lies beyond the times a journal holds.
-    const double ahead = static_cast<double>(forecast.runs) / forecast.runsPerDay * kMsPerDay;
-    int64_t date = 0;
-    if (forecast.runsPerDay > 0 && ahead < 0x1p63 &&
-        !__builtin_add_overflow(started.back(), std::llround(ahead), &date)) {
-      forecast.dateUtcMs = date;
-    }
   }
   return forecast;
+}
+
+std::string GroupForecastText(const GroupForecast& f, const PracticePace& pace, int64_t nowUtcMs) {
+  using Outcome = GroupForecast::Outcome;
+  const std::string next = "下一组（" + KeyNames(CourseGroups()[f.nextGroup]) + "）";
+  switch (f.outcome) {
+    case Outcome::NoNextGroup:
+      return "全部键都已开放。";
+    case Outcome::TooFewRuns:
+      return "键 " + KeyName(*f.key) + " 练过的次数还太少，暂时预测不了" + next + "何时开放。";
+    case Outcome::NotReached:
+      return "按最近的趋势，键 " + KeyName(*f.key) + " 到不了目标，预测不了" + next + "何时开放。";
+    case Outcome::InRuns:
+      break;
+  }
+  return next + "预计再练 " + std::to_string(f.runs) + " 次开放，最后达标的是键 " +
+         KeyName(*f.key) + "。" + ExpectedDateText(f.runs, pace, nowUtcMs);
 }
 
 }  // namespace journal

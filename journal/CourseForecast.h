@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "Course.h"
 #include "Journal.h"
+#include "Pace.h"
 #include "Skill.h"
 
 // When the keypad course's next group is likely to open: each open key not
@@ -44,11 +46,6 @@ struct GroupForecast {
   size_t nextGroup = 0;  // index in CourseGroups()
   int64_t runs = 0;
   std::optional<size_t> key;
-  // How often the learner practised over the runs of the forecast, and when
-  // the group opens at that pace (InRuns, from two runs on at different
-  // times; none for a date beyond the times a journal holds).
-  double runsPerDay = 0;
-  std::optional<int64_t> dateUtcMs;
   // Each open key not at the goal, in course order.
   std::vector<KeyTrend> keys;
 };
@@ -63,5 +60,10 @@ struct ForecastOptions {
 GroupForecast ForecastNextGroup(Journal& journal, const Skills& skills, const CoursePlan& plan,
                                 const ForecastOptions& options = {},
                                 const SkillOptions& skillOptions = {});
+
+// The forecast in words (UTF-8, as the journal window says it), with when
+// the group opens at the learner's `pace` as of `nowUtcMs`.
+std::string GroupForecastText(const GroupForecast& forecast, const PracticePace& pace,
+                              int64_t nowUtcMs);
 
 }  // namespace journal

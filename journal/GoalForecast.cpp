@@ -1,10 +1,12 @@
 #include "GoalForecast.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
+
+#include "Course.h"
+#include "Words.h"
 
 namespace journal {
 
@@ -47,12 +49,67 @@ std::optional<Span> RunsAtOrAbove(const Line& line, double target) {
   return Span{std::ceil((target - line.now) / line.slope)};
 }
 
-// `value` with `decimals` digits after the point, whatever the locale.
-std::string Fixed(double value, int decimals) {
-  char text[400];  // the largest double written out in full
-  const auto written =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  return std::string(text, written.ptr);
+// The keys of the keypad that `skills` has never seen in a target, and
+// those it has, in course order.
+struct Coverage {
+  std::vector<size_t> practised;
+  std::vector<size_t> unpractised;
+};
+Coverage CoverageOf(const Skills& skills) {
+  Coverage coverage;
+  for (const std::vector<size_t>& group : CourseGroups()) {
+    for (size_t key : group) {
+      (skills.keys[key].expected > 0 ? coverage.practised : coverage.unpractised).push_back(key);
+    }
+  }
+  return coverage;
+}
+
+// Which keys the forecast speaks of, when not every key: the runs' figures
+// say nothing of keys they never asked for.
+std::string CoverageText(const Skills* skills) {
+  if (skills == nullptr) return {};
+  const Coverage coverage = CoverageOf(*skills);
+  if (coverage.unpractised.empty() || coverage.practised.empty()) return {};
+  return "这只就练过的 " + KeyNames(coverage.practised) + " 而言，" +
+         KeyNames(coverage.unpractised) + " 还没练过。";
+}
+
+std::string Outcome(const GoalForecast& forecast, const SkillGoal& goal) {
+  switch (forecast.outcome) {
+    case GoalForecast::Outcome::TooFewRuns:
+      return "再练几次，才能看出进度。";
+    case GoalForecast::Outcome::Reached:
+      return "按目前进度，已经达到目标。";
+    case GoalForecast::Outcome::InRuns:
+      return "按目前进度，约再练 " + std::to_string(forecast.runs) + " 次可达目标。";
+    case GoalForecast::Outcome::NotReached:
+      break;
+  }
+  const auto falling = [](double slope) { return std::string(slope < 0 ? "，但在下降" : ""); };
+  // Whether a half is met goes by the line itself; a figure short of the
+  // goal is shown rounded, yet never as the goal, with the gap from it.
+  const auto shown = [](double now, double target, double step) {
+    return std::min(std::round(now / step) * step, target - step);
+  };
+  // The figures are the lines' at the newest run, not any run's: said so.
+  std::string text =
+      "按目前进度，两项不会同时达到目标：近 " + std::to_string(forecast.over) + " 次的趋势线上，";
+  const double rateGoal = static_cast<double>(goal.keystrokesPerHour);
+  const double rate = shown(forecast.rateNow, rateGoal, 1);
+  if (forecast.rateNow >= rateGoal) {
+    text += "每小时按键已达目标" + falling(forecast.rateSlope);
+  } else {
+    text += "每小时按键约 " + Thousands(rate) + "，差 " + Thousands(rateGoal - rate);
+  }
+  text += "；";
+  const double accuracy = shown(forecast.accuracyNow, goal.accuracy, 0.1);
+  if (forecast.accuracyNow >= goal.accuracy) {
+    text += "正确率已达目标" + falling(forecast.accuracySlope);
+  } else {
+    text += "正确率约 " + Fixed(accuracy, 1) + "%，差 " + Fixed(goal.accuracy - accuracy, 1) + "%";
+  }
+  return text + "。";
 }
 
 }  // namespace
@@ -86,42 +143,11 @@ GoalForecast ForecastGoal(const std::vector<TrendPoint>& points, const SkillGoal
   return forecast;
 }
 
-std::string ForecastText(const GoalForecast& forecast, const SkillGoal& goal) {
-  switch (forecast.outcome) {
-    case GoalForecast::Outcome::TooFewRuns:
-      return "再练几次，才能看出进度。";
-    case GoalForecast::Outcome::Reached:
-      return "按目前进度，已经达到目标。";
-    case GoalForecast::Outcome::InRuns:
-      return "按目前进度，约再练 " + std::to_string(forecast.runs) + " 次可达目标。";
-    case GoalForecast::Outcome::NotReached:
-      break;
-  }
-  const auto falling = [](double slope) { return std::string(slope < 0 ? "，但在下降" : ""); };
-  // Whether a half is met goes by the line itself; a figure short of the
-  // goal is shown rounded, yet never as the goal, with the gap from it.
-  const auto shown = [](double now, double target, double step) {
-    return std::min(std::round(now / step) * step, target - step);
-  };
-  const std::string over = std::to_string(forecast.over);
-  std::string text = "按目前进度，两项不会同时达到目标：";
-  const double rateGoal = static_cast<double>(goal.keystrokesPerHour);
-  const double rate = shown(forecast.rateNow, rateGoal, 1);
-  if (forecast.rateNow >= rateGoal) {
-    text += "每小时按键已达目标" + falling(forecast.rateSlope);
-  } else {
-    text +=
-        "每小时按键近 " + over + " 次约 " + Fixed(rate, 0) + "，差 " + Fixed(rateGoal - rate, 0);
-  }
-  text += "；";
-  const double accuracy = shown(forecast.accuracyNow, goal.accuracy, 0.1);
-  if (forecast.accuracyNow >= goal.accuracy) {
-    text += "正确率已达目标" + falling(forecast.accuracySlope);
-  } else {
-    text += "正确率近 " + over + " 次约 " + Fixed(accuracy, 1) + " %，差 " +
-            Fixed(goal.accuracy - accuracy, 1) + " %";
-  }
-  return text + "。";
+std::string ForecastText(const GoalForecast& forecast, const SkillGoal& goal,
+                         const Skills* practised) {
+  const std::string outcome = Outcome(forecast, goal);
+  if (forecast.outcome == GoalForecast::Outcome::TooFewRuns) return outcome;
+  return outcome + CoverageText(practised);
 }
 
 }  // namespace journal

@@ -36,7 +36,11 @@ GoalForecast ForecastGoal(const std::vector<TrendPoint>& points, const SkillGoal
                           size_t recent = 20);
 
 // The forecast in words (UTF-8, as the journal window says it); when the
-// goal is not reached, which half falls short and by how much.
-std::string ForecastText(const GoalForecast& forecast, const SkillGoal& goal);
+// goal is not reached, which half of the lines falls short and by how much.
+// The goal is the whole keypad's: when the runs behind `practised` (the
+// skills of the same runs, none while they are read) never asked for some
+// keys, it says which keys the forecast speaks of.
+std::string ForecastText(const GoalForecast& forecast, const SkillGoal& goal,
+                         const Skills* practised);
 
 }  // namespace journal

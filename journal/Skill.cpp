@@ -179,12 +179,15 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
     s.expected = expected[k];
     s.measured = s.samples >= options.minSamples && s.samples > 0 &&
                  static_cast<size_t>(s.expected) >= options.minSamples && s.expected > 0;
-    if (!s.measured) continue;
-    s.medianMs = WeightedMedian(samples[k]);
-    // "missed" counts every occurrence not typed as wanted, never more than
-    // were expected.
-    s.errorRate = std::min(1.0, weightedMissed[k] / weightedExpected[k]);
-    s.accuracy = 1.0 - s.errorRate;
+    // Each half's figure whenever it has samples at all: a window rates the
+    // two halves apart, a key timed too seldom by its accuracy alone.
+    if (!samples[k].empty()) s.medianMs = WeightedMedian(samples[k]);
+    if (weightedExpected[k] > 0) {
+      // "missed" counts every occurrence not typed as wanted, never more
+      // than were expected.
+      s.errorRate = std::min(1.0, weightedMissed[k] / weightedExpected[k]);
+      s.accuracy = 1.0 - s.errorRate;
+    }
   }
   for (size_t from = 0; from < kSkillKeys; ++from) {
     for (size_t to = 0; to < kSkillKeys; ++to) {

@@ -61,7 +61,8 @@ struct KeySkill {
   size_t samples = 0;    // timed keystrokes read
   int64_t expected = 0;  // times the key was in a target, over the same runs
   bool measured = false;
-  // The rest is meaningful only when measured.
+  // The time once timed at all, the accuracy once expected at all; the
+  // ratios and the score only when measured.
   double medianMs = 0;       // weighted median time from the previous key of the entry
   double accuracy = 0;       // 0..1, weighted
   double errorRate = 0;      // 1 - accuracy, as summed (the goal's share compares to it)

@@ -13,18 +13,18 @@
 
 #include "Course.h"
 #include "CourseForecast.h"
+#include "Pace.h"
 #include "Programs.h"
+#include "Words.h"
 
 namespace {
 
 QString KeyName(size_t key) {
-  return key == 10 ? QStringLiteral("小数点") : QString::number(key);
+  return QString::fromStdString(journal::KeyName(key));
 }
 
 QString GroupName(size_t group) {
-  QStringList keys;
-  for (size_t key : journal::CourseGroups()[group]) keys << KeyName(key);
-  return keys.join(QLatin1Char(' '));
+  return QString::fromStdString(journal::KeyNames(journal::CourseGroups()[group]));
 }
 
 // A key's score against the goal: its share of the goal in percent (100 at
@@ -50,35 +50,6 @@ QString KeysLine(const journal::Skills& skills, const std::vector<size_t>& keys,
 // One open group.
 QString GroupLine(const journal::Skills& skills, size_t group, const std::optional<size_t>& focus) {
   return KeysLine(skills, journal::CourseGroups()[group], focus);
-}
-
-QString ForecastLine(const journal::GroupForecast& f) {
-  using Outcome = journal::GroupForecast::Outcome;
-  switch (f.outcome) {
-    case Outcome::NoNextGroup:
-      return QStringLiteral("全部键都已开放。");
-    case Outcome::TooFewRuns:
-      return QStringLiteral("键 %1 练过的次数还太少，暂时预测不了下一组（%2）何时开放。")
-          .arg(KeyName(*f.key), GroupName(f.nextGroup));
-    case Outcome::NotReached:
-      return QStringLiteral("按最近的趋势，键 %1 到不了目标，预测不了下一组（%2）何时开放。")
-          .arg(KeyName(*f.key), GroupName(f.nextGroup));
-    case Outcome::InRuns:
-      break;
-  }
-  QString line = QStringLiteral("下一组（%1）预计再练 %2 次开放，最后达标的是键 %3")
-                     .arg(GroupName(f.nextGroup))
-                     .arg(f.runs)
-                     .arg(KeyName(*f.key));
-  if (f.dateUtcMs) {
-    line += QStringLiteral("；按最近每天 %1 次的频率，约在 %2")
-                .arg(f.runsPerDay, 0, 'f', 1)
-                .arg(QDateTime::fromMSecsSinceEpoch(*f.dateUtcMs)
-                         .toLocalTime()
-                         .date()
-                         .toString(QStringLiteral("yyyy-MM-dd")));
-  }
-  return line + QStringLiteral("。");
 }
 
 }  // namespace
@@ -147,7 +118,9 @@ void CoursePanel::Show(journal::Journal& journal, const journal::Skills& skills,
       lines << QStringLiteral("未开放：%1").arg(locked.join(QStringLiteral("，")));
     }
     stKeys_->setText(lines.join(QLatin1Char('\n')));
-    stForecast_->setText(ForecastLine(forecast));
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    stForecast_->setText(QString::fromStdString(
+        journal::GroupForecastText(forecast, journal::PaceOf(journal, now), now)));
   } catch (const std::exception&) {
     stKeys_->setText(QStringLiteral("无法读取课程。"));
     stForecast_->clear();

@@ -48,5 +48,5 @@ void GoalPanel::SetGoal(const journal::SkillGoal& goal) {
 
 void GoalPanel::Show(const JournalSelection& selection) {
   stForecast_->setText(QString::fromStdString(journal::ForecastText(
-      journal::ForecastGoal(selection.trend, selection.goal), selection.goal)));
+      journal::ForecastGoal(selection.trend, selection.goal), selection.goal, &selection.skills)));
 }

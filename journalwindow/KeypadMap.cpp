@@ -256,6 +256,7 @@ void KeypadMap::SetRatesUnknown(const QString& why) {
 
 void KeypadMap::SetSkills(const std::optional<journal::Skills>& skills) {
   skills_ = skills;
+  if (skills_) goal_ = skills_->goal;
   setAccessibleDescription(Summary());
   update();
 }
@@ -268,9 +269,11 @@ void KeypadMap::SetView(KeypadView view) {
 
 std::vector<std::pair<QColor, QString>> KeypadMap::Legend() const {
   std::vector<std::pair<QColor, QString>> legend;
-  for (int step = 0; step < kScaleSteps; ++step) {
-    legend.emplace_back(StepColour(step),
-                        view_ == KeypadView::Errors ? RateStepWords(step) : SpeedStepWords(step));
+  for (int step = 0; step < journal::kRatingSteps; ++step) {
+    legend.emplace_back(
+        StepColour(step),
+        QString::fromStdString(view_ == KeypadView::Errors ? journal::ErrorStepWords(step)
+                                                           : journal::SpeedStepWords(step)));
   }
   legend.emplace_back(palette().color(QPalette::Button), QStringLiteral("样本不足或没有练过"));
   return legend;
@@ -284,10 +287,19 @@ const journal::KeySkill* KeypadMap::Skill(const Key& key) const {
   return nullptr;
 }
 
+journal::HalfRating KeypadMap::Accuracy(const Key& key) const {
+  if (!key.practised) return {};
+  return journal::RateAccuracy(key.rate.expected, key.rate.errorRate, goal_);
+}
+
+journal::HalfRating KeypadMap::Speed(const journal::KeySkill& skill) const {
+  return journal::RateSpeed(skill.samples, skill.medianMs, goal_);
+}
+
 bool KeypadMap::Shown(const Key& key) const {
-  if (view_ == KeypadView::Errors) return key.Rated();
+  if (view_ == KeypadView::Errors) return Accuracy(key).rated;
   const journal::KeySkill* skill = Skill(key);
-  return skill != nullptr && skill->measured;
+  return skill != nullptr && Speed(*skill).rated;
 }
 
 const KeypadMap::Key* KeypadMap::Find(const QString& label) const {
@@ -300,9 +312,7 @@ const KeypadMap::Key* KeypadMap::Find(const QString& label) const {
 QColor KeypadMap::KeyColour(const QString& label) const {
   const Key* key = Find(label);
   if (key == nullptr || !Shown(*key)) return palette().color(QPalette::Button);
-  if (view_ == KeypadView::Speed)
-    return SpeedColour(Skill(*key)->medianMs, skills_->goal.MsPerKey());
-  return RateColour(key->rate.errorRate);
+  return StepColour(view_ == KeypadView::Speed ? Speed(*Skill(*key)).step : Accuracy(*key).step);
 }
 
 QString KeypadMap::KeyText(const QString& label) const {
@@ -319,42 +329,11 @@ QString KeypadMap::RatedText(const QString& label) const {
   if (view_ == KeypadView::Speed) {
     const journal::KeySkill* skill = Skill(*key);
     if (!skills_) return QStringLiteral("%1：正在统计…").arg(label);
-    if (skill == nullptr || skill->samples == 0) return QStringLiteral("%1：还没有计时").arg(label);
-    if (!skill->measured) {
-      return QStringLiteral("%1：样本不足，计时 %2 次（满 %3 次才评定）")
-          .arg(label)
-          .arg(skill->samples)
-          .arg(kMinKeySamples);
-    }
-    const double goalMs = skills_->goal.MsPerKey();
-    return QStringLiteral("%1：中位 %2 毫秒（%3，目标 %4 毫秒，计时 %5 次）")
-        .arg(label)
-        .arg(std::lround(skill->medianMs))
-        .arg(SpeedWords(skill->medianMs, goalMs))
-        .arg(std::lround(goalMs))
-        .arg(skill->samples);
+    if (skill == nullptr) return QStringLiteral("%1：还没有计时").arg(label);
+    return QString::fromStdString(journal::SpeedText(*skill, goal_));
   }
   if (!ratesUnknown_.isEmpty()) return QStringLiteral("%1：%2").arg(label, ratesUnknown_);
-  if (!key->practised) return QStringLiteral("%1：还没有练过").arg(label);
-  if (!key->Rated()) {
-    return QStringLiteral("%1：样本不足，%2 次中错 %3 次（满 %4 次才评定）")
-        .arg(label)
-        .arg(key->rate.expected)
-        .arg(key->rate.missed)
-        .arg(kMinKeySamples);
-  }
-  QString text = QStringLiteral("%1：错误率 %2%（%3，%4 次中错 %5 次）")
-                     .arg(label)
-                     .arg(key->rate.errorRate * 100, 0, 'f', 1)
-                     .arg(RateWords(key->rate.errorRate))
-                     .arg(key->rate.expected)
-                     .arg(key->rate.missed);
-  if (!key->rate.mostTypedInstead.empty()) {
-    text += QStringLiteral("，最常误打为 %1（%2 次）")
-                .arg(QString::fromStdString(key->rate.mostTypedInstead))
-                .arg(key->rate.mostTypedInsteadCount);
-  }
-  return text;
+  return QString::fromStdString(journal::ErrorText(key->rate, goal_));
 }
 
 QString KeypadMap::Summary() const {
@@ -373,12 +352,12 @@ QString KeypadMap::Figure(const Key& key) const {
   if (view_ == KeypadView::Speed) {
     const journal::KeySkill* skill = Skill(key);
     if (skill == nullptr || skill->samples == 0) return {};
-    return skill->measured ? QString::number(std::lround(skill->medianMs))
-                           : QStringLiteral("样本不足");
+    return Speed(*skill).rated ? QString::number(std::lround(skill->medianMs))
+                               : QStringLiteral("样本不足");
   }
   if (!key.practised) return {};
-  return key.Rated() ? QStringLiteral("%1%").arg(key.rate.errorRate * 100, 0, 'f', 1)
-                     : QStringLiteral("样本不足");
+  return Accuracy(key).rated ? QStringLiteral("%1%").arg(key.rate.errorRate * 100, 0, 'f', 1)
+                             : QStringLiteral("样本不足");
 }
 
 // The figure under a key's label: the body text's size, or larger on a large

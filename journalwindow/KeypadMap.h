@@ -11,12 +11,8 @@
 
 #include "Analysis.h"
 #include "Course.h"
+#include "KeyRating.h"
 #include "Skill.h"
-
-// A key is rated, and coloured, once it was expected (for its error rate)
-// or timed (for its speed) this many times: over fewer, one slip decides the
-// colour (a key missed once in five shows red).
-inline constexpr int64_t kMinKeySamples = static_cast<int64_t>(journal::kMinKeySamples);
 
 // What the map colours each key by.
 enum class KeypadView {
@@ -25,9 +21,11 @@ enum class KeypadView {
 };
 
 // A numeric keypad drawn as on a keyboard, each digit key and the point
-// coloured by how often it was missed, or by how fast it is typed, once it
-// was typed often enough. One scale gives both the colour and its name in
-// words, so that the map reads the same without colour.
+// coloured by how often it was missed, or by how fast it is typed, against
+// the goal, once it was typed often enough: each half rated as the journal
+// rates a key (KeyRating.h), as the summary names it. One scale gives both
+// the colour and its name in words, so that the map reads the same without
+// colour.
 //
 // The learner chooses keys to practise on it: the arrow keys move a current
 // key, ringed while the map has the focus, and the space bar (or a click)
@@ -60,7 +58,8 @@ class KeypadMap : public QWidget {
   void SetRates(const std::vector<journal::KeyRate>& rates);
   // The rates are not known: each key says `why` ("正在统计…") instead.
   void SetRatesUnknown(const QString& why);
-  // Each key's time and the goal's time per key; none while not known.
+  // Each key's time, and the goal both views rate keys against; none while
+  // not known (the goal stays the last one known).
   void SetSkills(const std::optional<journal::Skills>& skills);
   void SetView(KeypadView view);
   KeypadView view() const { return view_; }
@@ -98,8 +97,9 @@ class KeypadMap : public QWidget {
     QRectF cell;  // in key units: one unit is a single key's width
     bool practised = false;
     journal::KeyRate rate;
-    bool Rated() const { return practised && rate.expected >= kMinKeySamples; }
   };
+  journal::HalfRating Accuracy(const Key& key) const;
+  journal::HalfRating Speed(const journal::KeySkill& skill) const;
   // KeyText before the choice is marked in it.
   QString RatedText(const QString& label) const;
   const journal::KeySkill* Skill(const Key& key) const;
@@ -120,6 +120,7 @@ class KeypadMap : public QWidget {
   void Described(const QString& label);
   std::vector<Key> keys_;
   std::optional<journal::Skills> skills_;
+  journal::SkillGoal goal_;
   // Said of every key while its rate is not known; empty once it is.
   QString ratesUnknown_;
   KeypadView view_ = KeypadView::Errors;

@@ -13,6 +13,7 @@
 
 #include "Analysis.h"
 #include "ExamScore.h"
+#include "KeyRating.h"
 #include "ReasonWords.h"
 #include "RunsModel.h"
 
@@ -28,19 +29,6 @@ QLabel* Text(QWidget* parent, const char* name, const QString& spoken) {
   label->setWordWrap(true);
   label->setTextInteractionFlags(Qt::TextSelectableByMouse);
   return label;
-}
-
-QString KeyRateText(const journal::KeyRate& rate) {
-  QString text = QStringLiteral("%1：应按 %2 次，错 %3 次")
-                     .arg(QString::fromStdString(rate.key))
-                     .arg(rate.expected)
-                     .arg(rate.missed);
-  if (!rate.mostTypedInstead.empty()) {
-    text += QStringLiteral("，多按成 %1（%2 次）")
-                .arg(QString::fromStdString(rate.mostTypedInstead))
-                .arg(rate.mostTypedInsteadCount);
-  }
-  return text;
 }
 
 // An exam's figure as the detail shows it: the accuracy in percent with its
@@ -186,7 +174,7 @@ void RunDetail::Show(journal::Journal& journal, int64_t run) {
 
     QStringList keys;
     for (const journal::KeyRate& rate : journal::KeypadMap(journal, filter)) {
-      if (rate.expected > 0) keys << KeyRateText(rate);
+      if (rate.expected > 0) keys << QString::fromStdString(journal::MissesText(rate));
     }
     // The journal keeps no figures per key of an exam, which judges whole
     // entries.

@@ -1,18 +1,15 @@
 #pragma once
 
-#include <QDate>
-#include <QStringList>
-#include <optional>
+#include <QString>
 
-#include "Analysis.h"
-#include "GoalForecast.h"
 #include "JournalPanel.h"
-#include "Skill.h"
+#include "SummaryText.h"
 
 class QLabel;
 
 // The top of the journal window: the practice in a few plain sentences, read
-// before any chart. Its lines come from SummaryLines, which a test reads.
+// before any chart. The journal words them (SummaryLines); the panel shows
+// them a line each.
 class SummaryPanel : public JournalPanel {
   Q_OBJECT
 
@@ -21,24 +18,10 @@ class SummaryPanel : public JournalPanel {
 
   void Show(const JournalSelection& selection) override;
 
-  struct Facts {
-    journal::PracticeSummary practice;
-    // Keys rated against the goal; nullopt while they are being read.
-    std::optional<journal::Skills> skills;
-    journal::GoalForecast forecast;
-    journal::SkillGoal goal;
-    QDate today;
-  };
+  using Facts = journal::SummaryFacts;
   void Show(const Facts& facts);
   QString Text() const;
 
  private:
   QLabel* text_;
 };
-
-// The keys shown as weak at most.
-inline constexpr size_t kWeakKeysShown = 3;
-
-// One sentence each: the newest runs against those before, the practice so
-// far, the weak keys with their samples, the goal with an expected date.
-QStringList SummaryLines(const SummaryPanel::Facts& facts);

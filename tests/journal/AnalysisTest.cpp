@@ -429,8 +429,7 @@ TEST(PracticeSummaryTest, counts_the_practice_and_compares_the_newest_runs_with_
     const journal::PracticeSummary s = journal::Summarize(runs, 100 * kDay, c.window);
     EXPECT_EQ(s.runs, 8u);
     EXPECT_EQ(s.practiceMs, 450'000);
-    EXPECT_EQ(s.runsLastWeek, 4u);    // days 95, 96, 98, 99
-    EXPECT_EQ(s.runsLast28Days, 5u);  // and day 80
+    EXPECT_EQ(s.runsLastWeek, 4u);  // days 95, 96, 98, 99
     EXPECT_EQ(s.recentCount, c.recentCount);
     EXPECT_DOUBLE_EQ(s.recentMedian, c.recentMedian);
     EXPECT_EQ(s.earlierCount, c.earlierCount);
@@ -442,7 +441,7 @@ TEST(PracticeSummaryTest, counts_the_practice_and_compares_the_newest_runs_with_
 }
 
 // Start times at the ends of what a damaged file can hold lie ages from
-// now: practice, but in neither the last week nor the last 28 days.
+// now: practice, but not in the last week.
 TEST(PracticeSummaryTest, start_times_ages_away_count_as_practice_but_not_as_recent) {
   constexpr int64_t kNow = 1'765'880'000'000;
   std::vector<journal::RunRow> runs(3);
@@ -454,7 +453,6 @@ TEST(PracticeSummaryTest, start_times_ages_away_count_as_practice_but_not_as_rec
   EXPECT_EQ(s.runs, 3u);
   EXPECT_EQ(s.practiceMs, 180'000);
   EXPECT_EQ(s.runsLastWeek, 1u);
-  EXPECT_EQ(s.runsLast28Days, 1u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "CourseForecast.h"
 #include "JournalFixture.h"
+#include "LocalZone.h"
 #include "TypedRuns.h"
 
 namespace {
@@ -39,8 +40,7 @@ class CourseForecastTest : public JournalTest {
 };
 
 // 5 in five entries a run, each 800, 750, 700, 650, 600 ms after the first
-// key: a line falling 50 ms a run, at 600 now, reaches 450 in 3 runs; at a
-// run a day, 3 days after the last run.
+// key: a line falling 50 ms a run, at 600 now, reaches 450 in 3 runs.
 TEST_F(CourseForecastTest, a_key_getting_faster_opens_the_next_group_when_its_line_meets_the_goal) {
   const GroupForecast f = Forecast(5, [](int run) {
     return Times(5, {"55", "55", {static_cast<uint32_t>(800 - 50 * run)}});
@@ -51,8 +51,6 @@ TEST_F(CourseForecastTest, a_key_getting_faster_opens_the_next_group_when_its_li
   EXPECT_EQ(f.nextGroup, 1u);
   EXPECT_EQ(f.key, 5u);
   EXPECT_EQ(f.runs, 3);
-  EXPECT_DOUBLE_EQ(f.runsPerDay, 1.0);
-  EXPECT_EQ(f.dateUtcMs, kFirst + 4 * kDay + 3 * kDay);
   ASSERT_EQ(f.keys.size(), 1u);  // 4 and 6 are at the goal
   EXPECT_EQ(f.keys[0].key, 5u);
   EXPECT_EQ(f.keys[0].points, 5u);
@@ -109,42 +107,38 @@ TEST_F(CourseForecastTest, a_flat_line_too_few_runs_and_too_few_samples_are_told
   }
 }
 
-// A damaged start time at either end of what a file holds: the lines are
-// the same as in the first test (3 runs away), the pace a positive figure;
-// the date at that pace comes after the last run, or is none where it lies
-// beyond the times a journal holds.
-TEST_F(CourseForecastTest, start_times_at_the_ends_of_a_file_give_a_pace_and_no_date_past_them) {
-  struct Case {
-    const char* name;
-    int64_t first;
-    int64_t last;
-    bool date;
-  };
-  const Case cases[] = {
-      {"earliest first", INT64_MIN, kFirst + 4 * kDay, true},
-      {"latest last", kFirst, INT64_MAX, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TearDown();
-    SetUp();
-    Journal j(Path(), Journal::Mode::Write);
-    for (int run = 0; run < 5; ++run) {
-      const int64_t started = run == 0 ? c.first : run == 4 ? c.last : kFirst + run * kDay;
-      j.Record(RunOf(started, {Times(5, {"44", "44", {300}}), Times(5, {"66", "66", {300}}),
-                               Times(5, {"55", "55", {static_cast<uint32_t>(800 - 50 * run)}})}));
-    }
-    const journal::Skills skills = journal::KeySkills(j, journal::StoredGoal(j));
-    const GroupForecast f = journal::ForecastNextGroup(j, skills, journal::PlanCourse(skills));
-    ASSERT_EQ(f.outcome, GroupForecast::Outcome::InRuns);
-    EXPECT_EQ(f.runs, 3);
-    EXPECT_GT(f.runsPerDay, 0);
-    EXPECT_LT(f.runsPerDay, 1e-9);
-    ASSERT_EQ(f.dateUtcMs.has_value(), c.date);
-    if (c.date) {
-      EXPECT_GT(*f.dateUtcMs, c.last);
-    }
-  }
+// The forecast in words, each outcome, the date at the learner's pace (one
+// run a day over the last 6 days: 3 runs are 3 days on) in the words the
+// goal's forecast uses too.
+TEST(GroupForecastTextTest, says_each_outcome_and_the_date_at_the_learners_pace) {
+  const LocalZone zone("UTC");
+  constexpr int64_t kNow = 1767528000000;  // 2026-01-04 12:00 UTC
+  journal::PracticePace pace;
+  pace.runs = 6;
+  pace.days = 6;
+  pace.practiceDays = 6;
+  GroupForecast f;
+  f.nextGroup = 1;
+  f.key = 5;
+  f.outcome = GroupForecast::Outcome::NoNextGroup;
+  EXPECT_EQ(journal::GroupForecastText(f, pace, kNow), "全部键都已开放。");
+  f.outcome = GroupForecast::Outcome::TooFewRuns;
+  EXPECT_EQ(journal::GroupForecastText(f, pace, kNow),
+            "键 5 练过的次数还太少，暂时预测不了下一组（7 8 9）何时开放。");
+  f.outcome = GroupForecast::Outcome::NotReached;
+  f.nextGroup = 4;
+  f.key = 0;
+  EXPECT_EQ(journal::GroupForecastText(f, pace, kNow),
+            "按最近的趋势，键 0 到不了目标，预测不了下一组（小数点）何时开放。");
+  f.outcome = GroupForecast::Outcome::InRuns;
+  f.nextGroup = 1;
+  f.key = 5;
+  f.runs = 3;
+  EXPECT_EQ(journal::GroupForecastText(f, pace, kNow),
+            "下一组（7 8 9）预计再练 3 次开放，最后达标的是键 5。"
+            "按近 6 天练习 6 次的频率，约在 1 月 7 日。");
+  EXPECT_EQ(journal::GroupForecastText(f, journal::PracticePace{}, kNow),
+            "下一组（7 8 9）预计再练 3 次开放，最后达标的是键 5。近 4 周没有练习，估不出日期。");
 }
 
 // With every group open, or keys the learner chose, there is no next group.

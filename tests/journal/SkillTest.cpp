@@ -94,6 +94,12 @@ TEST_F(SkillTest, hand_worked_journal_gives_each_keys_figures_and_the_weakest) {
   for (const KeyRow& row : rows) ExpectKey(skills, row);
   ASSERT_TRUE(skills.weakest);
   EXPECT_EQ(skills.keys[*skills.weakest].key, "2");
+  // A key not measured still has each half's figure for what it has: 3 and
+  // 4 their accuracy (never timed), 6 its time (700 ms, twice).
+  EXPECT_DOUBLE_EQ(skills.keys[3].accuracy, 1.0);
+  EXPECT_DOUBLE_EQ(skills.keys[4].accuracy, 1.0);
+  EXPECT_DOUBLE_EQ(skills.keys[6].medianMs, 700);
+  EXPECT_DOUBLE_EQ(skills.keys[0].accuracy, 0);  // never expected: nothing to say
 
   // Steps: 1 -> 1 at 2000 ms is twice the goal's time and drawn twice as
   // often; 4 -> 2 and 3 -> 5 are faster than the goal (weight 1); 6 -> 6 has

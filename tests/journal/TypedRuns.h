@@ -1,13 +1,14 @@
 #pragma once
 
 // Runs made of entries as typed, with the time between each key and the next,
-// for journals whose key times are worked out by hand.
+// for journals whose key times are worked out by hand. No test framework of
+// its own: the journal's tests and the journal window's both build runs so.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "JournalFixture.h"
+#include "RunRecord.h"
 
 // One entry as typed: its keys are the typed text's characters, the first
 // one with no time before it, each next one `gaps[i]` ms after the one before.
@@ -21,12 +22,24 @@ inline std::vector<Typed> Times(int n, const Typed& entry) {
   return std::vector<Typed>(n, entry);
 }
 
-// A run of the entries in turn, box 1 to 5 and round again; 1 s between an
-// Enter and the next entry's first key, 100 ms from the last key to Enter.
+// A test run of 60 s of the entries in turn, box 1 to 5 and round again; 1 s
+// between an Enter and the next entry's first key, 100 ms from the last key
+// to Enter. Its speed and accuracy are the sample run's (6 a minute, 66 %),
+// whatever was typed.
 inline journal::RunRecord RunOf(int64_t startedMs, const std::vector<std::vector<Typed>>& groups) {
-  journal::RunRecord run = JournalTest::SampleRun(startedMs);
-  run.entryList.clear();
-  run.keys.clear();
+  journal::RunRecord run;
+  run.startedUtcMs = startedMs;
+  // A run started at the latest time a file can hold ends there too.
+  run.endedUtcMs = startedMs > INT64_MAX - 60000 ? INT64_MAX : startedMs + 60000;
+  run.mode = journal::kTestRun;
+  run.numKind = 1;
+  run.speedKind = 1;
+  run.lengthSeconds = 60;
+  run.elapsedMs = 60004;
+  run.drillCount = 6;
+  run.errors = 1;
+  run.speed = 6;
+  run.accuracy = 66;
   uint32_t ms = 0;
   uint32_t position = 0;
   for (const auto& group : groups) {

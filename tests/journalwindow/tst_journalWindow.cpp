@@ -311,8 +311,7 @@ class JournalWindowTest : public QObject {
   // The course over five runs a day apart: 4 and 6 at 300 ms a key, 5 at
   // 800, 750, 700, 650, 600 ms (its weighted median 700: 450 / 700 is 64 %
   // of the goal; 4 and 6 at 150 %). The first group alone is open, 5 in
-  // focus; 5's line, at 600 and falling 50 a run, meets 450 in 3 runs: at a
-  // run a day, on the 23rd.
+  // focus; 5's line, at 600 and falling 50 a run, meets 450 in 3 runs.
   void RecordCourseRuns() {
     journal::Journal j(path_, journal::Journal::Mode::Write);
     for (int day = 0; day < 5; ++day) {
@@ -334,9 +333,10 @@ class JournalWindowTest : public QObject {
     };
     QCOMPARE(text("stCourseKeys"), QStringLiteral("4 150%，5 64%（重点），6 150%\n"
                                                   "未开放：7 8 9，1 2 3，0，小数点"));
+    // The runs are of long ago: no pace to date the group by.
     QCOMPARE(text("stCourseForecast"),
-             QStringLiteral("下一组（7 8 9）预计再练 3 次开放，最后达标的是键 5；"
-                            "按最近每天 1.0 次的频率，约在 2025-12-23。"));
+             QStringLiteral("下一组（7 8 9）预计再练 3 次开放，最后达标的是键 5。"
+                            "近 4 周没有练习，估不出日期。"));
     // A lower goal (720 ms a key) puts 5 at it: the next group opens, its
     // keys never typed, the first of them in focus, too new for a forecast.
     w.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->setValue(5000);
@@ -642,18 +642,19 @@ class JournalWindowTest : public QObject {
     }
     TfrmJournal w(path_);
     KeypadMap& map = *w.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
-    static_assert(kMinKeySamples == 20);
+    static_assert(journal::kMinKeySamples == 20);
     // The rates are read away from the window: until they come each key
     // says so, never "not practised" nor a colour.
     QCOMPARE(map.KeyText(QStringLiteral("3")), QStringLiteral("3：正在统计…"));
     QCOMPARE(map.KeyColour(QStringLiteral("3")), map.palette().color(QPalette::Button));
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    // 3: 2 missed of 20, both as 6: 10 %, the top step.
-    QTRY_COMPARE(
-        map.KeyText(QStringLiteral("3")),
-        QStringLiteral("3：错误率 10.0%（极易出错，20 次中错 2 次），最常误打为 6（2 次）"));
-    QCOMPARE(map.KeyColour(QStringLiteral("3")), RateColour(0.10));
+    // 3: 2 missed of 20, both as 6: 10 %, past twice the goal's 2 %: the
+    // top step.
+    QTRY_COMPARE(map.KeyText(QStringLiteral("3")),
+                 QStringLiteral(
+                     "3：错误率 10.0%（出错极多，目标 2%，20 次中错 2 次），最常误打为 6（2 次）"));
+    QCOMPARE(map.KeyColour(QStringLiteral("3")), StepColour(4));
     // 9: expected 4 times, missed 3 (8, 8, 6): too few to rate or colour.
     QCOMPARE(map.KeyText(QStringLiteral("9")),
              QStringLiteral("9：样本不足，4 次中错 3 次（满 20 次才评定）"));
@@ -674,15 +675,6 @@ class JournalWindowTest : public QObject {
     QTRY_COMPARE(map.KeyText(QStringLiteral("7")), QStringLiteral("7：还没有练过"));
     QTRY_COMPARE(share.text(), QStringLiteral("小键盘输入的数字：还没有数据"));
     QVERIFY(map.grab().width() > 0);  // paints without fault
-  }
-
-  void the_scale_names_each_colour_step() {
-    QCOMPARE(RateWords(0.0), QStringLiteral("很少出错"));
-    QCOMPARE(RateWords(0.02), QStringLiteral("偶尔出错"));
-    QCOMPARE(RateWords(0.05), QStringLiteral("时常出错"));
-    QCOMPARE(RateWords(0.08), QStringLiteral("经常出错"));
-    QCOMPARE(RateWords(0.5), QStringLiteral("极易出错"));
-    QVERIFY(RateColour(0.0) != RateColour(0.5));
   }
 
   void no_journal_empty_and_recording_off_say_so() {

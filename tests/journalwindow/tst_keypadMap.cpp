@@ -1,5 +1,6 @@
 // The keypad map's two views and its legend: each key's speed against the
-// goal's time per key, in words and colour, rated only from enough samples;
+// goal's time per key, in words and colour, rated only from enough timed
+// samples, whatever its misses;
 // the figures under the keys at least the body text's size. The keys walked
 // with the arrow keys and chosen for practice, as drawn and as a screen
 // reader finds them.
@@ -23,16 +24,20 @@ journal::Skills HandWorkedSkills() {
   for (size_t i = 0; i < journal::kSkillKeys; ++i) {
     skills.keys[i].key = i < 10 ? std::to_string(i) : std::string(".");
   }
-  const auto timed = [&](size_t key, double medianMs, size_t samples) {
+  const auto timed = [&](size_t key, double medianMs, size_t samples, int64_t expected) {
     skills.keys[key].samples = samples;
-    skills.keys[key].expected = static_cast<int64_t>(samples);
-    skills.keys[key].measured = samples >= journal::kMinKeySamples;
+    skills.keys[key].expected = expected;
+    skills.keys[key].measured =
+        samples >= journal::kMinKeySamples && expected >= int64_t{journal::kMinKeySamples};
     skills.keys[key].medianMs = medianMs;
   };
-  timed(8, 520, 143);
-  timed(5, 430, 20);
-  timed(3, 900, 19);
-  timed(10, 1000, 60);
+  timed(8, 520, 143, 143);
+  timed(5, 430, 20, 20);
+  timed(3, 900, 19, 19);
+  timed(10, 1000, 60, 60);
+  // Timed 25 times in entries of repeated 7s, expected 5 times only: its
+  // speed is rated, though the key is not measured for the course.
+  timed(7, 700, 25, 5);
   return skills;
 }
 
@@ -42,24 +47,6 @@ class KeypadMapTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void speed_scale_steps_at_its_bounds_data() {
-    QTest::addColumn<double>("medianMs");
-    QTest::addColumn<QString>("words");
-    QTest::newRow("at the goal") << 450.0 << "达到目标";
-    QTest::newRow("faster") << 300.0 << "达到目标";
-    QTest::newRow("just slower") << 451.0 << "稍慢";
-    QTest::newRow("a quarter slower") << 562.5 << "稍慢";
-    QTest::newRow("past a quarter") << 563.0 << "较慢";
-    QTest::newRow("half slower") << 675.0 << "较慢";
-    QTest::newRow("twice the time") << 900.0 << "很慢";
-    QTest::newRow("past twice") << 901.0 << "极慢";
-  }
-  void speed_scale_steps_at_its_bounds() {
-    QFETCH(double, medianMs);
-    QFETCH(QString, words);
-    QCOMPARE(SpeedWords(medianMs, 450), words);
-  }
-
   void speed_view_rates_keys_from_enough_samples_only() {
     KeypadMap map;
     map.SetView(KeypadView::Speed);
@@ -67,7 +54,7 @@ class KeypadMapTest : public QObject {
     map.SetSkills(HandWorkedSkills());
     QCOMPARE(map.KeyText(QStringLiteral("8")),
              QStringLiteral("8：中位 520 毫秒（稍慢，目标 450 毫秒，计时 143 次）"));
-    QCOMPARE(map.KeyColour(QStringLiteral("8")), SpeedColour(520, 450));
+    QCOMPARE(map.KeyColour(QStringLiteral("8")), StepColour(1));
     QCOMPARE(map.KeyText(QStringLiteral("5")),
              QStringLiteral("5：中位 430 毫秒（达到目标，目标 450 毫秒，计时 20 次）"));
     QCOMPARE(map.KeyText(QStringLiteral(".")),
@@ -77,6 +64,10 @@ class KeypadMapTest : public QObject {
              QStringLiteral("3：样本不足，计时 19 次（满 20 次才评定）"));
     QCOMPARE(map.KeyColour(QStringLiteral("3")), map.palette().color(QPalette::Button));
     QCOMPARE(map.KeyText(QStringLiteral("0")), QStringLiteral("0：还没有计时"));
+    // 700 ms is more than half again the goal's 450, within twice it.
+    QCOMPARE(map.KeyText(QStringLiteral("7")),
+             QStringLiteral("7：中位 700 毫秒（很慢，目标 450 毫秒，计时 25 次）"));
+    QCOMPARE(map.KeyColour(QStringLiteral("7")), StepColour(3));
     QVERIFY(map.accessibleDescription().contains(QStringLiteral("8：中位 520 毫秒")));
     // Back to the error view: the key is as the rates say.
     map.SetView(KeypadView::Errors);
@@ -107,15 +98,15 @@ class KeypadMapTest : public QObject {
   void legend_names_the_colours_of_the_view_shown() {
     KeypadBox box;
     QCOMPARE(box.LegendText(),
-             QStringLiteral("颜色从好到差：很少出错、偶尔出错、时常出错、经常出错、极易出错；"
+             QStringLiteral("颜色从好到差：达到目标、出错稍多、出错较多、出错很多、出错极多；"
                             "不着色：样本不足或没有练过"));
     box.findChild<QRadioButton*>(QStringLiteral("rdoKeypadSpeed"))->click();
     QCOMPARE(box.map()->view(), KeypadView::Speed);
     QCOMPARE(box.LegendText(), QStringLiteral("颜色从好到差：达到目标、稍慢、较慢、很慢、极慢；"
                                               "不着色：样本不足或没有练过"));
     const auto legend = box.map()->Legend();
-    QCOMPARE(legend.front().first, SpeedColour(450, 450));
-    QCOMPARE(legend[4].first, SpeedColour(901, 450));
+    QCOMPARE(legend.front().first, StepColour(0));
+    QCOMPARE(legend[4].first, StepColour(4));
   }
 
   // Moves as tokens: L R U D for the arrows, H and E for Home and End, ^H

@@ -152,7 +152,7 @@ class RunDetailTest : public QObject {
     // 1 and 2 expected five times each, never missed; 5 missed for a 6.
     QCOMPARE(Label(d, "stKeys").split(QLatin1Char('\n')),
              (QStringList{"1：应按 5 次，错 0 次", "2：应按 5 次，错 0 次", "4：应按 1 次，错 0 次",
-                          "5：应按 1 次，错 1 次，多按成 6（1 次）"}));
+                          "5：应按 1 次，错 1 次，最常误打为 6（1 次）"}));
     QCOMPARE(Label(d, "stTransitions"), QStringLiteral("1 → 2：200 毫秒（5 次）"));
   }
 

@@ -1,0 +1,306 @@
+// The journal window's sentences as a learner reads them, over small
+// journals typed by hand: the summary and the keypad map rate a key by one
+// rule; the goal says which keys it speaks of and what its figures are; one
+// pace and one date in both panels that give a date; the error view's steps
+// start at the goal; one word for the key typed in another's place.
+
+#include <QDateTime>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../journal/TypedRuns.h"
+#include "Journal.h"
+#include "KeypadMap.h"
+#include "KeypadScale.h"
+#include "RunDetail.h"
+#include "journalForm.h"
+
+namespace {
+
+constexpr int64_t kMinuteMs = 60'000;
+
+// Local noon `daysAgo` days before today.
+int64_t NoonDaysAgo(int daysAgo) {
+  return QDateTime(QDate::currentDate().addDays(-daysAgo), QTime(12, 0)).toMSecsSinceEpoch();
+}
+
+// A date as the journal says it: without its year in this year.
+QString DateText(const QDate& day) {
+  return day.toString(day.year() == QDate::currentDate().year()
+                          ? QStringLiteral("M 月 d 日")
+                          : QStringLiteral("yyyy 年 M 月 d 日"));
+}
+
+// `entries` right and `wrong` typed as `instead`, each a single key: an
+// entry's first key, never timed.
+std::vector<Typed> Singles(const std::string& key, int entries, int wrong,
+                           const std::string& instead) {
+  std::vector<Typed> typed = Times(entries - wrong, {key, key, {}});
+  for (const Typed& slip : Times(wrong, {key, instead, {}})) typed.push_back(slip);
+  return typed;
+}
+
+// A targeted run on 5 of the course's first group: five entries each of
+// "44" and "66" at 300 ms a key (at the goal's 450) and of "55" at `fiveMs`;
+// 45 of the journal's keys (30 digits, 15 Enters) in `elapsedMs`, all
+// right.
+journal::RunRecord CourseRun(int64_t startedMs, uint32_t fiveMs, uint32_t elapsedMs) {
+  journal::RunRecord run =
+      RunOf(startedMs, {Times(5, {"44", "44", {300}}), Times(5, {"55", "55", {fiveMs}}),
+                        Times(5, {"66", "66", {300}})});
+  run.mode = journal::kTargetedRun;
+  run.focusKey = "5";
+  run.elapsedMs = elapsedMs;
+  run.lengthSeconds = elapsedMs / 1000;
+  run.accuracy = 100;
+  return run;
+}
+
+// The elapsed time that gives 45 keys `perHour` keys an hour, as the
+// journal truncates it: 45 × 3,600,000 ÷ (162,000,000 ÷ perHour, cut)
+// comes back within 0.4 of `perHour` and is cut to it.
+uint32_t ElapsedFor45(int64_t perHour) {
+  return static_cast<uint32_t>(162'000'000 / perHour);
+}
+
+}  // namespace
+
+class JournalSentencesTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> dir_;
+  std::string path_;
+
+  void Record(const std::vector<journal::RunRecord>& runs) {
+    journal::Journal j(path_, journal::Journal::Mode::Write);
+    for (const journal::RunRecord& run : runs) j.Record(run);
+  }
+  static QString Label(TfrmJournal& w, const char* name) {
+    return w.findChild<QLabel*>(QString::fromLatin1(name))->text();
+  }
+  static QStringList Summary(TfrmJournal& w) {
+    return Label(w, "stSummary").split(QLatin1Char('\n'));
+  }
+
+  // One run an hour ago, one sitting of single-key entries besides 6:
+  //   6  "66" ×20, 300 ms apart: expected 40, timed 20 at 300 ms: at the
+  //      goal (450 ms, 2 %) in both halves
+  //   9  ×28, 8 typed as 8: 8 of 28 missed (28.6 %), never timed
+  //   4  ×25, 5 typed as 1: 20 %, never timed
+  //   5  ×20, 1 typed as 2: 5 %, never timed
+  // The other seven keys never in a target, nor timed.
+  void RecordKeysRatedByAccuracyAlone() {
+    Record({RunOf(QDateTime::currentMSecsSinceEpoch() - 60 * kMinuteMs,
+                  {Times(20, {"66", "66", {300}}), Singles("9", 28, 8, "8"),
+                   Singles("4", 25, 5, "1"), Singles("5", 20, 1, "2")})});
+  }
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    path_ = (dir_->path() + QStringLiteral("/journal.sqlite")).toStdString();
+  }
+  void cleanup() { dir_.reset(); }
+
+  // 9, 4 and 5 were always an entry's first key: rated by their misses
+  // alone, far from the goal, red on the map and named in the summary,
+  // furthest first (9 at 0.02 / 0.286 of the goal, 4 at 0.1, 5 at 0.4);
+  // 6 is the one key rated in both halves.
+  void the_summary_names_the_keys_the_map_shows_far_from_the_goal() {
+    RecordKeysRatedByAccuracyAlone();
+    TfrmJournal w(path_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(Summary(w).at(2),
+             QStringLiteral(
+                 "离目标最远的键：9（正确率 71.4%，出现 28 次；速度未评定）、"
+                 "4（正确率 80.0%，出现 25 次；速度未评定）、"
+                 "5（正确率 95.0%，出现 20 次；速度未评定）；"
+                 "另有 7 个键还未评定（计时满 20 次评速度，在题目中出现满 20 次评正确率）。"));
+    KeypadMap& map = *w.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
+    QTRY_COMPARE(map.KeyText(QStringLiteral("9")),
+                 QStringLiteral(
+                     "9：错误率 28.6%（出错极多，目标 2%，28 次中错 8 次），最常误打为 8（8 次）"));
+    QCOMPARE(map.KeyText(QStringLiteral("6")),
+             QStringLiteral("6：错误率 0.0%（达到目标，目标 2%，40 次中错 0 次）"));
+    // The keys the map shows short of the goal, in either view, are the
+    // keys the summary names.
+    QStringList shortOfGoal;
+    for (const QString& key : KeypadMap::ChoosableKeys()) {
+      for (KeypadView view : {KeypadView::Errors, KeypadView::Speed}) {
+        map.SetView(view);
+        const QColor colour = map.KeyColour(key);
+        if (colour != StepColour(0) && colour != map.palette().color(QPalette::Button)) {
+          shortOfGoal << key;
+          break;
+        }
+      }
+    }
+    QCOMPARE(shortOfGoal, (QStringList{"9", "4", "5"}));  // in the map's reading order
+    map.SetView(KeypadView::Errors);
+    QCOMPARE(map.KeyColour(QStringLiteral("9")), StepColour(4));
+    map.SetView(KeypadView::Speed);
+    QCOMPARE(map.KeyText(QStringLiteral("6")),
+             QStringLiteral("6：中位 300 毫秒（达到目标，目标 450 毫秒，计时 20 次）"));
+    QCOMPARE(map.KeyText(QStringLiteral("9")), QStringLiteral("9：还没有计时"));
+
+    // The run's detail names the key typed in 9's place with the map's word.
+    const int64_t run = journal::Journal(path_, journal::Journal::Mode::Browse).Runs().front().id;
+    RunDetail detail(path_, run);
+    QVERIFY(detail.findChild<QLabel*>(QStringLiteral("stKeys"))
+                ->text()
+                .split(QLatin1Char('\n'))
+                .contains(QStringLiteral("9：应按 28 次，错 8 次，最常误打为 8（8 次）")));
+  }
+
+  // Six targeted runs a day apart, all on 4 5 6 (ten entries "456" typed
+  // right, 300 ms apart: 40 keys in 16 s, 9,000 an hour, at 100 %): the
+  // lines are at the goal, but no run asked for the other eight keys.
+  void the_goal_says_which_keys_it_speaks_of() {
+    std::vector<journal::RunRecord> runs;
+    for (int day = 6; day >= 1; --day) {
+      journal::RunRecord run = RunOf(NoonDaysAgo(day), {Times(10, {"456", "456", {300, 300}})});
+      run.mode = journal::kTargetedRun;
+      run.focusKey = "5";
+      run.elapsedMs = 16'000;
+      run.lengthSeconds = 16;
+      run.accuracy = 100;
+      runs.push_back(run);
+    }
+    Record(runs);
+    TfrmJournal w(path_);
+    const QString forecast = QStringLiteral(
+        "按目前进度，已经达到目标。这只就练过的 4 5 6 而言，7 8 9 1 2 3 0 小数点 "
+        "还没练过。");
+    QCOMPARE(Label(w, "stForecast"), forecast);
+    QCOMPARE(Summary(w).at(3), QStringLiteral("目标每小时按键 8,000，正确率 98%。") + forecast);
+  }
+
+  // Three runs in the last half hour, of three entries "7894561230." each (all
+  // eleven keys; 36 of the journal's keys) at 10,350, 8,999 and 6,119 an
+  // hour (12.521, 14.401 and 21.179 s: 48.1 s in all), 99 % each. Their
+  // median is 8,999; the line through them ends at 6,373.83 (their mean
+  // 8,489.33 at the middle run, falling 2,115.5 a run), which the forecast
+  // gives as the line's.
+  void the_forecast_says_its_figures_are_the_trend_lines() {
+    const int64_t now = QDateTime::currentMSecsSinceEpoch();
+    std::vector<journal::RunRecord> runs;
+    const uint32_t elapsed[] = {12'521, 14'401, 21'179};
+    for (int i = 0; i < 3; ++i) {
+      journal::RunRecord run = RunOf(
+          now - (30 - 10 * i) * kMinuteMs,
+          {Times(
+              3,
+              {"7894561230.", "7894561230.", {300, 300, 300, 300, 300, 300, 300, 300, 300, 300}})});
+      run.elapsedMs = elapsed[i];
+      run.lengthSeconds = elapsed[i] / 1000;
+      run.accuracy = 99;
+      runs.push_back(run);
+    }
+    Record(runs);
+    TfrmJournal w(path_);
+    QCOMPARE(Summary(w).at(0), QStringLiteral("近 3 次每小时按键中位数 8,999。"));
+    QCOMPARE(Summary(w).at(1), QStringLiteral("共练习 3 次，合计不到 1 分钟；近 7 天 3 次。"));
+    QCOMPARE(Label(w, "stForecast"),
+             QStringLiteral("按目前进度，两项不会同时达到目标：近 3 次的趋势线上，每小时按键约 "
+                            "6,374，差 1,626；正确率已达目标。"));
+  }
+
+  // Twelve course runs 25 s apart at noon (yesterday's, before today's is
+  // past): 5 at 900 ms falling 25 a run, to 625; 5,000 keys an hour rising
+  // 200 a run, to 7,200. The goal is 4 runs away (800 / 200), the next
+  // group 7 ((625 - 450) / 25), but one sitting tells no pace: neither
+  // panel gives a date.
+  void one_sitting_gives_no_date() {
+    const QDateTime noon(QDate::currentDate(), QTime(12, 0));
+    const int64_t first =
+        (QDateTime::currentDateTime() > noon.addSecs(600) ? noon : noon.addDays(-1))
+            .toMSecsSinceEpoch();
+    std::vector<journal::RunRecord> runs;
+    for (int i = 0; i < 12; ++i) {
+      runs.push_back(CourseRun(first + i * 25'000, static_cast<uint32_t>(900 - 25 * i),
+                               ElapsedFor45(5000 + 200 * i)));
+    }
+    Record(runs);
+    TfrmJournal w(path_);
+    const QString none = QStringLiteral("近 4 周只有 1 天练过，估不出日期。");
+    QCOMPARE(Summary(w).at(3),
+             QStringLiteral("目标每小时按键 8,000，正确率 98%。按目前进度，约再练 4 次可达目标。"
+                            "这只就练过的 4 5 6 而言，7 8 9 1 2 3 0 小数点 还没练过。") +
+                 none);
+    QCOMPARE(Label(w, "stCourseForecast"),
+             QStringLiteral("下一组（7 8 9）预计再练 7 次开放，最后达标的是键 5。") + none);
+  }
+
+  // Five course runs at noon on the five days before today: 5 at 800 ms
+  // falling 50 a run, to 600 (the next group 3 runs away); 6,000 keys an
+  // hour rising 400 a run, to 7,600 (the goal 1 run away). 5 runs over the
+  // 6 days to today: 1 run is 2 days on (1.2 rounded up), 3 runs 4 days
+  // (3.6). Both panels say the pace and the date alike.
+  void both_panels_give_one_pace_and_one_date_format() {
+    std::vector<journal::RunRecord> runs;
+    for (int i = 0; i < 5; ++i) {
+      runs.push_back(CourseRun(NoonDaysAgo(5 - i), static_cast<uint32_t>(800 - 50 * i),
+                               ElapsedFor45(6000 + 400 * i)));
+    }
+    Record(runs);
+    TfrmJournal w(path_);
+    const QString pace = QStringLiteral("按近 6 天练习 5 次的频率，约在 %1。");
+    const QDate today = QDate::currentDate();
+    QCOMPARE(Summary(w).at(3),
+             QStringLiteral("目标每小时按键 8,000，正确率 98%。按目前进度，约再练 1 次可达目标。"
+                            "这只就练过的 4 5 6 而言，7 8 9 1 2 3 0 小数点 还没练过。") +
+                 pace.arg(DateText(today.addDays(2))));
+    QCOMPARE(Label(w, "stCourseForecast"),
+             QStringLiteral("下一组（7 8 9）预计再练 3 次开放，最后达标的是键 5。") +
+                 pace.arg(DateText(today.addDays(4))));
+  }
+
+  // One run of single-key entries, each key missed once or thrice:
+  //   1  1 of 50 (2 %, the goal's own share)   2  1 of 40 (2.5 %)
+  //   7  3 of 100 (3 %)                        3  1 of 20 (5 %)
+  // The error view's steps start at the goal's share and step from it as
+  // the speed view's do from its time: at 1.25, 1.5 and 2 times it. A goal
+  // of 95 % moves them.
+  void the_error_views_steps_start_at_the_goal() {
+    Record({RunOf(QDateTime::currentMSecsSinceEpoch() - 60 * kMinuteMs,
+                  {Singles("1", 50, 1, "4"), Singles("2", 40, 1, "5"), Singles("7", 100, 3, "8"),
+                   Singles("3", 20, 1, "6")})});
+    TfrmJournal w(path_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    KeypadMap& map = *w.findChild<KeypadMap*>(QStringLiteral("keypadMap"));
+    QTRY_COMPARE(map.KeyText(QStringLiteral("1")),
+                 QStringLiteral(
+                     "1：错误率 2.0%（达到目标，目标 2%，50 次中错 1 次），最常误打为 4（1 次）"));
+    QCOMPARE(map.KeyText(QStringLiteral("2")),
+             QStringLiteral(
+                 "2：错误率 2.5%（出错稍多，目标 2%，40 次中错 1 次），最常误打为 5（1 次）"));
+    QCOMPARE(map.KeyText(QStringLiteral("7")),
+             QStringLiteral(
+                 "7：错误率 3.0%（出错较多，目标 2%，100 次中错 3 次），最常误打为 8（3 次）"));
+    QCOMPARE(map.KeyText(QStringLiteral("3")),
+             QStringLiteral(
+                 "3：错误率 5.0%（出错极多，目标 2%，20 次中错 1 次），最常误打为 6（1 次）"));
+    QCOMPARE(map.KeyColour(QStringLiteral("1")), StepColour(0));
+    QCOMPARE(map.KeyColour(QStringLiteral("2")), StepColour(1));
+    QCOMPARE(map.KeyColour(QStringLiteral("7")), StepColour(2));
+    QCOMPARE(map.KeyColour(QStringLiteral("3")), StepColour(4));
+    QCOMPARE(map.Legend().front().second, QStringLiteral("达到目标"));
+
+    w.findChild<QSpinBox*>(QStringLiteral("edtGoalAccuracy"))->setValue(95);
+    QTRY_COMPARE(map.KeyText(QStringLiteral("3")),
+                 QStringLiteral(
+                     "3：错误率 5.0%（达到目标，目标 5%，20 次中错 1 次），最常误打为 6（1 次）"));
+    QCOMPARE(map.KeyColour(QStringLiteral("7")), StepColour(0));
+  }
+};
+
+QTEST_MAIN(JournalSentencesTest)
+#include "tst_journalSentences.moc"
