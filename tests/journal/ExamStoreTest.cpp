@@ -262,8 +262,7 @@ std::string PracticeFigures(Journal& j, const std::string& path) {
   const journal::CoursePlan plan = journal::PlanCourse(skills);
   const journal::GroupForecast course = journal::ForecastNextGroup(j, skills, plan);
   out << "course " << plan.openGroups << ' ' << plan.focus.value_or(99) << ' '
-      << static_cast<int>(course.outcome) << ' ' << course.runs << ' ' << course.runsPerDay << ' '
-      << course.dateUtcMs.value_or(0) << '\n';
+      << static_cast<int>(course.outcome) << ' ' << course.runs << '\n';
   const journal::PracticeSummary summary = journal::Summarize(j.Runs(), kFirst + 30 * kDay, 2);
   out << "summary " << summary.runs << ' ' << summary.practiceMs << ' ' << summary.runsLastWeek
       << ' ' << summary.recentMedian << ' ' << summary.earlierMedian << '\n';
