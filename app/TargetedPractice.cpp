@@ -11,24 +11,10 @@
 #include "Journal.h"
 #include "JournalRecorder.h"
 #include "SkillReading.h"
+#include "Words.h"
 #include "mainForm.h"
 
 namespace {
-
-QString KeyName(size_t key) {
-  if (key == static_cast<size_t>(kPointKey)) return QStringLiteral("小数点");
-  return QString::number(key);
-}
-
-QString Reason(const journal::Skills& skills, const journal::CoursePlan& plan) {
-  if (!plan.focus) return QStringLiteral("本轮没有重点键");
-  const journal::KeySkill& key = skills.keys[*plan.focus];
-  const QString head = QStringLiteral("本轮重点：%1，").arg(KeyName(*plan.focus));
-  if (!key.measured) return head + QStringLiteral("尚无足够样本");
-  return head + QStringLiteral("最近中位 %1 毫秒，目标 %2 毫秒")
-                    .arg(std::lround(key.medianMs))
-                    .arg(std::lround(skills.goal.MsPerKey()));
-}
 
 // How long a reading ahead waits for the run this program handed to the
 // journal last, and for a journal another program holds: as long as a
@@ -42,11 +28,11 @@ constexpr std::chrono::milliseconds kStartWait{5};
 
 // A run that could not read the journal at its start says so: it aims as
 // the course begins, or as the journal was when last read.
-TargetedAim CourseUnread() {
-  TargetedAim aim = AimFromSkills(journal::Skills{});
+TargetedAim CourseUnread(const journal::KeySet& typed) {
+  TargetedAim aim = AimFromSkills(journal::Skills{}, {}, typed);
   if (aim.plan.focus) {
     aim.reason = QStringLiteral("本轮重点：%1（练习记录无法读取，按课程开始）")
-                     .arg(KeyName(*aim.plan.focus));
+                     .arg(QString::fromStdString(journal::KeyName(*aim.plan.focus)));
   }
   return aim;
 }
@@ -62,13 +48,14 @@ std::unique_ptr<TargetedSource>& Targeting() {
 
 }  // namespace
 
-TargetedAim AimFromSkills(const journal::Skills& skills, const journal::KeyChoice& chosen) {
+TargetedAim AimFromSkills(const journal::Skills& skills, const journal::KeyChoice& chosen,
+                          const journal::KeySet& typed) {
   TargetedAim result;
-  result.plan = journal::PlanFor(skills, chosen);
+  result.plan = journal::PlanFor(skills, chosen, typed);
   result.aim.open = result.plan.open;
   result.aim.focus = result.plan.focus ? static_cast<int>(*result.plan.focus) : kNoFocus;
   result.aim.stepWeight = journal::StepWeights(skills);
-  result.reason = Reason(skills, result.plan);
+  result.reason = QString::fromStdString(journal::FocusReason(skills, result.plan));
   return result;
 }
 
@@ -76,20 +63,19 @@ namespace {
 
 // The aim from the skills read and the keys the learner chose, both of the
 // same moment of the journal.
-TargetedAim AimOf(const journal::SkillReading& reading) {
-  if (!reading.made()) return CourseUnread();
-  return AimFromSkills(reading.skills(), reading.chosen());
+TargetedAim AimOf(const journal::SkillReading& reading, const journal::KeySet& typed) {
+  if (!reading.made()) return CourseUnread(typed);
+  return AimFromSkills(reading.skills(), reading.chosen(), typed);
 }
 
 }  // namespace
 
-TargetedAim AimFromJournal(const std::string& path) {
-  return AimOf(journal::SkillReading(path, {}, kAheadPatience));
+TargetedAim AimFromJournal(const std::string& path, const journal::KeySet& typed) {
+  return AimOf(journal::SkillReading(path, journal::kCourseSkill, kAheadPatience), typed);
 }
 
 struct TargetedSource::Reading {
   journal::SkillReading skills;
-  TargetedAim aim;
 };
 
 std::unique_ptr<TargetedSource::Reading> TargetedSource::Read(const std::string& path,
@@ -97,13 +83,12 @@ std::unique_ptr<TargetedSource::Reading> TargetedSource::Read(const std::string&
   // The run this program handed to the journal last belongs in the aim: it
   // is waited for while the writer is at it, unless the journal stays locked.
   WaitForRunsWritten(patience);
-  journal::SkillReading skills(path, {}, patience);
-  TargetedAim aim = AimOf(skills);
-  return std::make_unique<Reading>(Reading{std::move(skills), std::move(aim)});
+  return std::make_unique<Reading>(
+      Reading{journal::SkillReading(path, journal::kCourseSkill, patience)});
 }
 
-TargetedSource::TargetedSource(std::string journalPath, uint64_t seed)
-    : journalPath_(std::move(journalPath)), random_(seed) {}
+TargetedSource::TargetedSource(std::string journalPath, std::optional<uint64_t> seed)
+    : journalPath_(std::move(journalPath)), random_(seed ? *seed : FreshSeed()) {}
 
 TargetedSource::~TargetedSource() {
   if (ahead_.valid()) ahead_.wait();
@@ -129,7 +114,9 @@ bool TargetedSource::ReadAheadDone() const {
 }
 
 void TargetedSource::Remember(const Reading& reading) {
-  if (reading.skills.made()) lastRead_ = LastRead{reading.skills.path(), reading.aim};
+  if (reading.skills.made()) {
+    lastRead_ = LastRead{reading.skills.path(), reading.skills.skills(), reading.skills.chosen()};
+  }
 }
 
 void TargetedSource::StartRun(int32_t numKind, const std::string& decimalSeparator) {
@@ -151,11 +138,14 @@ void TargetedSource::StartRun(int32_t numKind, const std::string& decimalSeparat
     ++readsAtStart_;
     Remember(*reading);
   }
+  // The keys the run's numbers are made of: a key they never type is no
+  // part of the course.
+  const journal::KeySet typed = KeysOfKind(numKind);
   if (!reading->skills.made() && lastRead_ && lastRead_->path == path) {
-    aim_ = lastRead_->aim;
+    aim_ = AimFromSkills(lastRead_->skills, lastRead_->chosen, typed);
     aim_->reason += kAsLastRead;
   } else {
-    aim_ = std::move(reading->aim);
+    aim_ = AimOf(reading->skills, typed);
   }
   try {
     numbers_.emplace(numKind, aim_->aim, decimalSeparator);

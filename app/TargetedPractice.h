@@ -25,15 +25,18 @@ class TfrmMain;
 struct TargetedAim {
   journal::CoursePlan plan;
   KeyAim aim;
-  QString reason;  // "本轮重点：8，最近中位 520 毫秒，目标 450 毫秒"
+  QString reason;  // journal::FocusReason, or why the journal was not read
 };
 
-// The keys the learner chose in the journal at `path`, or else the course,
-// over the keys' skill as measured there; with no journal there yet, the
-// course's beginning; with one that cannot be read, the same, saying so.
-TargetedAim AimFromJournal(const std::string& path);
+// The keys the learner chose in the journal at `path`, or else the course
+// over the keys `typed`, by the keys' skill as the course reads it there;
+// with no journal there yet, the course's beginning; with one that cannot
+// be read, the same, saying so.
+TargetedAim AimFromJournal(const std::string& path,
+                           const journal::KeySet& typed = journal::kEveryKey);
 // The same from skills and a choice already at hand.
-TargetedAim AimFromSkills(const journal::Skills& skills, const journal::KeyChoice& chosen = {});
+TargetedAim AimFromSkills(const journal::Skills& skills, const journal::KeyChoice& chosen = {},
+                          const journal::KeySet& typed = journal::kEveryKey);
 
 // The numbers of targeted practice runs, aimed at the journal's state at
 // each run's start. The journal is read on a thread of its own while the
@@ -49,8 +52,10 @@ class TargetedSource : public NumberSource {
  public:
   // Reads the journal at `journalPath`; the user's journal, wherever it is
   // at each reading, when that is empty. One seed gives the same numbers in
-  // every program.
-  explicit TargetedSource(std::string journalPath = {}, uint64_t seed = 1);
+  // every program; without one, each source draws numbers of its own, so
+  // that a program started again does not give the numbers it gave before.
+  explicit TargetedSource(std::string journalPath = {},
+                          std::optional<uint64_t> seed = std::nullopt);
   // Waits for a reading still going.
   ~TargetedSource() override;
   TargetedSource(const TargetedSource&) = delete;
@@ -87,7 +92,8 @@ class TargetedSource : public NumberSource {
   // cannot read it.
   struct LastRead {
     std::string path;
-    TargetedAim aim;
+    journal::Skills skills;
+    journal::KeyChoice chosen;
   };
   std::optional<LastRead> lastRead_;
   int readsAtStart_ = 0;

@@ -22,8 +22,9 @@
 // are drawn by the real TargetedNumbers from the aim a way makes of that
 // reading, each way from its own seeded generator (the drill's program-wide
 // random state is never used). The course as built is the real PlanCourse
-// over the real KeySkills; the variants are written here after them and
-// say how they differ. The same seed gives the same figures on every run.
+// over the real KeySkills as the course reads it (journal::kCourseSkill);
+// the variants are written here after them and say how they differ. The
+// same seed gives the same figures on every run.
 //
 // The learner: each of the eleven keys has a time per press and an error
 // rate, starting from 800..1400 ms and 4..12 % (per key, from the seed, the
@@ -65,9 +66,9 @@
 namespace {
 
 using journal::CoursePlan;
+using journal::KeySet;
 using journal::kSkillKeys;
 using journal::Skills;
-using KeySet = std::array<bool, kSkillKeys>;
 
 int seconds = 300;  // a run's typing (--seconds)
 int seedCount = 20;
@@ -312,7 +313,10 @@ Typed TypeRun(Learner& learner, const Numbers& numbers, double rate, int32_t kin
 
 enum class Plan {
   Uniform,  // every key, no focus, every step 1: the ordinary drill's draw
-  Built,    // journal::PlanCourse over the journal's reading
+  Built,    // journal::PlanCourse over the keys the kind types
+  Before,   // the course as it was built before: opening its next group at
+            // the goal, over every key (the point's group too for whole
+            // numbers)
   Course,   // the course opening its next group at `threshold` of the goal's score
   AllKeys,  // journal::PlanChosen with every key of the kind chosen
   Mix,      // the course at `threshold` until every key has been open, then
@@ -328,6 +332,7 @@ enum class Reading {
   // Times from the Window, the error rate over the newest runs that give
   // about kErrorWindow timed samples (the expected ones a little more).
   WindowWideErrors,
+  Course,  // KeySkills as the course reads it: journal::kCourseSkill
 };
 constexpr size_t kWindow = 50;
 constexpr size_t kErrorWindow = 200;
@@ -340,10 +345,16 @@ struct Way {
   // Of the numbers, those that hold the focus key; the others are drawn
   // from the same open keys and steps without it.
   double focusShare = 1;
+  // The name its draw is seeded by when not its own: the one it had when
+  // the figures in docs/targeted-practice.md were taken.
+  std::string drawnAs = {};
 };
 const std::vector<Way>& Ways() {
   static const std::vector<Way> ways = [] {
-    std::vector<Way> out{{"uniform", Plan::Uniform}, {"course as built", Plan::Built}};
+    std::vector<Way> out{
+        {"uniform", Plan::Uniform},
+        {"course as built", Plan::Built, journal::kOpeningScore, Reading::Course},
+        {"course before", Plan::Before, 1.0, Reading::Present, 1, "course as built"}};
     const std::pair<Reading, const char*> readings[] = {
         {Reading::Present, ""}, {Reading::Window, " w50"}, {Reading::WindowWideErrors, " w50/200"}};
     for (const auto& [reading, suffix] : readings) {
@@ -377,6 +388,7 @@ const std::vector<Way>& Ways() {
 Skills Read(journal::Journal& journal, const journal::SkillGoal& goal, Reading reading,
             const Skills& present) {
   if (reading == Reading::Present) return present;
+  if (reading == Reading::Course) return journal::KeySkills(journal, goal, journal::kCourseSkill);
   journal::SkillOptions window;
   window.maxSamples = kWindow;
   window.halfLifeRuns = 0;
@@ -484,18 +496,21 @@ CoursePlan PlanOf(const Way& way, const Skills& aimed, const Kind& kind, Review&
       plan.open.fill(true);
       break;
     case Plan::Built: {
-      plan = journal::PlanCourse(aimed);
-      // The variant must be the course itself at the goal over every key, or
-      // its rows say nothing about the course.
-      if (kind.keys[kPointKey]) {
-        const CoursePlan same = CourseAt(aimed, 1.0, kind.keys);
-        if (same.open != plan.open || same.focus != plan.focus) {
-          std::fprintf(stderr, "CourseAt(1.0) is not PlanCourse at run %d\n", run);
-          std::abort();
-        }
+      plan = journal::PlanCourse(aimed, kind.keys);
+      // The variant must be the course itself at its mark, or its rows say
+      // nothing about the course; the course takes a score at the mark but
+      // for rounding (10 of 200 missed) as at it.
+      const CoursePlan same = CourseAt(aimed, journal::kOpeningScore * (1 - 1e-9), kind.keys);
+      if (same.open != plan.open || same.focus != plan.focus) {
+        std::fprintf(stderr, "CourseAt(%.1f) is not PlanCourse at run %d\n", journal::kOpeningScore,
+                     run);
+        std::abort();
       }
       break;
     }
+    case Plan::Before:
+      plan = CourseAt(aimed, 1.0, journal::kEveryKey);
+      break;
     case Plan::Course:
       plan = CourseAt(aimed, way.threshold, kind.keys);
       break;
@@ -574,13 +589,16 @@ Outcome Simulate(const Model& model, const Kind& kind, uint64_t seed, const Way&
   // Seeded by the way's name, so that a way added to the list leaves the
   // others' figures as they were.
   uint64_t name = 0xCBF29CE484222325u;
-  for (char c : way.name) name = (name ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+  for (char c : way.drawnAs.empty() ? way.name : way.drawnAs) {
+    name = (name ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+  }
   TargetedRandom draw(Mixed(seed, name + static_cast<uint64_t>(kind.value)));
   Hands hands = HandsOf(seed);
   journal::Journal journal(journal::Journal::InMemory{}, journal::Journal::Mode::Write);
   const journal::SkillGoal goal;  // 8,000 keys an hour at 98 %
   const Ordinary ordinary = OrdinaryOf(kind.value);
-  const bool gated = way.plan == Plan::Built || way.plan == Plan::Course || way.plan == Plan::Mix;
+  const bool gated = way.plan == Plan::Built || way.plan == Plan::Before ||
+                     way.plan == Plan::Course || way.plan == Plan::Mix;
   Gates gates(kind, way.threshold);
   Review review;
 

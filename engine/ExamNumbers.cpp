@@ -1,7 +1,5 @@
 #include "ExamNumbers.h"
 
-#include <chrono>
-#include <random>
 #include <utility>
 
 #include "ExamKinds.h"
@@ -70,13 +68,4 @@ ExamItem ExamNumbers::Amount(bool negative) {
                  : static_cast<int64_t>(random_.Below(100));
   const int64_t value = static_cast<int64_t>(whole) * 100 + cents;
   return AmountItem(negative ? -value : value, decimalSeparator_);
-}
-
-uint64_t FreshExamSeed() {
-  // The device alone may be a fixed sequence on some systems; the clock makes
-  // two processes that start at once differ all the same.
-  std::random_device device;
-  const uint64_t drawn = (static_cast<uint64_t>(device()) << 32) ^ device();
-  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-  return drawn ^ static_cast<uint64_t>(now);
 }

@@ -57,6 +57,3 @@ class ExamNumbers {
   std::string decimalSeparator_;
   SeededRandom random_;
 };
-
-// A seed for a new exam, from the system's random source and the clock.
-uint64_t FreshExamSeed();

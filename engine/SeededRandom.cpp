@@ -1,5 +1,8 @@
 #include "SeededRandom.h"
 
+#include <chrono>
+#include <random>
+
 uint64_t SeededRandom::Next() {
   uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
@@ -18,4 +21,13 @@ uint64_t SeededRandom::Below(uint64_t n) {
   uint64_t r = Next();
   while (r < skip) r = Next();
   return r % n;
+}
+
+uint64_t FreshSeed() {
+  // The device alone may be a fixed sequence on some systems; the clock makes
+  // two processes that start at once differ all the same.
+  std::random_device device;
+  const uint64_t drawn = (static_cast<uint64_t>(device()) << 32) ^ device();
+  const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+  return drawn ^ static_cast<uint64_t>(now);
 }

@@ -19,3 +19,7 @@ class SeededRandom {
  private:
   uint64_t state_;
 };
+
+// A seed of its own at each call, for a generator that should not repeat
+// itself from one program start to the next.
+uint64_t FreshSeed();

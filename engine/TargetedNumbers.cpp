@@ -116,6 +116,15 @@ std::string TextOf(const std::vector<int>& keys, const std::string& decimalSepar
 
 }  // namespace
 
+std::array<bool, kKeypadKeys> KeysOfKind(int32_t kind) {
+  std::array<bool, kKeypadKeys> keys{};
+  for (int k = 0; k < kPointKey; ++k) keys[static_cast<size_t>(k)] = true;
+  for (const Shape& shape : ShapesOf(kind)) {
+    if (shape.fraction != Fraction::None) keys[kPointKey] = true;
+  }
+  return keys;
+}
+
 TargetedNumbers::TargetedNumbers(int32_t kind, const KeyAim& aim,
                                  const std::string& decimalSeparator) {
   for (const auto& row : aim.stepWeight) {

@@ -42,6 +42,10 @@ struct KeyAim {
   static KeyAim WithOpen(const std::string& keys, int focus);
 };
 
+// The keys the numbers of `kind` are made of: every digit, and the point
+// for the kinds with a fraction.
+std::array<bool, kKeypadKeys> KeysOfKind(int32_t kind);
+
 // The numbers one kind and one aim allow, prepared once so that each draw is a
 // single random value and a binary search.
 //

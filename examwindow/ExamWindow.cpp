@@ -21,6 +21,7 @@
 #include "ExamSheetPage.h"
 #include "Fonts.h"
 #include "FramePlace.h"
+#include "SeededRandom.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ constexpr QSize kDesignedSize(820, 620);
 
 std::unique_ptr<Exam> FreshExam(int32_t kind, uint32_t lengthSeconds,
                                 const std::string& decimalSeparator) {
-  return std::make_unique<Exam>(kind, lengthSeconds, FreshExamSeed(), decimalSeparator);
+  return std::make_unique<Exam>(kind, lengthSeconds, FreshSeed(), decimalSeparator);
 }
 
 QString ReportFolder() {

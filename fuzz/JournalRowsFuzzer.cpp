@@ -505,15 +505,21 @@ void CheckPlan(const journal::Skills& skills, const journal::CoursePlan& plan) {
 
 void CheckForecast(journal::Journal& j, const journal::Skills& skills, Reader& in,
                    const journal::SkillOptions& skillOptions) {
-  const journal::CoursePlan plan = journal::PlanCourse(skills);
-  CheckPlan(skills, plan);
+  // The course of whole numbers or of every key, over every run as the
+  // forecast reads them.
+  journal::KeySet typed = journal::kEveryKey;
+  typed[10] = in.Byte() % 2 == 0;
+  const journal::Skills every = journal::KeySkills(j, skills.goal, skillOptions);
+  const journal::CoursePlan plan = journal::PlanCourse(every, typed);
+  CheckPlan(every, plan);
   Require(plan.openGroups >= 1 && plan.openGroups <= journal::CourseGroups().size(),
           "a course with no group open or more than there are");
+  Require(typed[10] || !plan.open[10], "the point open in a course without it");
   journal::ForecastOptions options;
   options.recentRuns = in.Byte() % 12;
   options.minPoints = 1 + in.Byte() % 4;
   const journal::GroupForecast f =
-      journal::ForecastNextGroup(j, skills, plan, options, skillOptions);
+      journal::ForecastNextGroup(j, skills.goal, typed, options, skillOptions);
   Require(f.runs >= 0, "a negative count of runs");
   for (const journal::KeyTrend& t : f.keys) {
     Require(t.key < journal::kSkillKeys && plan.open[t.key], "a trend of a key not open");
@@ -623,6 +629,8 @@ void Ask(journal::Journal& j, uint8_t question, const journal::RunFilter& filter
       journal::SkillOptions skillOptions;
       skillOptions.minSamples = options.Byte() % 24;
       skillOptions.maxSamples = 1 + options.Byte() % 64;
+      skillOptions.medianSamples = options.Byte() % 64;
+      skillOptions.accuracySamples = options.Byte() % 128;
       skillOptions.maxRuns = options.Byte() % 10;
       skillOptions.halfLifeRuns = static_cast<double>(options.Byte() % 16) - 2;
       const journal::SkillGoal goal = journal::StoredGoal(j);

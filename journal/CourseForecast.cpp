@@ -1,13 +1,13 @@
 #include "CourseForecast.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
 
-#include "JournalQuery.h"
-#include "RunFilterSql.h"
 #include "Words.h"
 
 namespace journal {
@@ -48,73 +48,73 @@ std::optional<int64_t> RunsUntilDown(const Line& line, double goal) {
   return static_cast<int64_t>(runs);
 }
 
-double Median(std::vector<uint32_t> times) {
-  std::sort(times.begin(), times.end());
-  const size_t n = times.size();
-  return n % 2 == 1 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2.0;
-}
-
 }  // namespace
 
-GroupForecast ForecastNextGroup(Journal& journal, const Skills& skills, const CoursePlan& plan,
+GroupForecast ForecastNextGroup(Journal& journal, const SkillGoal& goal, const KeySet& typed,
                                 const ForecastOptions& options, const SkillOptions& skillOptions) {
+  // The runs of the forecast, newest first, and behind them those the
+  // reading after the oldest of them goes back to.
+  const size_t behind = skillOptions.maxRuns;
+  const std::vector<RunStart> runs = NewestRuns(
+      journal, {}, options.recentRuns > SIZE_MAX - behind ? SIZE_MAX : options.recentRuns + behind);
+  std::vector<std::optional<RunKeys>> read(runs.size());
+  const auto at = [&](size_t age) -> const RunKeys& {
+    if (!read[age]) read[age] = ReadRunKeys(journal, runs[age].id);
+    return *read[age];
+  };
+  // The skills as read with `read` after the run `age` runs before the
+  // newest.
+  const auto readingAfter = [&](size_t age, const SkillOptions& read) {
+    return SkillsOfRuns(
+        [&](size_t before) -> const RunKeys* {
+          return age + before < runs.size() ? &at(age + before) : nullptr;
+        },
+        goal, read);
+  };
+
   GroupForecast forecast;
+  const Skills now = readingAfter(0, skillOptions);
+  const CoursePlan plan = PlanCourse(now, typed);
   const auto& groups = CourseGroups();
-  if (plan.openGroups == 0 || plan.openGroups >= groups.size()) return forecast;
+  if (plan.openGroups >= groups.size()) return forecast;
   forecast.nextGroup = plan.openGroups;
 
-  // The practice runs, as the skills are read from: an exam is no step of
-  // the course.
-  std::vector<int64_t> runs;
-  static const std::string newestSql =
-      std::string("SELECT r.id FROM runs r WHERE ") + kRunFilterSql +
-      " ORDER BY r.started_ms DESC, r.id DESC LIMIT ?" + std::to_string(kRunFilterParameters + 1);
-  JournalQuery::Ask(journal, newestSql, [&](SQLite::Statement& q) {
-    BindRunFilter(q, RunFilter{});
-    q.bind(kRunFilterParameters + 1, static_cast<int64_t>(options.recentRuns));
-    while (q.executeStep()) runs.push_back(q.getColumn(0).getInt64());
-  });
-  std::reverse(runs.begin(), runs.end());
+  const size_t count = std::min(options.recentRuns, runs.size());
 
-  // Each key's points: (run, median ms) and (run, error rate).
+  // Each key's points, by run from the oldest of the forecast: (run, median
+  // ms) and (run, error rate) as read after it, from its first sample on, so
+  // that a key still short of samples has its lines too; and its timed
+  // samples.
+  SkillOptions sampled = skillOptions;
+  sampled.minSamples = 1;
   std::array<std::vector<std::pair<double, double>>, kSkillKeys> times, errors;
   std::array<size_t, kSkillKeys> samples{};
-  for (size_t at = 0; at < runs.size(); ++at) {
-    std::array<std::vector<uint32_t>, kSkillKeys> ofRun;
-    for (const TimedKey& timed : RunKeyTimes(journal, runs[at])) {
-      ofRun[timed.key].push_back(timed.ms);
-    }
+  for (size_t age = 0; age < count; ++age) {
+    const double x = static_cast<double>(count - 1 - age);
+    const Skills after = readingAfter(age, sampled);
     for (size_t k = 0; k < kSkillKeys; ++k) {
-      samples[k] += ofRun[k].size();
-      if (!ofRun[k].empty()) times[k].push_back({static_cast<double>(at), Median(ofRun[k])});
+      if (!after.keys[k].measured) continue;
+      times[k].push_back({x, after.keys[k].medianMs});
+      errors[k].push_back({x, after.keys[k].errorRate});
     }
-    JournalQuery::Ask(journal, kRunKeyStatsSql, [&](SQLite::Statement& q) {
-      q.bind(1, runs[at]);
-      while (q.executeStep()) {
-        const std::optional<size_t> k = SummaryKeyIndex(q.getColumn(0).getString());
-        const int64_t expected = q.getColumn(1).getInt64();
-        const int64_t missed = q.getColumn(2).getInt64();
-        if (!k || expected <= 0 || missed < 0) continue;
-        errors[*k].push_back(
-            {static_cast<double>(at), std::min(1.0, static_cast<double>(missed) / expected)});
-      }
-    });
+    for (const TimedKey& timed : at(age).times) ++samples[timed.key];
   }
 
-  const double newest = runs.empty() ? 0 : static_cast<double>(runs.size() - 1);
-  const double goalMs = skills.goal.MsPerKey();
-  const double goalErrors = (100.0 - skills.goal.accuracy) / 100.0;
+  const double newest = count == 0 ? 0 : static_cast<double>(count - 1);
+  // Where a key lets the next group open.
+  const double markMs = goal.MsPerKey() / kOpeningScore;
+  const double markErrors = (100.0 - goal.accuracy) / 100.0 / kOpeningScore;
   std::optional<size_t> tooFew, never, last;
   for (size_t g = 0; g < plan.openGroups; ++g) {
     for (size_t k : groups[g]) {
-      const KeySkill& skill = skills.keys[k];
-      if (skill.measured && skill.score >= 1.0) continue;
+      const KeySkill& skill = now.keys[k];
+      if (!plan.open[k] || LetsNextGroupOpen(skill)) continue;
       KeyTrend trend;
       trend.key = k;
       trend.points = times[k].size();
       trend.samplesPerRun =
-          runs.empty() ? 0 : static_cast<double>(samples[k]) / static_cast<double>(runs.size());
-      if (trend.points < options.minPoints || errors[k].size() < options.minPoints) {
+          count == 0 ? 0 : static_cast<double>(samples[k]) / static_cast<double>(count);
+      if (trend.points < options.minPoints || trend.points == 0) {
         if (!tooFew) tooFew = k;
         forecast.keys.push_back(trend);
         continue;
@@ -125,8 +125,8 @@ GroupForecast ForecastNextGroup(Journal& journal, const Skills& skills, const Co
       trend.msPerRun = speed.perRun;
       trend.errorsNow = wrong.now;
       trend.errorsPerRun = wrong.perRun;
-      const std::optional<int64_t> bySpeed = RunsUntilDown(speed, goalMs);
-      const std::optional<int64_t> byErrors = RunsUntilDown(wrong, goalErrors);
+      const std::optional<int64_t> bySpeed = RunsUntilDown(speed, markMs);
+      const std::optional<int64_t> byErrors = RunsUntilDown(wrong, markErrors);
       // Samples enough to be measured, at the recent rate.
       const size_t needed = std::max(skillOptions.minSamples, size_t{1});
       std::optional<int64_t> bySamples = 0;
@@ -137,8 +137,8 @@ GroupForecast ForecastNextGroup(Journal& journal, const Skills& skills, const Co
                         : std::nullopt;
       }
       if (bySpeed && byErrors && bySamples) {
-        // The lines may be at the goal before the key's recent figures,
-        // which weigh older runs too, are: one more run at least.
+        // The lines may be at the mark before the key's reading is, whose
+        // window holds older runs too: one more run at least.
         trend.runsToGoal = std::max<int64_t>({*bySpeed, *byErrors, *bySamples, 1});
         if (!last || *trend.runsToGoal > forecast.runs) {
           last = k;

@@ -116,59 +116,86 @@ SkillGoal StoredGoal(Journal& journal) {
   return goal;
 }
 
-Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& options,
-                 const RunFilter& filter) {
-  std::vector<int64_t> runs;
-  static const std::string newest = std::string("SELECT r.id FROM runs r WHERE ") + kRunFilterSql +
-                                    " ORDER BY r.started_ms DESC, r.id DESC LIMIT ?" +
-                                    std::to_string(kRunFilterParameters + 1);
+RunKeys ReadRunKeys(Journal& journal, int64_t run) {
+  RunKeys keys;
+  keys.times = RunKeyTimes(journal, run);
+  JournalQuery::Ask(journal, kRunKeyStatsSql, [&](SQLite::Statement& q) {
+    q.bind(1, run);
+    while (q.executeStep()) {
+      const std::optional<size_t> index = SummaryKeyIndex(q.getColumn(0).getString());
+      const int64_t e = q.getColumn(1).getInt64();
+      const int64_t m = q.getColumn(2).getInt64();
+      if (!index || e < 0 || m < 0) continue;  // a damaged summary counts for nothing
+      keys.counts.push_back({*index, e, m});
+    }
+  });
+  return keys;
+}
+
+std::vector<RunStart> NewestRuns(Journal& journal, const RunFilter& filter, size_t limit) {
+  std::vector<RunStart> runs;
+  static const std::string newest =
+      std::string("SELECT r.id, r.started_ms FROM runs r WHERE ") + kRunFilterSql +
+      " ORDER BY r.started_ms DESC, r.id DESC LIMIT ?" + std::to_string(kRunFilterParameters + 1);
   JournalQuery::Ask(journal, newest, [&](SQLite::Statement& q) {
     BindRunFilter(q, filter);
-    q.bind(kRunFilterParameters + 1, static_cast<int64_t>(options.maxRuns));
-    while (q.executeStep()) runs.push_back(q.getColumn(0).getInt64());
+    q.bind(kRunFilterParameters + 1, static_cast<int64_t>(std::min<size_t>(limit, INT64_MAX)));
+    while (q.executeStep()) runs.push_back({q.getColumn(0).getInt64(), q.getColumn(1).getInt64()});
   });
+  return runs;
+}
 
+Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& options,
+                 const RunFilter& filter) {
+  const std::vector<RunStart> runs = NewestRuns(journal, filter, options.maxRuns);
+  RunKeys read;
+  return SkillsOfRuns(
+      [&](size_t age) -> const RunKeys* {
+        if (age >= runs.size()) return nullptr;
+        read = ReadRunKeys(journal, runs[age].id);
+        return &read;
+      },
+      goal, options);
+}
+
+Skills SkillsOfRuns(const std::function<const RunKeys*(size_t age)>& run, const SkillGoal& goal,
+                    const SkillOptions& options) {
   std::array<std::vector<Sample>, kSkillKeys> samples;
   std::array<std::array<std::vector<Sample>, kSkillKeys>, kSkillKeys> stepSamples;
   std::array<int64_t, kSkillKeys> expected{};
   std::array<double, kSkillKeys> weightedExpected{};
   std::array<double, kSkillKeys> weightedMissed{};
 
-  for (size_t age = 0; age < runs.size(); ++age) {
-    std::array<bool, kSkillKeys> open{};
+  for (size_t age = 0; age < options.maxRuns; ++age) {
+    // Which keys this run still adds to: their times, and their accuracy.
+    std::array<bool, kSkillKeys> timing{}, counting{};
     bool any = false;
     for (size_t k = 0; k < kSkillKeys; ++k) {
-      open[k] = samples[k].size() < options.maxSamples;
-      any = any || open[k];
+      timing[k] = samples[k].size() < options.maxSamples;
+      counting[k] = options.accuracySamples > 0 ? expected[k] < options.accuracySamples : timing[k];
+      any = any || timing[k] || counting[k];
     }
     if (!any) break;
+    const RunKeys* keys = run(age);
+    if (keys == nullptr) break;
     const double weight = options.halfLifeRuns > 0
                               ? std::exp2(-static_cast<double>(age) / options.halfLifeRuns)
                               : 1.0;
 
     // Newest keystrokes first, so that a key that fills up in this run keeps
     // the run's latest times.
-    const std::vector<TimedKey> times = RunKeyTimes(journal, runs[age]);
-    for (auto timed = times.rbegin(); timed != times.rend(); ++timed) {
-      if (!open[timed->key] || samples[timed->key].size() >= options.maxSamples) continue;
+    for (auto timed = keys->times.rbegin(); timed != keys->times.rend(); ++timed) {
+      if (!timing[timed->key] || samples[timed->key].size() >= options.maxSamples) continue;
       samples[timed->key].push_back({timed->ms, weight});
       std::vector<Sample>& step = stepSamples[timed->from][timed->key];
       if (step.size() < options.maxSamples) step.push_back({timed->ms, weight});
     }
-
-    JournalQuery::Ask(journal, kRunKeyStatsSql, [&](SQLite::Statement& q) {
-      q.bind(1, runs[age]);
-      while (q.executeStep()) {
-        const std::optional<size_t> index = SummaryKeyIndex(q.getColumn(0).getString());
-        if (!index || !open[*index]) continue;
-        const int64_t e = q.getColumn(1).getInt64();
-        const int64_t m = q.getColumn(2).getInt64();
-        if (e < 0 || m < 0) continue;  // a damaged summary counts for nothing
-        expected[*index] = SaturatingAdd(expected[*index], e);
-        weightedExpected[*index] += weight * static_cast<double>(e);
-        weightedMissed[*index] += weight * static_cast<double>(m);
-      }
-    });
+    for (const RunKeys::Count& count : keys->counts) {
+      if (!counting[count.key]) continue;
+      expected[count.key] = SaturatingAdd(expected[count.key], count.expected);
+      weightedExpected[count.key] += weight * static_cast<double>(count.expected);
+      weightedMissed[count.key] += weight * static_cast<double>(count.missed);
+    }
   }
 
   Skills skills;
@@ -179,6 +206,10 @@ Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& op
     s.expected = expected[k];
     s.measured = s.samples >= options.minSamples && s.samples > 0 &&
                  static_cast<size_t>(s.expected) >= options.minSamples && s.expected > 0;
+    // The newest come first.
+    if (options.medianSamples > 0 && samples[k].size() > options.medianSamples) {
+      samples[k].resize(options.medianSamples);
+    }
     // Each half's figure whenever it has samples at all: a window rates the
     // two halves apart, a key timed too seldom by its accuracy alone.
     if (!samples[k].empty()) s.medianMs = WeightedMedian(samples[k]);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,15 +44,34 @@ struct SkillOptions {
   // Fewer timed samples, or fewer expected occurrences, than this and a key
   // is not yet measured.
   size_t minSamples = kMinKeySamples;
-  // The newest timed samples of a key that count; older runs add nothing to
-  // a key once it has this many.
+  // The newest timed samples of a key that are read, and its steps timed
+  // over; older runs add nothing to a key's times once it has this many.
   size_t maxSamples = 200;
+  // Of those, the newest that give the key's median; 0 for all of them.
+  size_t medianSamples = 0;
+  // The key's accuracy is over the newest runs that hold it in a target this
+  // many times (the run that reaches it counted whole); 0 for the runs that
+  // gave its times.
+  int64_t accuracySamples = 0;
   // How far back to read at most, newest run first.
   size_t maxRuns = 50;
   // A run this many runs older than the newest weighs half as much; 0 (or
   // less) weighs every run alike.
   double halfLifeRuns = 10;
 };
+
+// How the course reads a key, the reading that opens its groups and aims
+// its runs: its time from its newest 50 timed samples and its accuracy from
+// its newest 200 occurrences in a target, every run alike, so that a key
+// mended shows as mended once it has been typed that often since. Its
+// accuracy needs the wider window: over 50 occurrences one slip moves the
+// error rate by 2 %, the whole of the default goal's.
+inline constexpr SkillOptions kCourseSkill{.minSamples = kMinKeySamples,
+                                           .maxSamples = 200,
+                                           .medianSamples = 50,
+                                           .accuracySamples = 200,
+                                           .maxRuns = 50,
+                                           .halfLifeRuns = 0};
 
 // The eleven keys by index: the digits by value, the point at 10.
 inline constexpr size_t kSkillKeys = 11;
@@ -113,9 +133,37 @@ std::optional<size_t> SummaryKeyIndex(const std::string& key);
 // box, both digits or points); an entry's first key has none. Each run weighs
 // 0.5^(age / halfLifeRuns), age 0 being the newest run of `filter`. The
 // accuracy is the weighted share of the key's expected occurrences in the
-// per-key summaries that were not missed, over the runs that gave its times.
+// per-key summaries that were not missed, over the runs that gave its times
+// (or its accuracySamples).
 Skills KeySkills(Journal& journal, const SkillGoal& goal, const SkillOptions& options = {},
                  const RunFilter& filter = {});
+
+// One run as the skills read it: its keys' times in the order typed, and
+// its summary per key (a row with a count below 0, damaged, left out).
+struct RunKeys {
+  std::vector<TimedKey> times;
+  struct Count {
+    size_t key = 0;
+    int64_t expected = 0;
+    int64_t missed = 0;
+  };
+  std::vector<Count> counts;
+};
+RunKeys ReadRunKeys(Journal& journal, int64_t run);
+
+// The newest `limit` runs of `filter`, newest first, as KeySkills reads them.
+struct RunStart {
+  int64_t id = 0;
+  int64_t startedUtcMs = 0;
+};
+std::vector<RunStart> NewestRuns(Journal& journal, const RunFilter& filter, size_t limit);
+
+// KeySkills over runs given newest first: `run(age)` is the run `age` runs
+// before the newest, or nullptr past the oldest, asked for in turn from 0 and
+// no further than the skills need; what it points to is read before the next
+// call. The course's forecast reads the skill after each of its runs so.
+Skills SkillsOfRuns(const std::function<const RunKeys*(size_t age)>& run, const SkillGoal& goal,
+                    const SkillOptions& options);
 
 // `skills` scored against `goal`: each measured key's ratios and score, the
 // weakest key and the goal, from the times and rates already read, which

@@ -31,8 +31,8 @@ class SkillReading {
 
   // A journal that cannot be read is tried again, a little later each time,
   // for `patience` at most; with none, once. Nothing is measured or chosen
-  // unless it was read.
-  explicit SkillReading(std::string path, const SkillOptions& options = {},
+  // unless it was read. By default the skills are the course's reading.
+  explicit SkillReading(std::string path, const SkillOptions& options = kCourseSkill,
                         std::chrono::milliseconds patience = {});
 
   const std::string& path() const { return path_; }

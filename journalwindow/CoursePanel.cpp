@@ -62,9 +62,9 @@ CoursePanel::CoursePanel(QWidget* parent) : QGroupBox(QStringLiteral("课程"), 
   stKeys_->setObjectName(QStringLiteral("stCourseKeys"));
   stKeys_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   stKeys_->setToolTip(QStringLiteral(
-      "键按 4 5 6、7 8 9、1 2 3、0、小数点 分组开放：开放的键全都达到目标的速度"
-      "和正确率，下一组才开放。每个键的分数是它的速度和正确率中离目标较远的一项占目标的"
-      "百分比，100% 即达标；样本不足的键还没有分数。"
+      "键按 4 5 6、7 8 9、1 2 3、0、小数点 分组开放（只练整数时跳过小数点）：开放的键"
+      "分数全都到了 40%，下一组才开放。每个键的分数是它的速度和正确率中离目标较远的一项"
+      "占目标的百分比，100% 即达标；样本不足的键还没有分数。"
       "也可以在键位图上自选要练的键（方向键移动，空格键或单击选定），针对练习就只练这些键。"));
   stForecast_ = new QLabel(this);
   stForecast_->setWordWrap(true);
@@ -89,7 +89,7 @@ CoursePanel::CoursePanel(QWidget* parent) : QGroupBox(QStringLiteral("课程"), 
 }
 
 void CoursePanel::Show(journal::Journal& journal, const journal::Skills& skills,
-                       const journal::KeyChoice& chosen) {
+                       const journal::KeyChoice& chosen, const journal::KeySet& typed) {
   btnCourse_->setVisible(journal::AnyChosen(chosen));
   try {
     if (journal::AnyChosen(chosen)) {
@@ -107,13 +107,19 @@ void CoursePanel::Show(journal::Journal& journal, const journal::Skills& skills,
                          "键，即回到课程。"));
       return;
     }
-    const journal::CoursePlan plan = journal::PlanCourse(skills);
-    const journal::GroupForecast forecast = journal::ForecastNextGroup(journal, skills, plan);
+    const journal::CoursePlan plan = journal::PlanCourse(skills, typed);
+    const journal::GroupForecast forecast = journal::ForecastNextGroup(journal, skills.goal, typed);
     const auto& groups = journal::CourseGroups();
+    // A group of keys the runs never type is passed over (the point's, for
+    // whole numbers).
     QStringList locked;
-    for (size_t g = plan.openGroups; g < groups.size(); ++g) locked << GroupName(g);
+    for (size_t g = plan.openGroups; g < groups.size(); ++g) {
+      if (typed[groups[g].front()]) locked << GroupName(g);
+    }
     QStringList lines;
-    for (size_t g = 0; g < plan.openGroups; ++g) lines << GroupLine(skills, g, plan.focus);
+    for (size_t g = 0; g < plan.openGroups; ++g) {
+      if (plan.open[groups[g].front()]) lines << GroupLine(skills, g, plan.focus);
+    }
     if (!locked.isEmpty()) {
       lines << QStringLiteral("未开放：%1").arg(locked.join(QStringLiteral("，")));
     }

@@ -20,11 +20,13 @@ class CoursePanel : public QGroupBox {
  public:
   explicit CoursePanel(QWidget* parent = nullptr);
 
-  // The course of `skills`, the keys' skills over every run (as the drill
-  // aims a targeted run), or the keys `chosen` if any, and when the course's
-  // next group opens, read from `journal`.
+  // The course over the keys `typed` by `skills`, the keys' skills over
+  // every run as the drill reads them to aim a targeted run
+  // (journal::kCourseSkill), or the keys `chosen` if any, and when the
+  // course's next group opens, read from `journal`.
   void Show(journal::Journal& journal, const journal::Skills& skills,
-            const journal::KeyChoice& chosen = {});
+            const journal::KeyChoice& chosen = {},
+            const journal::KeySet& typed = journal::kEveryKey);
 
   // What the button does; by default it starts the drill with --targeted.
   // False when it could not.

@@ -19,6 +19,8 @@
 #include <QtGlobal>
 #include <cstdio>
 #include <fstream>
+#include <tuple>
+#include <vector>
 
 #include "ActionsPanel.h"
 #include "ChartPanel.h"
@@ -32,6 +34,7 @@
 #include "RunsPanel.h"
 #include "Skill.h"
 #include "SummaryPanel.h"
+#include "TargetedNumbers.h"
 #include "TrendChart.h"
 
 namespace {
@@ -61,6 +64,21 @@ QLabel* RecordingOffBanner(QWidget* parent) {
                      " padding: 4px; }"));
   banner->hide();
   return banner;
+}
+
+// The keys of the course as the drill's next targeted run takes it: those
+// of the number kind of the newest practice run (the kind the drill is set
+// to then), every key before there is one.
+journal::KeySet CourseKeys(const std::vector<journal::RunRow>& runs) {
+  const journal::RunRow* newest = nullptr;
+  for (const journal::RunRow& run : runs) {
+    if (run.mode != journal::kExerciseRun && run.mode != journal::kTargetedRun) continue;
+    if (!newest ||
+        std::tie(run.startedUtcMs, run.id) > std::tie(newest->startedUtcMs, newest->id)) {
+      newest = &run;
+    }
+  }
+  return newest ? KeysOfKind(newest->numKind) : journal::kEveryKey;
 }
 
 }  // namespace
@@ -321,13 +339,9 @@ void TfrmJournal::ShowAnalyses(std::optional<journal::Skills> read, std::optiona
   try {
     const journal::RunFilter filter = runs_->Filter();
     skills_ = read ? std::move(*read) : journal::KeySkills(*journal_, goal_, {}, filter);
-    // The course follows every run whatever the filter, as the drill does
-    // when it aims a targeted run.
-    if (filter == journal::RunFilter{}) {
-      everySkills_ = skills_;
-    } else if (!everySkills_) {
-      everySkills_ = journal::KeySkills(*journal_, goal_);
-    }
+    // The course follows every run whatever the filter, read as the drill
+    // reads it when it aims a targeted run.
+    if (!everySkills_) everySkills_ = journal::KeySkills(*journal_, goal_, journal::kCourseSkill);
     const JournalSelection selection = Selection(std::move(runs));
     for (JournalPanel* panel : panels_) panel->Show(selection);
     ShowCourse();
@@ -547,7 +561,8 @@ void TfrmJournal::CourseAsked() {
 
 void TfrmJournal::ShowCourse() {
   if (!everySkills_) return;
-  course_->Show(*journal_, journal::Rescored(*everySkills_, goal_), chosen_);
+  course_->Show(*journal_, journal::Rescored(*everySkills_, goal_), chosen_,
+                CourseKeys(runs_->Runs()));
 }
 
 void TfrmJournal::OpenRun(int64_t run) {

@@ -295,7 +295,8 @@ class TargetedPracticeTest : public QObject {
     }
   }
 
-  // A journal whose home row is measured, 5 slow and 4 and 6 at the goal:
+  // A journal whose home row is measured, 5 slow (short of the course's mark
+  // of 1,125 ms) and 4 and 6 at the goal:
   // a whole targeted run through the main window aims at 5, and the journal
   // gives it back with that focus key beside an earlier practice run
   // without one.
@@ -303,14 +304,14 @@ class TargetedPracticeTest : public QObject {
     {
       journal::Journal journal(journal::JournalPath(), journal::Journal::Mode::Write);
       // 25 entries of each key, enough to be measured.
-      journal.Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 800}, {'6', 300}}, 25));
+      journal.Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 1200}, {'6', 300}}, 25));
     }
     SetTargetedPractice(*frmMain, true);
     AttachJournal(*frmMain);
     StartPractice(QStringLiteral("2"));
     QLabel* balloon = ShownAim();
     QVERIFY(balloon != nullptr);
-    QCOMPARE(balloon->text(), QStringLiteral("本轮重点：5，最近中位 800 毫秒，目标 450 毫秒"));
+    QCOMPARE(balloon->text(), QStringLiteral("本轮重点：5，最近中位 1200 毫秒，目标 450 毫秒"));
     const QStringList typed = Targets();
     QVERIFY(TypeRowToTheEnd());
     DetachJournal(*frmMain);
@@ -341,7 +342,7 @@ class TargetedPracticeTest : public QObject {
     {
       journal::Journal journal(path, journal::Journal::Mode::Write);
       journal.Record(DoubledDigitsRun(
-          1765880000000, {{'4', 300}, {'5', 800}, {'6', 300}, {'8', 600}, {'2', 900}}, 25));
+          1765880000000, {{'4', 300}, {'5', 1200}, {'6', 300}, {'8', 600}, {'2', 900}}, 25));
     }
     const auto open = [](const TargetedAim& aim) {
       QString keys;
@@ -376,7 +377,8 @@ class TargetedPracticeTest : public QObject {
   }
 
   // The home row measured, 5 slow: the journal is read while the practice
-  // time dialog is open. A run recorded meanwhile (6 now slowest) is in the
+  // time dialog is open. A run recorded meanwhile (6 now slowest: its newest
+  // 50 times, 25 at 2,000 ms and 25 at 300, a median of 1,150) is in the
   // aim all the same: the start finds the journal changed and reads it
   // again; otherwise the start takes what was read ahead.
   void the_aim_is_the_journals_at_the_runs_start_data() {
@@ -384,16 +386,16 @@ class TargetedPracticeTest : public QObject {
     QTest::addColumn<QString>("reason");
     QTest::addColumn<int>("readsAtStart");
     QTest::newRow("nothing recorded meanwhile")
-        << false << QStringLiteral("本轮重点：5，最近中位 800 毫秒，目标 450 毫秒") << 0;
+        << false << QStringLiteral("本轮重点：5，最近中位 1200 毫秒，目标 450 毫秒") << 0;
     QTest::newRow("a run recorded meanwhile")
-        << true << QStringLiteral("本轮重点：6，最近中位 2000 毫秒，目标 450 毫秒") << 1;
+        << true << QStringLiteral("本轮重点：6，最近中位 1150 毫秒，目标 450 毫秒") << 1;
   }
   void the_aim_is_the_journals_at_the_runs_start() {
     QFETCH(bool, recordedMeanwhile);
     QFETCH(QString, reason);
     QFETCH(int, readsAtStart);
     journal::Journal(journal::JournalPath(), journal::Journal::Mode::Write)
-        .Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 800}, {'6', 300}}, 25));
+        .Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 1200}, {'6', 300}}, 25));
     SetTargetedPractice(*frmMain, true);
     auto* source = dynamic_cast<TargetedSource*>(frmMain->practiceNumbers());
     QVERIFY(source != nullptr);
@@ -487,17 +489,17 @@ class TargetedPracticeTest : public QObject {
     QTest::addColumn<QString>("reason");
     QTest::newRow("exclusive") << QByteArray("BEGIN EXCLUSIVE")
                                << QStringLiteral(
-                                      "本轮重点：5，最近中位 800 毫秒，目标 450 "
+                                      "本轮重点：5，最近中位 1200 毫秒，目标 450 "
                                       "毫秒（练习记录无法读取，按上次读到的记录）");
     QTest::newRow("immediate") << QByteArray("BEGIN IMMEDIATE")
-                               << QStringLiteral("本轮重点：6，最近中位 2000 毫秒，目标 450 毫秒");
+                               << QStringLiteral("本轮重点：6，最近中位 1150 毫秒，目标 450 毫秒");
   }
   void a_start_never_waits_for_a_locked_journal() {
     QFETCH(QByteArray, begin);
     QFETCH(QString, reason);
     const std::string path = journal::JournalPath();
     journal::Journal(path, journal::Journal::Mode::Write)
-        .Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 800}, {'6', 300}}, 25));
+        .Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 1200}, {'6', 300}}, 25));
     SetTargetedPractice(*frmMain, true);
     auto* source = dynamic_cast<TargetedSource*>(frmMain->practiceNumbers());
     QVERIFY(source != nullptr);
@@ -537,7 +539,7 @@ class TargetedPracticeTest : public QObject {
     });
     QVERIFY(readAhead);
     QCOMPARE(source->aim()->reason,
-             QStringLiteral("本轮重点：6，最近中位 2000 毫秒，目标 450 毫秒"));
+             QStringLiteral("本轮重点：6，最近中位 1150 毫秒，目标 450 毫秒"));
   }
 
   // A reading taken ahead leaves the numbers as they are: run after run, one
@@ -592,7 +594,7 @@ class TargetedPracticeTest : public QObject {
   // start finds it current and takes it.
   void the_run_just_handed_over_is_written_before_the_next_aim_is_read() {
     journal::Journal(journal::JournalPath(), journal::Journal::Mode::Write)
-        .Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 800}, {'6', 300}}, 25));
+        .Record(DoubledDigitsRun(1765880000000, {{'4', 300}, {'5', 1200}, {'6', 300}}, 25));
     SetTargetedPractice(*frmMain, true);
     auto* source = dynamic_cast<TargetedSource*>(frmMain->practiceNumbers());
     QVERIFY(source != nullptr);
@@ -689,22 +691,83 @@ class TargetedPracticeTest : public QObject {
     QVERIFY(!StartTargetedPractice(QString()));
   }
 
+  // Every digit at the goal, the point never typed: a run of whole numbers
+  // aims at a digit, one with a point at the point, its group being open.
+  void the_point_is_aimed_at_only_in_numbers_with_a_point() {
+    const std::string path = journal::JournalPath();
+    std::vector<std::pair<char, uint32_t>> digits;
+    for (char d = '0'; d <= '9'; ++d) digits.push_back({d, d == '7' ? 420u : 300u});
+    journal::Journal(path, journal::Journal::Mode::Write)
+        .Record(DoubledDigitsRun(1765880000000, digits, 25));
+    TargetedSource source(path, 7);
+    source.StartRun(AllNumWithoutDot, ".");
+    QCOMPARE(source.aim()->aim.focus, 7);
+    QVERIFY(!source.aim()->aim.open[kPointKey]);
+    for (int i = 0; i < 20; ++i) {
+      const std::string number = source.NextNumber();
+      QVERIFY2(number.find('.') == std::string::npos && number.find('7') != std::string::npos,
+               number.c_str());
+    }
+    source.StartRun(AllNumWithDot, ".");
+    QCOMPARE(source.aim()->aim.focus, kPointKey);
+    QCOMPARE(source.aim()->reason, QStringLiteral("本轮重点：小数点，尚无足够样本"));
+  }
+
+  // Every key measured at 400 ms and never missed but 6: at 430 ms, better
+  // than the goal's 450, it misses 2.4 % against the goal's 2 %, and it is
+  // its accuracy that the balloon names.
+  void the_reason_names_the_half_that_falls_short() {
+    journal::Skills skills;
+    for (journal::KeySkill& key : skills.keys) {
+      key.measured = true;
+      key.medianMs = 400;
+      key.accuracy = 1;
+    }
+    skills.keys[6].medianMs = 430;
+    skills.keys[6].errorRate = 0.024;
+    skills.keys[6].accuracy = 0.976;
+    const TargetedAim aim = AimFromSkills(journal::Rescored(skills, journal::SkillGoal{}));
+    QCOMPARE(aim.aim.focus, 6);
+    QCOMPARE(aim.reason, QStringLiteral("本轮重点：6，最近正确率 97.6%，目标 98%"));
+  }
+
+  // Two sources made without a seed, as two program starts make theirs,
+  // over the same journal (none: the course's first group, aimed at 4)
+  // draw numbers of their own; one seed gives one sequence.
+  void each_start_draws_numbers_of_its_own() {
+    const std::string path = drill_->dataHome().toStdString() + "/no/journal";
+    const auto draw = [&](TargetedSource& source) {
+      source.StartRun(AllNumWithoutDot, ".");
+      QStringList numbers;
+      for (int i = 0; i < 20; ++i) numbers << QString::fromStdString(source.NextNumber());
+      return numbers;
+    };
+    TargetedSource first(path), second(path);
+    const QStringList drawn = draw(first);
+    QCOMPARE(first.aim()->aim.focus, 4);
+    QVERIFY2(drawn != draw(second), qPrintable(drawn.join(' ')));
+    TargetedSource seeded(path, 7), again(path, 7);
+    QCOMPARE(draw(seeded), draw(again));
+  }
+
+  // 4 5 6 7 9 at 400 ms, 8 at 1,200, short of the course's mark (1,125):
+  // 1 2 3 stay closed, and 8 is aimed at for its time.
   void aim_and_reason_follow_the_course_over_the_skills() {
     journal::Skills skills;
     auto measure = [&](size_t key, double medianMs) {
       journal::KeySkill& k = skills.keys[key];
       k.measured = true;
       k.medianMs = medianMs;
-      k.score = skills.goal.MsPerKey() / medianMs;
+      k.accuracy = 1;
     };
     for (size_t key : {4, 5, 6, 7, 9}) measure(key, 400);
-    measure(8, 520);
-    const TargetedAim aim = AimFromSkills(skills);
+    measure(8, 1200);
+    const TargetedAim aim = AimFromSkills(journal::Rescored(skills, journal::SkillGoal{}));
     QCOMPARE(aim.aim.focus, 8);
     for (size_t key = 0; key < journal::kSkillKeys; ++key) {
       QCOMPARE(aim.aim.open[key], key >= 4 && key <= 9);
     }
-    QCOMPARE(aim.reason, QStringLiteral("本轮重点：8，最近中位 520 毫秒，目标 450 毫秒"));
+    QCOMPARE(aim.reason, QStringLiteral("本轮重点：8，最近中位 1200 毫秒，目标 450 毫秒"));
 
     // A journal that cannot be read is a course not begun.
     const TargetedAim none = AimFromJournal(drill_->dataHome().toStdString() + "/no/journal");

@@ -148,9 +148,9 @@ TEST(ExamNumbersTest, leaves_the_ordinary_drills_sequence_where_it_was) {
   EXPECT_EQ(mixed, plain);
 }
 
-TEST(ExamNumbersTest, fresh_seeds_differ) {
+TEST(SeededRandomTest, fresh_seeds_differ) {
   std::set<uint64_t> seeds;
-  for (int i = 0; i < 50; ++i) seeds.insert(FreshExamSeed());
+  for (int i = 0; i < 50; ++i) seeds.insert(FreshSeed());
   EXPECT_EQ(seeds.size(), 50u);
 }
 

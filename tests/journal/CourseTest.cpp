@@ -11,6 +11,8 @@
 
 #include "Course.h"
 #include "JournalFixture.h"
+#include "SkillReading.h"
+#include "TypedRuns.h"
 
 namespace {
 
@@ -41,13 +43,14 @@ struct CourseCase {
   size_t openGroups;
   std::vector<size_t> open;
   std::optional<size_t> focus;
+  journal::KeySet typed = journal::kEveryKey;
 };
 
 class CourseTest : public testing::TestWithParam<CourseCase> {};
 
-TEST_P(CourseTest, opens_the_next_group_only_when_every_open_key_is_at_the_goal) {
+TEST_P(CourseTest, opens_the_next_group_only_when_every_key_before_is_at_the_mark) {
   const CourseCase& c = GetParam();
-  const CoursePlan plan = journal::PlanCourse(WithScores(c.scores));
+  const CoursePlan plan = journal::PlanCourse(WithScores(c.scores), c.typed);
   EXPECT_EQ(plan.openGroups, c.openGroups);
   EXPECT_EQ(OpenKeys(plan), c.open);
   EXPECT_EQ(plan.focus, c.focus);
@@ -64,34 +67,54 @@ std::map<size_t, double> With(std::map<size_t, double> scores, size_t key, doubl
   return scores;
 }
 
+// The keys of whole numbers: the digits.
+constexpr journal::KeySet kDigits{true, true, true, true, true, true,
+                                  true, true, true, true, false};
+
 INSTANTIATE_TEST_SUITE_P(
     Edges, CourseTest,
     testing::Values(
         CourseCase{"nothing_measured", {}, 1, {4, 5, 6}, 4},
-        // Exactly at the goal is enough; the new group's keys are not yet
-        // measured and come first.
+        // Exactly at the mark is enough, the goal is not needed; the new
+        // group's keys are not yet measured and come first.
         CourseCase{
-            "home_row_just_at_goal", {{4, 1.0}, {5, 1.0}, {6, 1.0}}, 2, {4, 5, 6, 7, 8, 9}, 7},
-        CourseCase{"home_row_one_just_short", {{4, 1.0}, {5, 0.999}, {6, 1.2}}, 1, {4, 5, 6}, 5},
+            "home_row_just_at_mark", {{4, 0.4}, {5, 0.4}, {6, 0.9}}, 2, {4, 5, 6, 7, 8, 9}, 7},
+        CourseCase{"home_row_one_just_short", {{4, 0.4}, {5, 0.399}, {6, 1.2}}, 1, {4, 5, 6}, 5},
         CourseCase{"home_row_one_unmeasured", {{4, 1.5}, {5, 1.5}}, 1, {4, 5, 6}, 6},
         CourseCase{"second_group_learning",
-                   {{4, 1.1}, {5, 1.2}, {6, 1.3}, {7, 0.5}, {8, 0.4}, {9, 0.9}},
+                   {{4, 1.1}, {5, 0.5}, {6, 1.3}, {7, 0.5}, {8, 0.3}, {9, 0.9}},
                    2,
                    {4, 5, 6, 7, 8, 9},
                    8},
         // A home-row key slipped: the later groups close until it is back.
         CourseCase{
             "earlier_key_slips",
-            {{4, 0.9}, {5, 1.2}, {6, 1.3}, {7, 1.1}, {8, 1.1}, {9, 1.1}, {1, 2}, {2, 2}, {3, 2}},
+            {{4, 0.3}, {5, 1.2}, {6, 1.3}, {7, 1.1}, {8, 1.1}, {9, 1.1}, {1, 2}, {2, 2}, {3, 2}},
             1,
             {4, 5, 6},
             4},
         CourseCase{
             "all_reached", With(AllAt(1.5), 10, 1.0), 5, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10},
         CourseCase{
-            "zero_open_point_not", With(AllAt(1.5), 0, 0.8), 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0},
+            "zero_open_point_not", With(AllAt(1.5), 0, 0.3), 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 0},
         // Equal scores: the first in course order.
-        CourseCase{"tie_in_course_order", {{4, 0.7}, {5, 0.5}, {6, 0.5}}, 1, {4, 5, 6}, 5}),
+        CourseCase{"tie_in_course_order", {{4, 0.3}, {5, 0.2}, {6, 0.2}}, 1, {4, 5, 6}, 5},
+        // Whole numbers never type the point: its group is passed over, so
+        // the point is never open nor the focus, 0 short of the mark or not.
+        CourseCase{
+            "whole_numbers_all_reached", AllAt(1.5), 5, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 4, kDigits},
+        CourseCase{"whole_numbers_zero_short",
+                   With(AllAt(1.5), 0, 0.3),
+                   5,
+                   {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+                   0,
+                   kDigits},
+        CourseCase{"whole_numbers_zero_not_open",
+                   With(AllAt(1.5), 2, 0.3),
+                   3,
+                   {1, 2, 3, 4, 5, 6, 7, 8, 9},
+                   2,
+                   kDigits}),
     [](const testing::TestParamInfo<CourseCase>& info) { return std::string(info.param.name); });
 
 TEST(ChosenKeysTest, aim_at_the_chosen_keys_alone) {
@@ -132,7 +155,7 @@ TEST(ChosenKeysTest, bits_read_back_as_the_keys_and_a_stray_figure_as_none) {
 
 // Keys chosen aim the plan at them alone; none chosen is the course itself.
 TEST(ChosenKeysTest, the_plan_follows_the_choice_or_else_the_course) {
-  const Skills skills = WithScores({{4, 1.2}, {5, 1.1}, {6, 0.5}, {8, 0.3}, {1, 0.2}});
+  const Skills skills = WithScores({{4, 1.2}, {5, 1.1}, {6, 0.3}, {8, 0.3}, {1, 0.2}});
   const CoursePlan course = journal::PlanFor(skills, {});
   EXPECT_EQ(course.openGroups, 1u);
   EXPECT_EQ(OpenKeys(course), (std::vector<size_t>{4, 5, 6}));
@@ -193,6 +216,43 @@ TEST_F(StoredChoiceTest, keys_chosen_by_two_programs_at_once_are_all_kept) {
                   *std::make_unique<journal::Journal>(Path(), journal::Journal::Mode::Browse))),
               (1 << journal::kSkillKeys) - 1);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class MendedKeyTest : public JournalTest {};
+
+// 5 slow (1,500 ms, a third of the goal's speed) for thirty runs, then
+// faster in each of four runs: 300, 260, 240, 200 ms; ten "55" a run, so
+// ten timed samples a run, all right; 4 and 6 at 300 ms throughout. After
+// the four runs the course reads 5 by its newest times (the 25th and 26th
+// of 10 × 200, 10 × 240, 10 × 260, 10 × 300 and ten of the old ones), not
+// by the old runs' weight, and opens 7 8 9.
+TEST_F(MendedKeyTest, a_key_mended_in_its_latest_runs_is_read_as_mended_and_opens_its_group) {
+  const auto record = [&](int run, uint32_t fives) {
+    journal::Journal(Path(), journal::Journal::Mode::Write)
+        .Record(RunOf(1765880000000 + run * 3'600'000,
+                      {Times(10, {"44", "44", {300}}), Times(10, {"55", "55", {fives}}),
+                       Times(10, {"66", "66", {300}})}));
+  };
+  int run = 0;
+  for (; run < 30; ++run) record(run, 1500);
+  journal::SkillReading before(Path());
+  ASSERT_TRUE(before.skills().keys[5].measured);
+  EXPECT_DOUBLE_EQ(before.skills().keys[5].medianMs, 1500);
+  EXPECT_EQ(journal::PlanCourse(before.skills()).openGroups, 1u);
+
+  for (uint32_t fives : {300u, 260u, 240u, 200u}) record(run++, fives);
+  journal::SkillReading after(Path());
+  const journal::Skills& skills = after.skills();
+  ASSERT_TRUE(skills.keys[5].measured);
+  EXPECT_DOUBLE_EQ(skills.keys[5].medianMs, 260);
+  const CoursePlan plan = journal::PlanCourse(skills);
+  EXPECT_EQ(plan.openGroups, 2u);
+  EXPECT_EQ(OpenKeys(plan), (std::vector<size_t>{4, 5, 6, 7, 8, 9}));
+  EXPECT_EQ(plan.focus, 7u);
 }
 
 }  // namespace

@@ -260,7 +260,7 @@ std::string PracticeFigures(Journal& j, const std::string& path) {
   // As targeted practice reads them.
   skillText(journal::SkillReading(path).skills());
   const journal::CoursePlan plan = journal::PlanCourse(skills);
-  const journal::GroupForecast course = journal::ForecastNextGroup(j, skills, plan);
+  const journal::GroupForecast course = journal::ForecastNextGroup(j, goal);
   out << "course " << plan.openGroups << ' ' << plan.focus.value_or(99) << ' '
       << static_cast<int>(course.outcome) << ' ' << course.runs << '\n';
   const journal::PracticeSummary summary = journal::Summarize(j.Runs(), kFirst + 30 * kDay, 2);

@@ -476,8 +476,8 @@ TEST_F(JournalFaultTest, a_question_asked_leaves_no_lock_behind) {
       {"the slowest transitions", [&] { journal::SlowestTransitions(j, {}, 5); }},
       {"the skills and the forecast",
        [&] {
-         const journal::Skills skills = journal::KeySkills(j, journal::StoredGoal(j));
-         journal::ForecastNextGroup(j, skills, journal::PlanCourse(skills));
+         journal::KeySkills(j, journal::StoredGoal(j));
+         journal::ForecastNextGroup(j, journal::StoredGoal(j));
        }},
   };
   for (const Question& question : questions) {

@@ -141,25 +141,39 @@ TEST_F(SkillTest, recent_runs_weigh_more_and_old_ones_drop_out_once_a_key_has_en
     const char* name;
     double halfLifeRuns;
     size_t maxSamples;
+    size_t medianSamples;
+    int64_t accuracySamples;
+    size_t samples;
     int64_t expected;
     double medianMs;
     double accuracy;
   };
   const std::vector<Case> cases{
       // Equal weights: six times, the middle two 300 and 900; 12 of 13 right.
-      {"equal", 1e12, 200, 13, 600, 12.0 / 13},
-      {"no_half_life", 0, 200, 13, 600, 12.0 / 13},
+      {"equal", 1e12, 200, 0, 0, 6, 13, 600, 12.0 / 13},
+      {"no_half_life", 0, 200, 0, 0, 6, 13, 600, 12.0 / 13},
       // The older run at half weight: 1.5 of the 4.5 is at 900, so the
       // median is 300; missed 0.5 of 0.5 * 7 + 6 = 9.5.
-      {"halved", 1, 200, 13, 300, 1 - 0.5 / 9.5},
+      {"halved", 1, 200, 0, 0, 6, 13, 300, 1 - 0.5 / 9.5},
       // Three samples are enough: the older run is not read for the key.
-      {"newest_only", 1e12, 3, 6, 300, 1.0},
+      {"newest_only", 1e12, 3, 0, 0, 3, 6, 300, 1.0},
+      // Six read, the median of the newest three; the accuracy over both
+      // runs, which gave the times.
+      {"median_of_the_newest", 0, 200, 3, 0, 6, 13, 300, 12.0 / 13},
+      // The times of both runs, the accuracy of the newest alone, whose six
+      // in a target are enough; seven take the older run in, whole.
+      {"accuracy_of_the_newest", 0, 200, 0, 6, 6, 6, 600, 1.0},
+      {"accuracy_of_both", 0, 200, 0, 7, 6, 13, 600, 12.0 / 13},
+      {"both_windows", 0, 200, 3, 6, 6, 6, 300, 1.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     options.halfLifeRuns = c.halfLifeRuns;
     options.maxSamples = c.maxSamples;
+    options.medianSamples = c.medianSamples;
+    options.accuracySamples = c.accuracySamples;
     const KeySkill one = journal::KeySkills(j, SkillGoal{}, options).keys[1];
+    EXPECT_EQ(one.samples, c.samples);
     EXPECT_EQ(one.expected, c.expected);
     EXPECT_DOUBLE_EQ(one.medianMs, c.medianMs);
     EXPECT_NEAR(one.accuracy, c.accuracy, 1e-12);

@@ -46,12 +46,13 @@ std::vector<Typed> Singles(const std::string& key, int entries, int wrong,
 }
 
 // A targeted run on 5 of the course's first group: five entries each of
-// "44" and "66" at 300 ms a key (at the goal's 450) and of "55" at `fiveMs`;
-// 45 of the journal's keys (30 digits, 15 Enters) in `elapsedMs`, all
-// right.
+// "44" and "66" at 300 ms a key (at the goal's 450) and fifty of "55" at
+// `fiveMs`, so that the course, which reads a key's newest 50 times, reads
+// 5 at this run's time alone; 180 of the journal's keys (120 digits, 60
+// Enters) in `elapsedMs`, all right.
 journal::RunRecord CourseRun(int64_t startedMs, uint32_t fiveMs, uint32_t elapsedMs) {
   journal::RunRecord run =
-      RunOf(startedMs, {Times(5, {"44", "44", {300}}), Times(5, {"55", "55", {fiveMs}}),
+      RunOf(startedMs, {Times(5, {"44", "44", {300}}), Times(50, {"55", "55", {fiveMs}}),
                         Times(5, {"66", "66", {300}})});
   run.mode = journal::kTargetedRun;
   run.focusKey = "5";
@@ -61,11 +62,11 @@ journal::RunRecord CourseRun(int64_t startedMs, uint32_t fiveMs, uint32_t elapse
   return run;
 }
 
-// The elapsed time that gives 45 keys `perHour` keys an hour, as the
-// journal truncates it: 45 × 3,600,000 ÷ (162,000,000 ÷ perHour, cut)
-// comes back within 0.4 of `perHour` and is cut to it.
-uint32_t ElapsedFor45(int64_t perHour) {
-  return static_cast<uint32_t>(162'000'000 / perHour);
+// The elapsed time that gives 180 keys `perHour` keys an hour, as the
+// journal truncates it: 180 × 3,600,000 ÷ (648,000,000 ÷ perHour, cut)
+// comes back within 0.1 of `perHour` and is cut to it.
+uint32_t ElapsedFor180(int64_t perHour) {
+  return static_cast<uint32_t>(648'000'000 / perHour);
 }
 
 }  // namespace
@@ -213,10 +214,11 @@ class JournalSentencesTest : public QObject {
   }
 
   // Twelve course runs 25 s apart at noon (yesterday's, before today's is
-  // past): 5 at 900 ms falling 25 a run, to 625; 5,000 keys an hour rising
-  // 200 a run, to 7,200. The goal is 4 runs away (800 / 200), the next
-  // group 7 ((625 - 450) / 25), but one sitting tells no pace: neither
-  // panel gives a date.
+  // past): 5 at 1,575 ms falling 25 a run, to 1,300; 5,000 keys an hour
+  // rising 200 a run, to 7,200. The goal is 4 runs away (800 / 200), the
+  // next group 7 ((1,300 - 1,125) / 25: it opens at 40 % of the goal, 450 /
+  // 0.4 = 1,125 ms), but one sitting tells no pace: neither panel gives a
+  // date.
   void one_sitting_gives_no_date() {
     const QDateTime noon(QDate::currentDate(), QTime(12, 0));
     const int64_t first =
@@ -224,8 +226,8 @@ class JournalSentencesTest : public QObject {
             .toMSecsSinceEpoch();
     std::vector<journal::RunRecord> runs;
     for (int i = 0; i < 12; ++i) {
-      runs.push_back(CourseRun(first + i * 25'000, static_cast<uint32_t>(900 - 25 * i),
-                               ElapsedFor45(5000 + 200 * i)));
+      runs.push_back(CourseRun(first + i * 25'000, static_cast<uint32_t>(1575 - 25 * i),
+                               ElapsedFor180(5000 + 200 * i)));
     }
     Record(runs);
     TfrmJournal w(path_);
@@ -238,16 +240,16 @@ class JournalSentencesTest : public QObject {
              QStringLiteral("下一组（7 8 9）预计再练 7 次开放，最后达标的是键 5。") + none);
   }
 
-  // Five course runs at noon on the five days before today: 5 at 800 ms
-  // falling 50 a run, to 600 (the next group 3 runs away); 6,000 keys an
+  // Five course runs at noon on the five days before today: 5 at 1,475 ms
+  // falling 50 a run, to 1,275 (the next group 3 runs away, at 1,125); 6,000 keys an
   // hour rising 400 a run, to 7,600 (the goal 1 run away). 5 runs over the
   // 6 days to today: 1 run is 2 days on (1.2 rounded up), 3 runs 4 days
   // (3.6). Both panels say the pace and the date alike.
   void both_panels_give_one_pace_and_one_date_format() {
     std::vector<journal::RunRecord> runs;
     for (int i = 0; i < 5; ++i) {
-      runs.push_back(CourseRun(NoonDaysAgo(5 - i), static_cast<uint32_t>(800 - 50 * i),
-                               ElapsedFor45(6000 + 400 * i)));
+      runs.push_back(CourseRun(NoonDaysAgo(5 - i), static_cast<uint32_t>(1475 - 50 * i),
+                               ElapsedFor180(6000 + 400 * i)));
     }
     Record(runs);
     TfrmJournal w(path_);

@@ -308,17 +308,21 @@ class JournalWindowTest : public QObject {
     QVERIFY(!StartExam(QString()));
   }
 
-  // The course over five runs a day apart: 4 and 6 at 300 ms a key, 5 at
-  // 800, 750, 700, 650, 600 ms (its weighted median 700: 450 / 700 is 64 %
-  // of the goal; 4 and 6 at 150 %). The first group alone is open, 5 in
-  // focus; 5's line, at 600 and falling 50 a run, meets 450 in 3 runs.
-  void RecordCourseRuns() {
+  // The course over five practice runs of number kind `kind` (1, whole
+  // numbers, unless told) a day apart: 4 and 6 at
+  // 300 ms a key, 5 at 1,450, 1,400, 1,350, 1,300, 1,250 ms, fifty of each a
+  // run (the course reads 5 at 1,250, its newest fifty: 450 / 1,250 is 36 %
+  // of the goal, short of the 40 % that opens the next group; 4 and 6 at
+  // 150 %). The first group alone is open, 5 in focus; 5's line, falling 50
+  // a run, meets the mark of 1,125 in 3 runs.
+  void RecordCourseRuns(int32_t kind = 1) {
     journal::Journal j(path_, journal::Journal::Mode::Write);
     for (int day = 0; day < 5; ++day) {
       journal::RunRecord run = DoubledDigitsRun(
           1765880000000 + day * 86400000LL,
-          {{'4', 300}, {'5', static_cast<uint32_t>(800 - 50 * day)}, {'6', 300}}, 5);
+          {{'4', 300}, {'5', static_cast<uint32_t>(1450 - 50 * day)}, {'6', 300}}, 50);
       run.mode = journal::kTargetedRun;
+      run.numKind = kind;
       run.focusKey = "5";
       j.Record(run);
     }
@@ -331,18 +335,20 @@ class JournalWindowTest : public QObject {
     const auto text = [&w](const char* name) {
       return w.findChild<QLabel*>(QString::fromLatin1(name))->text();
     };
-    QCOMPARE(text("stCourseKeys"), QStringLiteral("4 150%，5 64%（重点），6 150%\n"
-                                                  "未开放：7 8 9，1 2 3，0，小数点"));
+    // Whole numbers: the point's group is passed over.
+    QCOMPARE(text("stCourseKeys"), QStringLiteral("4 150%，5 36%（重点），6 150%\n"
+                                                  "未开放：7 8 9，1 2 3，0"));
     // The runs are of long ago: no pace to date the group by.
     QCOMPARE(text("stCourseForecast"),
              QStringLiteral("下一组（7 8 9）预计再练 3 次开放，最后达标的是键 5。"
                             "近 4 周没有练习，估不出日期。"));
-    // A lower goal (720 ms a key) puts 5 at it: the next group opens, its
-    // keys never typed, the first of them in focus, too new for a forecast.
+    // A lower goal (720 ms a key, the mark 1,800) puts 5 past the mark: the
+    // next group opens, its keys never typed, the first of them in focus,
+    // too new for a forecast.
     w.findChild<QSpinBox*>(QStringLiteral("edtGoalRate"))->setValue(5000);
-    QTRY_COMPARE(text("stCourseKeys"), QStringLiteral("4 240%，5 102%，6 240%\n"
+    QTRY_COMPARE(text("stCourseKeys"), QStringLiteral("4 240%，5 57%，6 240%\n"
                                                       "7 样本不足（重点），8 样本不足，9 样本不足\n"
-                                                      "未开放：1 2 3，0，小数点"));
+                                                      "未开放：1 2 3，0"));
     QCOMPARE(text("stCourseForecast"),
              QStringLiteral("键 7 练过的次数还太少，暂时预测不了下一组（1 2 3）何时开放。"));
 
@@ -357,6 +363,15 @@ class JournalWindowTest : public QObject {
     QCOMPARE(button.text(), QStringLiteral("针对练习"));
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(started, 1);
+  }
+
+  // Practised with numbers with a point (kind 3, 全部数字带有小数点), the
+  // course has the point's group.
+  void the_course_of_numbers_with_a_point_keeps_the_points_group() {
+    RecordCourseRuns(3);
+    TfrmJournal w(path_);
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("stCourseKeys"))->text(),
+             QStringLiteral("4 150%，5 36%（重点），6 150%\n未开放：7 8 9，1 2 3，0，小数点"));
   }
 
   // Keys chosen on the map (over the course's journal above) are kept in the
@@ -382,7 +397,7 @@ class JournalWindowTest : public QObject {
     QTest::keyClick(&map, Qt::Key_Space);
     QTest::keyClick(&map, Qt::Key_Left);
     QTest::keyClick(&map, Qt::Key_Space);
-    QCOMPARE(text("stCourseKeys"), QStringLiteral("针对练习按自选的键：5 64%（重点），6 150%"));
+    QCOMPARE(text("stCourseKeys"), QStringLiteral("针对练习按自选的键：5 36%（重点），6 150%"));
     QVERIFY(text("stCourseForecast").startsWith(QStringLiteral("课程暂停")));
     QVERIFY(back.isVisibleTo(&w));
     QCOMPARE(back.text(), QStringLiteral("按课程练习"));
