@@ -34,6 +34,10 @@ allowed=(
   'I: tallowpad: binary-has-unneeded-section .comment '
   # A message of SQLiteCpp's, which is linked in statically.
   'I: tallowpad: spelling-error-in-binary reseted reset '
+  # Not a word of the program's: GCC builds the short string "locked by
+  # another program" (journal/JournalQuery.cpp) from immediate stores of
+  # overlapping 16-byte pieces, and the first piece ends in "anothe".
+  'I: tallowpad: spelling-error-in-binary anothe another '
 )
 echo "lintian:"
 report=$(lintian --display-info --fail-on none "$deb")
