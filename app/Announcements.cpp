@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStringList>
 #include <QWidget>
@@ -15,19 +16,30 @@
 #include <utility>
 #include <vector>
 
+#include "Links.h"
+
 namespace {
 
 // How to use a dialog whose keys are not the usual ones: said after its
 // text. The start choice's choices take the focus only while a screen reader
-// listens; the result dialog has no button and ignores Esc.
+// listens; the result dialog has no button and ignores Esc. The start
+// choice is read without its links, which no key reaches there (the About
+// box has them too): its line, its choices and how to choose, in 6 s
+// rather than 26.
 struct KeyboardHint {
   const char* window;
   const char* how;
+  bool withLinks;
 };
 constexpr KeyboardHint kKeyboardHints[] = {
-    {"frmDecision", "按方向键在选项间移动，按空格键选择"},
-    {"frmResult", "按 Alt+F4 关闭"},
+    {"frmDecision", "按方向键在选项间移动，按空格键选择", false},
+    {"frmResult", "按 Alt+F4 关闭", true},
 };
+
+QPointer<const QWidget>& LastActivatedWindow() {
+  static QPointer<const QWidget> window;
+  return window;
+}
 
 AnnouncementListener& ListenerStore() {
   static AnnouncementListener listener;
@@ -43,12 +55,12 @@ class DialogAnnouncer : public QObject {
     if (event->type() != QEvent::Show || event->spontaneous()) return false;
     auto* dialog = qobject_cast<QDialog*>(watched);
     if (dialog == nullptr || !dialog->isWindow()) return false;
-    QString text = DialogText(*dialog);
-    for (const KeyboardHint& hint : kKeyboardHints) {
-      if (dialog->objectName() == QLatin1String(hint.window)) {
-        text += QStringLiteral("，") + QString::fromUtf8(hint.how);
-      }
+    const KeyboardHint* hint = nullptr;
+    for (const KeyboardHint& each : kKeyboardHints) {
+      if (dialog->objectName() == QLatin1String(each.window)) hint = &each;
     }
+    QString text = DialogText(*dialog, hint == nullptr || hint->withLinks);
+    if (hint != nullptr) text += QStringLiteral("，") + QString::fromUtf8(hint->how);
     dialog->setAccessibleDescription(text);
     SendAccessibilityEvent(dialog, QAccessible::DialogStart);
     Announce(dialog);
@@ -104,7 +116,19 @@ void AnnounceDialogs() {
   qApp->installEventFilter(&announcer);
 }
 
-QString DialogText(const QWidget& dialog) {
+bool IsReturnFromDialog(const QObject* receiver, const QEvent& event) {
+  // Told to the window and then to each of its widgets.
+  if (event.type() != QEvent::WindowActivate || !event.spontaneous() ||
+      !receiver->isWidgetType() || !static_cast<const QWidget*>(receiver)->isWindow()) {
+    return false;
+  }
+  const QWidget* before = std::exchange(LastActivatedWindow(),
+                                        static_cast<const QWidget*>(receiver));
+  return QAccessible::isActive() && qobject_cast<const QDialog*>(before) != nullptr &&
+         before != receiver && !before->isVisible();
+}
+
+QString DialogText(const QWidget& dialog, bool withLinks) {
   // A group box is read as a whole, its title first, where it stands: its
   // pieces are not mixed with those of a group beside it.
   struct Piece {
@@ -127,6 +151,7 @@ QString DialogText(const QWidget& dialog) {
   };
   for (QWidget* child : dialog.findChildren<QWidget*>()) {
     if (!child->isVisibleTo(&dialog)) continue;
+    if (!withLinks && qobject_cast<TStaticText*>(child) != nullptr) continue;
     if (auto* label = qobject_cast<QLabel*>(child)) {
       add(*child, label->text());
     } else if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child)) {

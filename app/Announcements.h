@@ -27,10 +27,18 @@ void Announce(QObject* object);
 // once, as the program's accessibility is installed.
 void AnnounceDialogs();
 
+// Whether `event` is a window's activation as a dialog of the program's own
+// that was active closes, which the program's application object hands on
+// (while a screen reader listens) as not from the window system, so that
+// Qt's bridge does not announce it: a screen reader then tells of the focus
+// alone, and a run's first number is the first thing heard after the Return
+// that starts it, not "Tallowpad frame" and the window's description.
+bool IsReturnFromDialog(const QObject* receiver, const QEvent& event);
+
 // The text a dialog is announced with: its static texts and choices, top to
 // bottom and left to right, as one piece; a group box's title and contents
-// together, where the group box stands.
-QString DialogText(const QWidget& dialog);
+// together, where the group box stands; its links left out unless asked for.
+QString DialogText(const QWidget& dialog, bool withLinks = true);
 
 // Announces the error banner each time it appears.
 void AnnounceWhenShown(QWidget& banner);
