@@ -28,4 +28,3 @@ void LabelInputsByTargets(const std::array<QLineEdit*, 5>& targets,
 QWidget* TargetLabelling(const QWidget& input);
 // What confirms an entry typed into an input box; empty for any other widget.
 QString HowToConfirm(const QWidget& input);
-

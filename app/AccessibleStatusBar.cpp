@@ -153,8 +153,7 @@ QAccessibleInterface* StatusBarHolding(const QObject* item) {
 
 QAccessibleInterface* StatusBarPartAccessible(QObject* object) {
   if (auto* bar = dynamic_cast<StatusBarObject*>(object)) return new StatusBarAccessible(bar);
-  if (object->isWidgetType() && !static_cast<QWidget*>(object)->isWindow() &&
-      TouchesBar(object)) {
+  if (object->isWidgetType() && !static_cast<QWidget*>(object)->isWindow() && TouchesBar(object)) {
     return new PanelAccessible(static_cast<QWidget*>(object));
   }
   return nullptr;

@@ -380,6 +380,6 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
 void InstallAccessibility() {
   QAccessible::installFactory(Factory);
   AnnounceDialogs();
-  QuietenUnfocusedCarets();
+  QuietenMisleadingEvents();
   QuietenFocusSelection();
 }

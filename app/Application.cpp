@@ -116,7 +116,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   RunHandler([&] {
     if (OfferKeyToScreenReader(receiver, event)) {
       handled = true;
-    } else if (IsReturnFromDialog(receiver, *event)) {
+    } else if (IsQuietActivation(receiver, *event)) {
       QEvent quiet(event->type());
       handled = QApplication::notify(receiver, &quiet);
     } else {

@@ -65,23 +65,7 @@ class UnselectedFocus : public QObject {
   }
 };
 
-// Hands every event on to Qt's own way to the bus but the caret moves of
-// boxes without the focus.
-void HandOnFocusedCarets(QAccessibleEvent* event) {
-  if (event->type() == QAccessible::TextCaretMoved) {
-    const auto* widget = qobject_cast<QWidget*>(event->object());
-    if (widget != nullptr && !widget->hasFocus()) return;
-  }
-  QAccessible::installUpdateHandler(nullptr);
-  QAccessible::updateAccessibility(event);
-  QAccessible::installUpdateHandler(HandOnFocusedCarets);
-}
-
 }  // namespace
-
-void QuietenUnfocusedCarets() {
-  QAccessible::installUpdateHandler(HandOnFocusedCarets);
-}
 
 void QuietenFocusSelection() {
   static QuietFocusSelection quietSelection;

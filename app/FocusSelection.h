@@ -13,14 +13,6 @@ class QLineEdit;
 // program's accessibility is installed.
 void QuietenFocusSelection();
 
-// A box's caret moves when its text is set, whether it has the focus or not;
-// a screen reader that hears the caret of a box without the focus may take
-// the box for the focus before the focus reaches it, and then let the focus
-// pass unsaid (Orca did so with the first input box as a run began). While
-// one listens, only the carets of focused boxes are handed on. Called once,
-// as the program's accessibility is installed.
-void QuietenUnfocusedCarets();
-
 // A read-only box that Tab selects whole is read by a screen reader twice,
 // its selection as it comes and then its line ("86 selected … 86 selected"):
 // while a screen reader listens, Tab gives these boxes the focus without

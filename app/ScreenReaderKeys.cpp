@@ -137,8 +137,8 @@ class KeyHandOff : public QObject {
     }
     const QDBusError error = answered.error();
     if (error.type() != QDBusError::NoReply && error.type() != QDBusError::Timeout) {
-      qWarning("The screen reader's registry refused a key: %s: %s",
-               qUtf8Printable(error.name()), qUtf8Printable(error.message()));
+      qWarning("The screen reader's registry refused a key: %s: %s", qUtf8Printable(error.name()),
+               qUtf8Printable(error.message()));
     }
     return Fate::Give;
   }

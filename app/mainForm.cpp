@@ -196,8 +196,7 @@ TfrmMain::TfrmMain(QWidget* parent)
   NameControls(*this);
   AnnounceWhenShown(*stFlagError);
   AnnounceNewRows(*edtRONum[0]);
-  LabelInputsByTargets(edtRONum, {edtNum[0], edtNum[1], edtNum[2], edtNum[3], edtNum[4]},
-                       *Timer1);
+  LabelInputsByTargets(edtRONum, {edtNum[0], edtNum[1], edtNum[2], edtNum[3], edtNum[4]}, *Timer1);
   FocusWithoutSelecting(edtRONum);
 
   keyCount = 0.0;
