@@ -145,6 +145,15 @@ class PanelAccessible : public QAccessibleWidget {
 
 void ExposeStatusBar(QWidget& holder, const std::vector<QWidget*>& items) {
   new StatusBarObject(holder, items);
+  // Setting a label's text asks for its interface: made before the bar, it
+  // would keep the panel as its parent.
+  std::vector<QObject*> told{&holder};
+  for (QWidget* item : items) told.insert(told.end(), {item, item->parent()});
+  for (QObject* object : told) {
+    if (QAccessibleInterface* before = QAccessible::queryAccessibleInterface(object)) {
+      QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(before));
+    }
+  }
 }
 
 QAccessibleInterface* StatusBarHolding(const QObject* item) {
