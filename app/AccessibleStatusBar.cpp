@@ -17,7 +17,9 @@ class StatusBarObject : public QObject {
   StatusBarObject(QWidget& holder, const std::vector<QWidget*>& items) : QObject(&holder) {
     setObjectName(QStringLiteral("statusBar"));
     for (QWidget* item : items) items_.emplace_back(item);
-    Bars().emplace_back(this);
+    auto& bars = Bars();
+    bars.erase(std::remove(bars.begin(), bars.end(), nullptr), bars.end());
+    bars.emplace_back(this);
   }
 
   QWidget* Holder() const { return static_cast<QWidget*>(parent()); }

@@ -157,9 +157,11 @@ void HandOnToBus(QAccessibleEvent* event) {
       static_cast<QAccessibleStateChangeEvent*>(event)->changedStates().active) {
     return;
   }
-  QAccessible::installUpdateHandler(nullptr);
+  // Called as the handler, or by the one that stands in for it for a while
+  // (see FocusSelection): whichever it is goes back in.
+  const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(nullptr);
   QAccessible::updateAccessibility(event);
-  QAccessible::installUpdateHandler(HandOnToBus);
+  QAccessible::installUpdateHandler(current);
 }
 
 }  // namespace

@@ -68,22 +68,32 @@ class Timeline:
         self.path = path
 
     def events(self):
+        """(time, kind, serial, text), in order; an utterance's begin is its
+        first begin or index mark, and only that one is kept."""
         try:
             with open(self.path, encoding="utf-8", errors="replace") as f:
                 lines = f.read().splitlines()
         except FileNotFoundError:
             return []
         events = []
+        begun = set()
         for line in lines:
-            parts = line.split(" ", 2)
-            if len(parts) >= 2:
-                events.append((float(parts[0]), parts[1], parts[2] if len(parts) > 2 else ""))
+            parts = line.split(" ", 3)
+            if len(parts) < 3:
+                continue
+            t, kind, serial = float(parts[0]), parts[1], int(parts[2])
+            if kind in ("begin", "index_marks"):
+                if serial in begun:
+                    continue
+                begun.add(serial)
+                kind = "begin"
+            events.append((t, kind, serial, parts[3] if len(parts) > 3 else ""))
         return events
 
     def begun(self, after):
         """The utterances begun after `after`, in order, key echoes left out:
         (time, text)."""
-        return [(t, text) for t, kind, text in self.events()
+        return [(t, text) for t, kind, _, text in self.events()
                 if kind == "begin" and t > after and not is_echo(text)]
 
     def wait_begun(self, after, wanted, timeout):
@@ -251,6 +261,7 @@ def check_first_number(timeline, returned, number, heard):
 
 def check_entries(timeline, entries, returned):
     to_number = []
+    after_wrong = []
     to_word = []
     time_up = returned + RUN_SECONDS
     for enter, wrong, number in entries:
@@ -276,14 +287,14 @@ def check_entries(timeline, entries, returned):
             if len(begun) < 2 or spoken_number(begun[1][1]) != number:
                 fault("after the wrong entry's %s came %r, not the number %s" % (when, said, number))
             else:
-                to_number.append(begun[1][0] - enter)
+                after_wrong.append(begun[1][0] - enter)
         elif not begun or spoken_number(begun[0][1]) != number:
             fault("after %s, %r was said first, not the number %s" % (when, said, number))
         else:
             to_number.append(begun[0][0] - enter)
     report("Enter to the next number", to_number)
     report("wrong Enter to its word", to_word)
-    return to_number, to_word
+    report("wrong Enter to the next number, after the word", after_wrong)
 
 
 def check_result(timeline, returned):
@@ -298,15 +309,13 @@ def check_result(timeline, returned):
         fault("the result was heard %.2f s after the time-up" % (result - time_up))
     quiet = time_up + QUIET_AFTER_S
     bus.pump(max(0.0, quiet + 0.5 - time.monotonic()))
-    # Each utterance queued by then: begun and over, cut, or the result.
+    # Each utterance queued by then: over, cut, or the result.
     state = {}
-    for t, kind, text in timeline.events():
+    for t, kind, serial, text in timeline.events():
         if t <= quiet:
-            state.setdefault(text, [])
-            state[text].append(kind)
-    waiting = [text for text, kinds in state.items()
-               if not text.startswith("测试结果 dialog") and kinds.count("queued") >
-               kinds.count("end") + kinds.count("cancel")]
+            state.setdefault(serial, [text, set()])[1].add(kind)
+    waiting = [text for text, kinds in state.values()
+               if not text.startswith("测试结果 dialog") and not kinds & {"end", "cancel"}]
     if waiting:
         fault("%.0f s after the time-up still waiting to be said: %r" % (QUIET_AFTER_S, waiting))
 

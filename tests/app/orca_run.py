@@ -53,22 +53,29 @@ def println(level, text="", timestamp=False):
         every_line(level, text, timestamp)
 debug.println = println
 # With a third argument, each utterance's start, end and cut as the speech
-# server reports them, by the monotonic clock, a line each: "TIME begin TEXT".
+# server reports them, by the monotonic clock, a line each:
+# "TIME KIND SERIAL TEXT", the serial telling one utterance from another of
+# the same text. The server at times leaves out an utterance's begin: the
+# first of its index marks (one a word, as played) stands in for it.
 if len(sys.argv) > 3:
+    import itertools
     import time
     import speechd
     import orca.speechdispatcherfactory as factory
     timing = open(sys.argv[3], "w", buffering=1)
+    serials = itertools.count()
     speak = factory.SpeechServer._speak
     def timed_speak(self, text, acss, **kwargs):
         if "callback" not in kwargs:
             said = " ".join(str(text).split())
+            serial = next(serials)
             def heard(kind, index_mark=None):
-                timing.write("%.4f %s %s\\n" % (time.monotonic(), kind, said))
+                timing.write("%.4f %s %d %s\\n" % (time.monotonic(), kind, serial, said))
             kwargs["callback"] = heard
             kwargs["event_types"] = [speechd.CallbackType.BEGIN, speechd.CallbackType.END,
-                                     speechd.CallbackType.CANCEL]
-            timing.write("%.4f queued %s\\n" % (time.monotonic(), said))
+                                     speechd.CallbackType.CANCEL,
+                                     speechd.CallbackType.INDEX_MARK]
+            timing.write("%.4f queued %d %s\\n" % (time.monotonic(), serial, said))
         return speak(self, text, acss, **kwargs)
     factory.SpeechServer._speak = timed_speak
 import orca.settings

@@ -432,9 +432,9 @@ class AccessibilityTest : public QObject {
 
   // Panels are panels, which a screen reader does not take for windows.
   void a_panel_is_no_window() {
-    for (QWidget* panel : std::initializer_list<QWidget*>{
-             frmTime->Panel1, frmOtSet->Panel1, frmDecision->Panel1, frmMain->Panel1,
-             frmMain->Panel2, frmMain->Panel3}) {
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{frmTime->Panel1, frmOtSet->Panel1, frmDecision->Panel1,
+                                         frmMain->Panel1, frmMain->Panel2, frmMain->Panel3}) {
       QCOMPARE(int(Of(panel)->role()), int(QAccessible::Pane));
     }
   }
