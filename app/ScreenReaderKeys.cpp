@@ -14,15 +14,16 @@
 #include <QWidget>
 #include <deque>
 #include <memory>
+#include <utility>
 
 namespace {
 
 // The accessibility bus, where the screen reader's registry hears keys; a
-// connection of our own, as Qt keeps its own to itself.
-QDBusConnection AccessibilityBus() {
-  const QString name = QStringLiteral("tallowpad-keys");
-  QDBusConnection bus(name);
-  if (bus.isConnected()) return bus;
+// connection of our own, as Qt keeps its own to itself. Looked for once: a
+// bus that cannot be reached leaves the keys to Qt's bridge.
+constexpr char kConnectionName[] = "tallowpad-keys";
+
+void ConnectAccessibilityBus() {
   QString address = qEnvironmentVariable("AT_SPI_BUS_ADDRESS");
   if (address.isEmpty()) {
     // Asked once, of the session bus's own bus launcher, which answers at once.
@@ -35,8 +36,15 @@ QDBusConnection AccessibilityBus() {
       address = reply.arguments().constFirst().toString();
     }
   }
-  if (address.isEmpty()) return bus;
-  return QDBusConnection::connectToBus(address, name);
+  if (!address.isEmpty()) {
+    QDBusConnection::connectToBus(address, QString::fromLatin1(kConnectionName));
+  }
+}
+
+QDBusConnection AccessibilityBus() {
+  static bool looked = false;
+  if (!std::exchange(looked, true)) ConnectAccessibilityBus();
+  return QDBusConnection(QString::fromLatin1(kConnectionName));
 }
 
 // The lock and modifier state as the X server keeps it, and the bit the
