@@ -2,7 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -25,19 +28,19 @@ constexpr ControlName kNames[] = {
     {"frmMain", "edtRONum3", "目标 3", "要输入的数字"},
     {"frmMain", "edtRONum4", "目标 4", "要输入的数字"},
     {"frmMain", "edtRONum5", "目标 5", "要输入的数字"},
-    {"frmMain", "edtNum1", "输入 1", "输入目标 1 的数字，按回车确认"},
-    {"frmMain", "edtNum2", "输入 2", "输入目标 2 的数字，按回车确认"},
-    {"frmMain", "edtNum3", "输入 3", "输入目标 3 的数字，按回车确认"},
-    {"frmMain", "edtNum4", "输入 4", "输入目标 4 的数字，按回车确认"},
-    {"frmMain", "edtNum5", "输入 5", "输入目标 5 的数字，按回车确认"},
+    // Read by their targets during a run (see LabelInputsByTargets).
+    {"frmMain", "edtNum1", "输入 1", ""},
+    {"frmMain", "edtNum2", "输入 2", ""},
+    {"frmMain", "edtNum3", "输入 3", ""},
+    {"frmMain", "edtNum4", "输入 4", ""},
+    {"frmMain", "edtNum5", "输入 5", ""},
     {"frmMain", "stTime", "", "剩余时间"},
     {"frmMain", "stSpeed", "", "速度"},
     {"frmMain", "stCorrRate", "", "正确率"},
     {"frmMain", "stWordNum", "", "击键数或单词数"},
     {"frmMain", "stSysTime", "", "系统时间"},
-    {"frmMain", "stFlagError", "", "错误提示"},
-    {"frmMain", "Panel1", "目标与输入", ""},
-    {"frmMain", "Panel2", "按钮", ""},
+    // Said at once as it shows, so as short as a word.
+    {"frmMain", "stFlagError", "错误", ""},
     {"frmDecision", "StaticText2", "", "发送电子邮件"},
     {"frmDecision", "StaticText3", "", "打开网址"},
     {"frmOtSet", "edtTimeTest", "测试时间", "秒"},
@@ -76,16 +79,65 @@ void NameControls(QWidget& window) {
   }
 }
 
-void DescribeInputsByTargets(const std::array<QLineEdit*, 5>& targets,
-                             const std::array<QLineEdit*, 5>& inputs) {
-  for (std::size_t i = 0; i < targets.size(); ++i) {
-    QLineEdit* input = inputs[i];
-    const QString named = input->accessibleDescription();
-    auto describe = [input, named](const QString& target) {
-      input->setAccessibleDescription(
-          target.isEmpty() ? named : QStringLiteral("目标 %1，输入后按回车确认").arg(target));
-    };
-    describe(targets[i]->text());
-    QObject::connect(targets[i], &QLineEdit::textChanged, input, describe);
+namespace {
+
+constexpr char kTargetProperty[] = "tallowpadTarget";
+constexpr char kRunTimerProperty[] = "tallowpadRunTimer";
+
+QString ConfirmText() {
+  return QStringLiteral("输入后按回车确认");
+}
+
+template <typename T>
+T* Linked(const QWidget& input, const char* property) {
+  return qobject_cast<T*>(input.property(property).value<QObject*>());
+}
+
+// The first box says how to confirm until it first loses the focus. Its
+// description goes once the focus has moved on: Qt (6.4.2) tells of a new
+// description without its text, which Orca fails to speak for the control
+// with the focus.
+class ConfirmOnce : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusOut) {
+      QPointer<QWidget> box = static_cast<QWidget*>(watched);
+      QTimer::singleShot(0, box, [box] {
+        if (!box->accessibleDescription().isEmpty()) box->setAccessibleDescription(QString());
+      });
+    }
+    return false;
   }
+};
+
+}  // namespace
+
+void LabelInputsByTargets(const std::array<QLineEdit*, 5>& targets,
+                          const std::array<QLineEdit*, 5>& inputs, QTimer& runTimer) {
+  QObject* timer = &runTimer;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    inputs[i]->setProperty(kTargetProperty, QVariant::fromValue<QObject*>(targets[i]));
+    inputs[i]->setProperty(kRunTimerProperty, QVariant::fromValue(timer));
+  }
+  // A run draws its first row before its first box takes the focus; every
+  // later row is drawn once the focus is back in the first box.
+  QLineEdit* first = inputs[0];
+  first->installEventFilter(new ConfirmOnce(first));
+  QObject::connect(targets[0], &QLineEdit::textChanged, first, [first](const QString& text) {
+    if (!text.isEmpty() && !first->hasFocus()) first->setAccessibleDescription(ConfirmText());
+  });
+}
+
+QWidget* TargetLabelling(const QWidget& input) {
+  auto* target = Linked<QLineEdit>(input, kTargetProperty);
+  const QTimer* timer = Linked<QTimer>(input, kRunTimerProperty);
+  if (target == nullptr || timer == nullptr || !timer->isActive() || target->text().isEmpty()) {
+    return nullptr;
+  }
+  return target;
+}
+
+QString HowToConfirm(const QWidget& input) {
+  return Linked<QLineEdit>(input, kTargetProperty) != nullptr ? ConfirmText() : QString();
 }

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "AccessibleNames.h"
+#include "AccessibleStatusBar.h"
 #include "Announcements.h"
 #include "FocusSelection.h"
 #include "Links.h"
@@ -137,13 +139,21 @@ class LinkAccessible : public QAccessibleWidget {
   TStaticText* Link() const { return static_cast<TStaticText*>(widget()); }
 };
 
-// The error banner and the NumLock hint: a screen reader reads out a
+// A label as Qt presents it (its text is its name, as a label's is) in a
+// role of its own, inside the status bar where it is one of its items. The
+// NumLock hint and a targeted run's aim are notifications, and so is the
+// error banner once it has been hidden: a screen reader reads out a
 // notification as soon as it is shown, wherever the focus is, and however
-// briefly it stays (Orca reads an alert that shows only when it is a dialog).
-class AlertAccessible : public QAccessibleWidget {
+// briefly it stays (Orca reads an alert that shows only when it is a
+// dialog), and one of a status bar without the word for its role.
+class LabelAccessible : public QAccessibleWidget {
  public:
-  AlertAccessible(QLabel* label, QAccessible::Role role) : QAccessibleWidget(label, role) {}
+  LabelAccessible(QLabel* label, QAccessible::Role role) : QAccessibleWidget(label, role) {}
 
+  QAccessibleInterface* parent() const override {
+    if (QAccessibleInterface* bar = StatusBarHolding(widget())) return bar;
+    return QAccessibleWidget::parent();
+  }
   QString text(QAccessible::Text t) const override {
     const QString own = QAccessibleWidget::text(t);
     if (t == QAccessible::Name && own.isEmpty()) return static_cast<QLabel*>(widget())->text();
@@ -156,7 +166,9 @@ class AlertAccessible : public QAccessibleWidget {
 // gives each offset an empty run (from the offset to itself): a screen
 // reader that joins the runs to find the text of a line ends it one
 // character short, and Orca read "86" as "8" and "4" as nothing. Qt's class
-// is not public, so the whole interface is here.
+// is not public, so the whole interface is here. The drill's input boxes
+// add the target that labels them during a run and the key that confirms
+// (see LabelInputsByTargets).
 class LineEditAccessible : public QAccessibleWidget,
                            public QAccessibleTextInterface,
                            public QAccessibleEditableTextInterface {
@@ -185,6 +197,21 @@ class LineEditAccessible : public QAccessibleWidget,
     } else if (Writable()) {
       Edit()->setText(text);
     }
+  }
+  QVector<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
+      QAccessible::Relation match) const override {
+    auto related = QAccessibleWidget::relations(match);
+    if (match.testFlag(QAccessible::Label)) {
+      if (QWidget* target = TargetLabelling(*Edit())) {
+        related.append({QAccessible::queryAccessibleInterface(target), QAccessible::Label});
+      }
+    }
+    return related;
+  }
+  QStringList keyBindingsForAction(const QString& action) const override {
+    const QString confirm = HowToConfirm(*Edit());
+    if (!confirm.isEmpty() && action == actionNames().value(0)) return {confirm};
+    return QAccessibleWidget::keyBindingsForAction(action);
   }
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
@@ -298,39 +325,42 @@ class LineEditAccessible : public QAccessibleWidget,
   }
 };
 
-// A panel inside a dialog. Works around Qt (6.4.2), which presents a plain
-// QFrame with the role Border, and its AT-SPI bridge puts that on the bus as
-// a "frame", the role of a window, which a screen reader takes for a window
-// of its own: Orca took the dialog's panel for the window, said nothing of
-// the dialog when the focus came from nowhere or from a window now gone,
-// and found the dialog's activation no news when a key had come first (the
-// start choice was read "练习. not selected radio button", without its
-// text). The main window's panels stay as they are: there Orca reads the
-// first input box as the focus reaches it only while the box's panel stands
-// for the window.
+// A panel. Works around Qt (6.4.2), which presents a plain QFrame with the
+// role Border, and its AT-SPI bridge puts that on the bus as a "frame", the
+// role of a window, which a screen reader takes for a window of its own:
+// Orca took a dialog's panel for the window, said nothing of the dialog when
+// the focus came from nowhere or from a window now gone, and found the
+// dialog's activation no news when a key had come first (the start choice
+// was read "练习. not selected radio button", without its text); in the
+// main window it read the panel's name before each first number and kept
+// its flat review inside the targets' panel, away from the figures.
 QAccessibleInterface* PanelAccessible(QObject* object) {
   auto* widget = qobject_cast<QWidget*>(object);
-  if (widget == nullptr || widget->isWindow() ||
-      qobject_cast<QDialog*>(widget->window()) == nullptr) {
-    return nullptr;
-  }
+  if (widget == nullptr || widget->isWindow()) return nullptr;
   return new QAccessibleWidget(widget, QAccessible::Pane);
 }
 
 QAccessibleInterface* Factory(const QString& className, QObject* object) {
+  if (QAccessibleInterface* part = StatusBarPartAccessible(object)) return part;
   if (className == QLatin1String("QWidget")) return MainWindowAccessible(object);
   if (className == QLatin1String("QFrame")) return PanelAccessible(object);
-  if (className == QLatin1String("QLabel") &&
-      (object->objectName() == QLatin1String("stFlagError") ||
-       object->objectName() == QLatin1String("numLockHint") ||
-       object->objectName() == QLatin1String("focusHint"))) {
+  if (className == QLatin1String("QLabel")) {
+    auto* label = static_cast<QLabel*>(object);
     // The banner comes up with its window, before the window's activation
     // hides it: a notification only once it has been hidden. The balloons
     // show only when they have something to say.
-    const bool announced = object->objectName() != QLatin1String("stFlagError") ||
-                           object->property(kAnnouncedBanner).toBool();
-    return new AlertAccessible(static_cast<QLabel*>(object),
-                               announced ? QAccessible::Notification : QAccessible::AlertMessage);
+    if (object->objectName() == QLatin1String("stFlagError")) {
+      return new LabelAccessible(label, object->property(kAnnouncedBanner).toBool()
+                                            ? QAccessible::Notification
+                                            : QAccessible::AlertMessage);
+    }
+    if (object->objectName() == QLatin1String("numLockHint") ||
+        object->objectName() == QLatin1String("focusHint")) {
+      return new LabelAccessible(label, QAccessible::Notification);
+    }
+    if (StatusBarHolding(object) != nullptr) {
+      return new LabelAccessible(label, QAccessible::StaticText);
+    }
   }
   if (className == QLatin1String("TStaticText")) {
     return new LinkAccessible(static_cast<TStaticText*>(object));
@@ -350,5 +380,6 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
 void InstallAccessibility() {
   QAccessible::installFactory(Factory);
   AnnounceDialogs();
+  QuietenMisleadingEvents();
   QuietenFocusSelection();
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "AccessibleWidgets.h"
+#include "Announcements.h"
 #include "ScreenCursor.h"
 #include "ScreenReaderKeys.h"
 
@@ -113,10 +114,12 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   bool handled = false;
   RunHandler([&] {
-    const KeyDelivery deliver = [this](QObject* to, QEvent* key) {
-      return QApplication::notify(to, key);
-    };
-    if (!OfferKeypadKey(receiver, event, deliver, handled)) {
+    if (OfferKeyToScreenReader(receiver, event)) {
+      handled = true;
+    } else if (IsQuietActivation(receiver, *event)) {
+      QEvent quiet(event->type());
+      handled = QApplication::notify(receiver, &quiet);
+    } else {
       handled = QApplication::notify(receiver, event);
     }
   });

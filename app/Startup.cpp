@@ -15,6 +15,7 @@
 #include "JournalMenu.h"
 #include "JournalRecorder.h"
 #include "ProgramIcon.h"
+#include "QtTranslations.h"
 #include "Reglib.h"
 #include "TargetedPractice.h"
 #include "decisionForm.h"
@@ -94,6 +95,9 @@ int RunProgram(int& argc, char** argv) {
   UseClockForStoredTimes();
   try {
     SetUpFonts();
+    // The context menus of the input boxes, and the standard buttons of the
+    // message boxes, in Chinese as the rest of the program.
+    LoadQtTranslations();
     // The taskbar entry's icon, and every window's that sets none of its own.
     QApplication::setWindowIcon(ProgramIcon());
     CreateForms();

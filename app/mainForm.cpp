@@ -15,6 +15,7 @@
 
 #include "About.h"
 #include "AccessibleNames.h"
+#include "AccessibleStatusBar.h"
 #include "Announcements.h"
 #include "Application.h"
 #include "Balloons.h"
@@ -190,10 +191,12 @@ TfrmMain::TfrmMain(QWidget* parent)
   BuildButtons();
   SetTabOrder();
   Wire();
+  // Before anything is named: naming asks for the interfaces it changes.
+  ExposeStatusBar(*Panel3, {stTime, stSpeed, stCorrRate, stWordNum, stFlagError});
   NameControls(*this);
   AnnounceWhenShown(*stFlagError);
   AnnounceNewRows(*edtRONum[0]);
-  DescribeInputsByTargets(edtRONum, {edtNum[0], edtNum[1], edtNum[2], edtNum[3], edtNum[4]});
+  LabelInputsByTargets(edtRONum, {edtNum[0], edtNum[1], edtNum[2], edtNum[3], edtNum[4]}, *Timer1);
   FocusWithoutSelecting(edtRONum);
 
   keyCount = 0.0;

@@ -13,6 +13,7 @@ packages=(
   poppler-utils
   dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng python3-speechd python3-xlib
+  pulseaudio
 )
 
 sudo=""

@@ -235,10 +235,14 @@ def run(proc, events):
         type_keys(number)
     wait_for("a second row", lambda: text_of(targets[0]) and [text_of(t) for t in targets] != row)
     type_keys("0.0")
-    # A notification is read out as it comes up, wherever the focus is.
+    # A notification is read out as it comes up, wherever the focus is, by
+    # its name alone, a short word, when it is one of a status bar.
     wait_for("the banner to be announced",
              lambda: events.any(lambda e: e[0] == "object:state-changed:showing" and
-                                e[1] == "notification" and e[2] == "输入错误" and e[3] == 1), timeout=5)
+                                e[1] == "notification" and e[2] == "错误" and e[3] == 1), timeout=5)
+    banner = find(main_window, "notification", "错误")
+    if banner is None or banner.parent.getRoleName() != "status bar":
+        fail("the banner is not a notification of the status bar")
     # A new row: the first target's new text.
     if not events.any(lambda e: e[0] == "object:text-changed:insert" and e[2] == "目标 1"):
         fail("no new row was told on the bus")

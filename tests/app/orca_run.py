@@ -10,7 +10,9 @@ used only to learn what the screen shows, never to act for the user where a
 key does the job.
 
 With "laptop", Orca runs with its laptop layout, which leaves the keypad to
-the program, and the run checks what is heard when NumLock is off.
+the program, and the run checks what is heard when NumLock is off. Under
+both layouts the run's figures are heard through Orca's own commands (Where
+Am I, the status bar), and those keys are never counted as keystrokes.
 
 Usage: orca_run.py <program> [desktop|laptop]
 """
@@ -50,8 +52,43 @@ def println(level, text="", timestamp=False):
     if level >= debug.LEVEL_INFO:
         every_line(level, text, timestamp)
 debug.println = println
+# With a third argument, each utterance's start, end and cut as the speech
+# server reports them, by the monotonic clock, a line each:
+# "TIME KIND SERIAL TEXT", the serial telling one utterance from another of
+# the same text. The server at times leaves out an utterance's begin: the
+# first of its index marks (one a word, as played) stands in for it.
+if len(sys.argv) > 3:
+    import itertools
+    import time
+    import speechd
+    import orca.speechdispatcherfactory as factory
+    timing = open(sys.argv[3], "w", buffering=1)
+    serials = itertools.count()
+    speak = factory.SpeechServer._speak
+    def timed_speak(self, text, acss, **kwargs):
+        if "callback" not in kwargs:
+            said = " ".join(str(text).split())
+            serial = next(serials)
+            def heard(kind, index_mark=None):
+                timing.write("%.4f %s %d %s\\n" % (time.monotonic(), kind, serial, said))
+            kwargs["callback"] = heard
+            kwargs["event_types"] = [speechd.CallbackType.BEGIN, speechd.CallbackType.END,
+                                     speechd.CallbackType.CANCEL,
+                                     speechd.CallbackType.INDEX_MARK]
+            timing.write("%.4f queued %d %s\\n" % (time.monotonic(), serial, said))
+        return speak(self, text, acss, **kwargs)
+    factory.SpeechServer._speak = timed_speak
 import orca.settings
 orca.settings.keyboardLayout = int(sys.argv[2])
+if orca.settings.keyboardLayout == orca.settings.GENERAL_KEYBOARD_LAYOUT_LAPTOP:
+    orca.settings.orcaModifierKeys = orca.settings.LAPTOP_MODIFIER_KEYS
+# Chinese speech, as a user of this program has it: Orca otherwise takes the
+# voice's language from the locale (English here) and spells each Chinese
+# character out in English.
+from orca.acss import ACSS
+from orca.speechserver import VoiceFamily
+for voice in orca.settings.voices.values():
+    voice[ACSS.FAMILY] = VoiceFamily({VoiceFamily.LANG: "zh"})
 sys.argv = ["orca", "--debug", "--debug-file=" + debug_file]
 # Orca will not start while another Orca of this user runs (the user's own
 # on their desktop, or another test's); this one has a bus of its own and
@@ -62,7 +99,7 @@ sys.exit(launcher["main"]())
 """
 
 SPEECHD_CONF = """
-AudioOutputMethod "libao"
+AudioOutputMethod "%s"
 AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
 DefaultModule espeak-ng
 DefaultLanguage "zh"
@@ -176,14 +213,17 @@ class Keyboard:
 LAYOUTS = {"desktop": 1, "laptop": 2}
 
 
-def start_services(home, layout):
+def start_services(home, layout, real_time=False):
+    """Starts the desktop's services in `home`. In real time, speech plays
+    into PulseAudio's null sink, which takes it as fast as a sound card
+    would, and each utterance's times go to home/timing.txt."""
     env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config",
                XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache",
                XDG_STATE_HOME=home + "/state", XDG_RUNTIME_DIR=home + "/runtime")
     for folder in ("config/speech-dispatcher", "data", "cache", "state", "runtime"):
         os.makedirs(os.path.join(home, folder), mode=0o700, exist_ok=True)
     with open(home + "/config/speech-dispatcher/speechd.conf", "w") as f:
-        f.write(SPEECHD_CONF)
+        f.write(SPEECHD_CONF % ("pulse" if real_time else "libao"))
     with open(home + "/.libao", "w") as f:
         f.write("default_driver=null\n")
     log = open(home + "/services.log", "w")
@@ -192,12 +232,16 @@ def start_services(home, layout):
     def start(*command):
         procs.append(subprocess.Popen(list(command), env=env, stdout=log, stderr=log))
 
+    if real_time:
+        start("pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n",
+              "-L", "module-null-sink sink_name=silence", "-L", "module-native-protocol-unix")
     start("/usr/libexec/at-spi-bus-launcher", "--launch-immediately")
     time.sleep(0.5)
     start("openbox")
     start("speech-dispatcher", "-s", "-t", "0")
     time.sleep(0.5)
-    start("/usr/bin/python3", "-c", ORCA_WRAPPER, home + "/orca-debug.txt", str(LAYOUTS[layout]))
+    start("/usr/bin/python3", "-c", ORCA_WRAPPER, home + "/orca-debug.txt", str(LAYOUTS[layout]),
+          *([home + "/timing.txt"] if real_time else []))
     return env, procs
 
 
@@ -230,6 +274,13 @@ def main():
         sys.exit(1)
     shutil.rmtree(home, ignore_errors=True)
     print("PASS", flush=True)
+
+
+def said(spoken):
+    """What was said, one utterance a line, without Orca's echo of the keys
+    typed (a digit, the point, "return")."""
+    return [u for u in spoken.split("\n")
+            if len(u.strip()) > 1 and u.strip() not in ("return", "dot", "left shift")]
 
 
 def read_line(spoken, announced):
@@ -287,8 +338,9 @@ def start_practice(proc, speech, keys):
     bus.wait_for("a first row", lambda: bus.text_of(targets[0]))
     row = [bus.text_of(t) for t in targets]
     print("row: %s" % row, flush=True)
-    speech.wait("the first target %s as 输入 1 took the focus" % row[0],
-                lambda u: "输入 1" in u and "目标 %s，" % row[0] in u.split("输入 1")[-1])
+    # The number first, then how to confirm, once a run.
+    speech.wait("the first target %s as 输入 1 took the focus, then how to confirm" % row[0],
+                lambda u: said(u)[:2] == ["%s text." % row[0], "输入后按回车确认."])
     speech.show("the start of the run")
     return app, targets, inputs
 
@@ -308,8 +360,9 @@ def run_without_numlock(proc, speech, keys):
     if bus.text_of(inputs[0]) != row[0]:
         fault("keypad %s typed %r into 输入 1" % (row[0], bus.text_of(inputs[0])))
     keys.press("KP_Enter")
-    speech.wait("the next target as 输入 2 took the focus", lambda u: "目标 %s，" % row[1] in u)
+    speech.wait("the next target as 输入 2 took the focus", lambda u: "%s text" % row[1] in u)
     speech.show("typing target 1 with NumLock on")
+    hear_status(app, speech, keys, "laptop")
 
     # Back from 输入 2 past 输入 3 to 5 onto 目标 2, then 目标 3: each box's
     # line is its whole number, read once, and no selection.
@@ -343,12 +396,18 @@ def run(proc, speech, keys):
             keys.main_row(number)
             keys.press("Return")
         else:
+            speech.set_mark()
             keys.press("KP_Enter")
         if n + 1 < len(row):
+            # The number first, and nothing more of the box.
             speech.wait("the next target %s as 输入 %d took the focus" % (row[n + 1], n + 2),
-                        lambda u, t=row[n + 1], n=n: "输入 %d" % (n + 2) in u and
-                        "目标 %s，" % t in u.split("输入 %d" % (n + 2))[-1])
+                        lambda u, t=row[n + 1]: u.split("\n")[0] == "%s text." % t)
+            if "输入后按回车确认" in "\n".join(speech.since_mark()):
+                fault("how to confirm said again after entry %d" % (n + 1))
         speech.show("typing target %d" % (n + 1))
+        if n == 1:
+            hear_status(app, speech, keys, "desktop")
+            hear_context_menu(speech, keys)
     new_row = bus.wait_for("a second row", lambda: bus.text_of(targets[0]) and
                            [bus.text_of(t) for t in targets] != row and
                            [bus.text_of(t) for t in targets])
@@ -361,7 +420,7 @@ def run(proc, speech, keys):
     for char in wrong:
         keys.press("KP_" + char)
     keys.press("KP_Enter")
-    speech.wait("the error banner", lambda u: "输入错误" in u)
+    speech.wait("the wrong entry, first", lambda u: said(u)[:1] == ["错误."])
     speech.show("a wrong entry")
 
     speech.set_mark()
@@ -373,6 +432,13 @@ def run(proc, speech, keys):
     speech.set_mark()
     keys.press("Alt_L", "F4")
     bus.wait_for("the result dialog to close", lambda: bus.window_named(app, "测试结果") is None)
+    # The box the focus comes back to is read by its name: the run is over,
+    # and its targets are not read as if it went on.
+    speech.wait("the box the focus came back to", lambda u: re.search(r"输入 \d text", u))
+    stale = [u for u in speech.since_mark() if re.match(r"[\d.]+ text", u)]
+    if stale:
+        fault("a target of the finished run was read after the result: %r" % stale)
+    speech.show("back from the result")
 
     # The practice time dialog again, from the main window's button, each
     # time with its line and its box's name; a run long enough not to end
@@ -422,6 +488,58 @@ def run(proc, speech, keys):
     speech.wait("the 关于 dialog", lambda u: "关于" in u)
     speech.show("the 关于 dialog")
     close_dialog(app, keys, "关于")
+
+
+def keystrokes(app):
+    """The keystroke count the main window shows ("击键数:12")."""
+    window = bus.window_named(app, "Tallowpad", ("frame", "window"))
+    for node in bus.walk(window):
+        if node.getRoleName() == "label" and node.name.startswith("击键数"):
+            return node.name
+    bus.fail("no keystroke count on the bus")
+
+
+def hear_status(app, speech, keys, layout):
+    """Right after an Enter (its box empty): Where Am I says the number and
+    how to confirm, the status bar the run's figures, and neither key is
+    counted. The desktop layout's commands are the keypad's with NumLock off;
+    NumLock's own key, in an empty box, counts for nothing."""
+    counted = keystrokes(app)
+    if layout == "desktop":
+        keys.set_numlock(False)
+        where_am_i, status = ("KP_Enter",), ("Insert", "KP_Enter")
+    else:
+        where_am_i, status = ("Caps_Lock", "Return"), ("Caps_Lock", "slash")
+    speech.set_mark()
+    keys.press(*where_am_i)
+    speech.wait("Where Am I with how to confirm", lambda u: "输入后按回车确认" in u)
+    speech.show("Where Am I (%s)" % layout)
+    speech.set_mark()
+    keys.press(*status)
+    keys.press(*status)
+    speech.wait("the status bar with the run's figures",
+                lambda u: "剩余时间" in u and "速度" in u and "正确率" in u)
+    speech.show("the status bar (%s)" % layout)
+    if layout == "desktop":
+        keys.set_numlock(True)
+    if keystrokes(app) != counted:
+        fault("Orca's commands were counted: %s, then %s" % (counted, keystrokes(app)))
+
+
+def hear_context_menu(speech, keys):
+    """The input box's context menu opens in Chinese and is read; Esc closes
+    it and the focus is back in the box. A digit first, so that some of its
+    items can be chosen; it goes again after."""
+    keys.press("KP_1")
+    speech.set_mark()
+    keys.press("Menu")
+    speech.wait("the context menu's first item, in Chinese",
+                lambda u: re.search(r"撤|重做|剪切|复制|粘贴|全选", said(u)[0] if said(u) else ""))
+    speech.show("the context menu")
+    speech.set_mark()
+    keys.press("Escape")
+    speech.wait("the box again", lambda u: " text" in u, quiet=True)
+    keys.press("BackSpace")
 
 
 def close_dialog(app, keys, title):

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QtTest>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,22 @@ QWidget* Window(const QString& name) {
 
 QAccessibleInterface* Of(QObject* object) {
   return QAccessible::queryAccessibleInterface(object);
+}
+
+// The object a control's interface says labels it, if any.
+QObject* LabelOf(QObject* control) {
+  const auto labels = Of(control)->relations(QAccessible::Label);
+  return labels.isEmpty() ? nullptr : labels.constFirst().first->object();
+}
+
+QAccessibleInterface* FindRole(QAccessibleInterface& root, QAccessible::Role role) {
+  for (int i = 0; i < root.childCount(); ++i) {
+    QAccessibleInterface* child = root.child(i);
+    if (child == nullptr) continue;
+    if (child->role() == role) return child;
+    if (QAccessibleInterface* found = FindRole(*child, role)) return found;
+  }
+  return nullptr;
 }
 
 // Runs a dialog modally, as the program does, and hands it to the action
@@ -157,17 +174,17 @@ class AccessibilityTest : public QObject {
     };
     row("target 1", "frmMain", "edtRONum1", QAccessible::EditableText, "目标 1", "要输入的数字");
     row("target 5", "frmMain", "edtRONum5", QAccessible::EditableText, "目标 5", "要输入的数字");
-    row("input 1", "frmMain", "edtNum1", QAccessible::EditableText, "输入 1",
-        "输入目标 1 的数字，按回车确认");
-    row("input 4", "frmMain", "edtNum4", QAccessible::EditableText, "输入 4",
-        "输入目标 4 的数字，按回车确认");
+    // Read by their targets during a run (each_input_box_is_read_by_its_target).
+    row("input 1", "frmMain", "edtNum1", QAccessible::EditableText, "输入 1", "");
+    row("input 4", "frmMain", "edtNum4", QAccessible::EditableText, "输入 4", "");
     // Texts that show their own words keep them as their name.
     row("remaining time", "frmMain", "stTime", QAccessible::StaticText, "剩余时间:0 秒",
         "剩余时间");
     // The clock's text changes each second: its name is whatever it shows.
     row("clock", "frmMain", "stSysTime", QAccessible::StaticText, "", "系统时间");
-    // Up with its window before it is first hidden: no notification yet.
-    row("banner", "frmMain", "stFlagError", QAccessible::AlertMessage, "输入错误", "错误提示");
+    // Up with its window before it is first hidden: no notification yet. Said
+    // at once as it shows, so a word.
+    row("banner", "frmMain", "stFlagError", QAccessible::AlertMessage, "错误", "");
     row("button", "frmMain", "bbtnExercise", QAccessible::PushButton, "练习", "");
     row("choice", "frmDecision", "rbTest", QAccessible::RadioButton, "测试", "");
     row("mail link", "frmDecision", "StaticText2", QAccessible::Link,
@@ -286,6 +303,7 @@ class AccessibilityTest : public QObject {
     // Hidden as the run starts: from now on a screen reader reads it out as
     // a notification that shows.
     QCOMPARE(Of(frmMain->stFlagError)->role(), QAccessible::Notification);
+    QCOMPARE(Of(frmMain->stFlagError)->parent()->role(), QAccessible::StatusBar);
     QLineEdit* box = frmMain->edtNum[0];
     for (int wrong = 1; wrong <= 2; ++wrong) {
       TypeKeys(*box, QStringLiteral("0.0"));
@@ -296,18 +314,83 @@ class AccessibilityTest : public QObject {
     }
   }
 
-  void each_input_box_tells_its_target() {
+  // During a run a box is labelled by its target, which a screen reader
+  // reads first as the focus comes to the box; how to confirm is said with
+  // the run's first box until it first loses the focus, and on Where Am I
+  // (the box's key binding). Outside a run no box is read with a number.
+  void each_input_box_is_read_by_its_target() {
     ShowMain();
+    for (QLineEdit* box : frmMain->edtNum) QVERIFY(LabelOf(box) == nullptr);
     StartTestRun();
+    const auto confirm = QStringLiteral("输入后按回车确认");
     for (int i = 0; i < 5; ++i) {
-      const QString target = frmMain->edtRONum[i]->text();
-      QVERIFY(!target.isEmpty());
+      QVERIFY(!frmMain->edtRONum[i]->text().isEmpty());
+      QCOMPARE(LabelOf(frmMain->edtNum[i]), frmMain->edtRONum[i]);
+      QAccessibleActionInterface* actions = Of(frmMain->edtNum[i])->actionInterface();
+      QVERIFY(actions != nullptr && !actions->actionNames().isEmpty());
+      QCOMPARE(actions->keyBindingsForAction(actions->actionNames().constFirst()),
+               QStringList{confirm});
       QCOMPARE(Of(frmMain->edtNum[i])->text(QAccessible::Description),
-               QStringLiteral("目标 %1，输入后按回车确认").arg(target));
-      // The target's number is its line, read once.
-      QCOMPARE(Of(frmMain->edtRONum[i])->text(QAccessible::Description),
-               QStringLiteral("要输入的数字"));
+               i == 0 ? confirm : QString());
     }
+    QCOMPARE(QApplication::focusWidget(), frmMain->edtNum[0]);
+    // The first entry moves the focus on; then no box says it again, the
+    // first one of the next row neither.
+    for (int i = 0; i < 5; ++i) {
+      auto* box = qobject_cast<QLineEdit*>(frmMain->focusWidget());
+      TypeKeys(*box, frmMain->edtRONum[i]->text());
+      PressEnter(*box);
+      QCoreApplication::processEvents();
+    }
+    QCOMPARE(QApplication::focusWidget(), frmMain->edtNum[0]);
+    for (QLineEdit* box : frmMain->edtNum) {
+      QCOMPARE(Of(box)->text(QAccessible::Description), QString());
+    }
+    QCOMPARE(LabelOf(frmMain->edtNum[0]), frmMain->edtRONum[0]);
+    // The target boxes are no input boxes.
+    QVERIFY(LabelOf(frmMain->edtRONum[0]) == nullptr);
+    QCOMPARE(Of(frmMain->edtRONum[0])->text(QAccessible::Description),
+             QStringLiteral("要输入的数字"));
+
+    frmMain->Timer1->stop();
+    for (QLineEdit* box : frmMain->edtNum) QVERIFY(LabelOf(box) == nullptr);
+  }
+
+  // The run's figures and the banner are the items of a status bar that
+  // stands in the place of the first figure, and each item is in the tree
+  // once, under the bar.
+  void the_figures_and_the_banner_make_a_status_bar() {
+    QAccessibleInterface* main = Of(frmMain);
+    QAccessibleInterface* bar = FindRole(*main, QAccessible::StatusBar);
+    QVERIFY(bar != nullptr);
+    QStringList items;
+    for (int i = 0; i < bar->childCount(); ++i) {
+      QAccessibleInterface* item = bar->child(i);
+      QVERIFY(item != nullptr);
+      QCOMPARE(item->parent()->object(), bar->object());
+      QCOMPARE(bar->indexOfChild(item), i);
+      items << item->object()->objectName();
+    }
+    QCOMPARE(items, (QStringList{QStringLiteral("stTime"), QStringLiteral("stSpeed"),
+                                 QStringLiteral("stCorrRate"), QStringLiteral("stWordNum"),
+                                 QStringLiteral("stFlagError")}));
+    QCOMPARE(Of(frmMain->stTime)->text(QAccessible::Name), frmMain->stTime->text());
+    QCOMPARE(int(Of(frmMain->stTime)->role()), int(QAccessible::StaticText));
+    // Every object is reached once, and its parent is where it was found.
+    QStringList seen;
+    std::function<void(QAccessibleInterface&)> walk = [&](QAccessibleInterface& node) {
+      for (int i = 0; i < node.childCount(); ++i) {
+        QAccessibleInterface* child = node.child(i);
+        QVERIFY(child != nullptr);
+        QCOMPARE(child->parent()->object(), node.object());
+        seen << child->object()->objectName();
+        walk(*child);
+      }
+    };
+    walk(*main);
+    for (const QString& item : items) QCOMPARE(seen.count(item), 1);
+    QCOMPARE(seen.count(QStringLiteral("statusBar")), 1);
+    QVERIFY(seen.contains(QStringLiteral("edtNum1")));
   }
 
   // A screen reader finds the text of a box's line from its runs of
@@ -347,15 +430,13 @@ class AccessibilityTest : public QObject {
     }
   }
 
-  // A dialog's panels are panels, which a screen reader does not take for
-  // windows; the main window's keep the role Qt gives them.
-  void a_dialog_panel_is_no_window() {
+  // Panels are panels, which a screen reader does not take for windows.
+  void a_panel_is_no_window() {
     for (QWidget* panel :
-         std::initializer_list<QWidget*>{frmTime->Panel1, frmOtSet->Panel1, frmDecision->Panel1}) {
+         std::initializer_list<QWidget*>{frmTime->Panel1, frmOtSet->Panel1, frmDecision->Panel1,
+                                         frmMain->Panel1, frmMain->Panel2, frmMain->Panel3}) {
       QCOMPARE(int(Of(panel)->role()), int(QAccessible::Pane));
     }
-    QCOMPARE(int(Of(frmMain->findChild<QWidget*>(QStringLiteral("Panel1")))->role()),
-             int(QAccessible::Border));
   }
 
   void each_new_row_announces_its_first_target() {
@@ -379,8 +460,10 @@ class AccessibilityTest : public QObject {
   void each_dialog_is_announced_with_its_text_as_it_opens_data() {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("text");
+    // Its choices and how to choose, without the links no key reaches there.
     QTest::newRow("start choice") << "frmDecision"
-                                  << "Tallowpad，请选择:，练习，测试，退出";
+                                  << "Tallowpad，请选择:，练习，测试，退出，"
+                                     "按方向键在选项间移动，按空格键选择";
     QTest::newRow("practice time") << "frmTime"
                                    << "时间，秒";
     QTest::newRow("about") << "AboutBox"
@@ -407,6 +490,9 @@ class AccessibilityTest : public QObject {
     QCOMPARE(alerts, 1);
     QCOMPARE(CountHeard(window, QAccessible::DialogStart), 1);
     QVERIFY2(description.contains(text), qPrintable(description));
+    if (dialog == QLatin1String("frmDecision")) {
+      QVERIFY2(!description.contains(FeedbackMailAddress()), qPrintable(description));
+    }
   }
 
   // Speed, accuracy, time and rating, in this order, in one announcement;
