@@ -155,6 +155,9 @@ void SummaryPanel::Show(const JournalSelection& selection) {
 void SummaryPanel::Show(const Facts& facts) {
   const QString text = SummaryLines(facts).join(QLatin1Char('\n'));
   text_->setText(text);
+  // In the name, which a screen reader reads for a label; the description,
+  // which it never reads for one, has the text as shown.
+  text_->setAccessibleName(QStringLiteral("概况：") + text);
   text_->setAccessibleDescription(text);
 }
 
