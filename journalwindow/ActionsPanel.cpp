@@ -55,6 +55,9 @@ void ActionsPanel::ShowExported(size_t runs, const QString& file) {
   stExported_->setText(
       QStringLiteral("已把 %1 次练习导出到 %2。").arg(runs).arg(QDir::toNativeSeparators(file)));
   stExported_->show();
+  // Said by a screen reader on the button, where the focus is, or comes
+  // back to from the file dialog.
+  btnExport_->setAccessibleDescription(stExported_->text());
 }
 
 void ActionsPanel::ExamClick() {

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <cmath>
 #include <exception>
@@ -57,10 +58,12 @@ QString GroupLine(const journal::Skills& skills, size_t group, const std::option
 CoursePanel::CoursePanel(QWidget* parent) : QGroupBox(QStringLiteral("课程"), parent) {
   setObjectName(QStringLiteral("grpCourse"));
   auto* column = new QVBoxLayout(this);
+  // Both lines are stops of the Tab order, where a screen reader reads them.
   stKeys_ = new QLabel(this);
   stKeys_->setWordWrap(true);
   stKeys_->setObjectName(QStringLiteral("stCourseKeys"));
-  stKeys_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  stKeys_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  stKeys_->setFocusPolicy(Qt::StrongFocus);
   stKeys_->setToolTip(QStringLiteral(
       "键按 4 5 6、7 8 9、1 2 3、0、小数点 分组开放（只练整数时跳过小数点）：开放的键"
       "分数全都到了 40%，下一组才开放。每个键的分数是它的速度和正确率中离目标较远的一项"
@@ -69,6 +72,8 @@ CoursePanel::CoursePanel(QWidget* parent) : QGroupBox(QStringLiteral("课程"), 
   stForecast_ = new QLabel(this);
   stForecast_->setWordWrap(true);
   stForecast_->setObjectName(QStringLiteral("stCourseForecast"));
+  stForecast_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  stForecast_->setFocusPolicy(Qt::StrongFocus);
   btnTargeted_ = new QPushButton(QStringLiteral("针对练习"), this);
   btnTargeted_->setObjectName(QStringLiteral("btnTargeted"));
   btnTargeted_->setToolTip(QStringLiteral("打开练习窗口：练习时的数字着重练本轮重点键"));
@@ -90,7 +95,13 @@ CoursePanel::CoursePanel(QWidget* parent) : QGroupBox(QStringLiteral("课程"), 
 
 void CoursePanel::Show(journal::Journal& journal, const journal::Skills& skills,
                        const journal::KeyChoice& chosen, const journal::KeySet& typed) {
-  btnCourse_->setVisible(journal::AnyChosen(chosen));
+  const auto buttonShown = qScopeGuard([this, shown = journal::AnyChosen(chosen)] {
+    // 按课程练习 pressed goes with the keys chosen: the focus goes to the
+    // course it brought back, which a screen reader reads, rather than on
+    // to the next button.
+    if (!shown && btnCourse_->hasFocus()) stKeys_->setFocus(Qt::OtherFocusReason);
+    btnCourse_->setVisible(shown);
+  });
   try {
     if (journal::AnyChosen(chosen)) {
       const journal::CoursePlan plan = journal::PlanChosen(skills, chosen);

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "FocusAnnouncement.h"
 #include "GoalForecast.h"
 #include "WrappedLabel.h"
 
@@ -47,6 +48,15 @@ void GoalPanel::SetGoal(const journal::SkillGoal& goal) {
 }
 
 void GoalPanel::Show(const JournalSelection& selection) {
-  stForecast_->setText(QString::fromStdString(journal::ForecastText(
-      journal::ForecastGoal(selection.trend, selection.goal), selection.goal, &selection.skills)));
+  const QString forecast = QString::fromStdString(journal::ForecastText(
+      journal::ForecastGoal(selection.trend, selection.goal), selection.goal, &selection.skills));
+  const bool changed = forecast != stForecast_->text();
+  stForecast_->setText(forecast);
+  // In the boxes' description, before what a box's tooltip says: read as a
+  // box takes the focus, and again as the goal being typed changes it.
+  for (QSpinBox* box : {edtGoalRate_, edtGoalAccuracy_}) {
+    box->setAccessibleDescription(
+        box->toolTip().isEmpty() ? forecast : forecast + QLatin1Char('\n') + box->toolTip());
+    if (changed) AnnounceFocusAgain(*box);
+  }
 }

@@ -114,6 +114,12 @@ class KeypadMapAccessible : public QAccessibleWidget {
     state.multiSelectable = true;
     return state;
   }
+  void Renew(int index) {
+    if (index < 0 || index >= childCount() || ids_.empty()) return;
+    QAccessible::deleteAccessibleInterface(ids_[static_cast<size_t>(index)]);
+    ids_[static_cast<size_t>(index)] = QAccessible::registerAccessibleInterface(
+        new KeyAccessible(Map(), KeypadMap::ChoosableKeys()[index]));
+  }
 
  private:
   KeypadMap* Map() const { return static_cast<KeypadMap*>(widget()); }
@@ -121,13 +127,26 @@ class KeypadMapAccessible : public QAccessibleWidget {
 };
 
 QAccessibleInterface* KeypadMapFactory(const QString& className, QObject* object) {
-  if (className == QLatin1String("KeypadMap") && object != nullptr && object->isWidgetType()) {
+  if (object == nullptr || !object->isWidgetType()) return nullptr;
+  if (className == QLatin1String("KeypadMap")) {
     return new KeypadMapAccessible(static_cast<KeypadMap*>(object));
+  }
+  // The frame drawn around the map is a frame to the eye only. Qt (6.4)
+  // gives a plain frame the role of a window's frame, and Orca, taking it
+  // for a window that is not active, drops every event of the keys inside.
+  if (className == QLatin1String("QFrame") &&
+      object->findChild<KeypadMap*>(QString(), Qt::FindDirectChildrenOnly)) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Client);
   }
   return nullptr;
 }
 
 }  // namespace
+
+void RenewKeyItem(KeypadMap& map, const QString& label) {
+  auto* list = dynamic_cast<KeypadMapAccessible*>(QAccessible::queryAccessibleInterface(&map));
+  if (list != nullptr) list->Renew(static_cast<int>(KeypadMap::ChoosableKeys().indexOf(label)));
+}
 
 void InstallKeypadMapAccessible() {
   static const bool installed = [] {

@@ -1,5 +1,6 @@
 #include "KeypadBox.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
 #include <QEvent>
 #include <QFrame>
@@ -24,6 +25,12 @@ KeypadBox::KeypadBox(QWidget* parent)
   map_->setFocusPolicy(Qt::StrongFocus);
   map_->installEventFilter(this);
   framed->addWidget(map_);
+  // Qt may have made the frame's interface as the frame came, before the
+  // map was in it: it goes, and the next one asked for is the keypad's own
+  // (KeypadAccessible).
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(mapFrame_)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  }
   // Shown unfocused until the map takes the focus.
   QEvent unfocused(QEvent::FocusOut);
   eventFilter(map_, &unfocused);

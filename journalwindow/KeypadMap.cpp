@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "FocusAnnouncement.h"
 #include "KeypadAccessible.h"
 #include "KeypadScale.h"
 
@@ -107,6 +108,16 @@ void KeypadMap::Toggle(const QString& label) {
   Described(label);
   update();
   emit ChosenChanged(chosen_);
+  // The key chosen or let go is read again, once the window has followed
+  // the choice.
+  QMetaObject::invokeMethod(
+      this,
+      [this, label] {
+        if (!hasFocus() || CurrentKey() != label) return;
+        RenewKeyItem(*this, label);
+        AnnounceCurrent();
+      },
+      Qt::QueuedConnection);
 }
 
 void KeypadMap::Described(const QString& label) {
@@ -148,9 +159,7 @@ void KeypadMap::MoveTo(int row, int column) {
 }
 
 void KeypadMap::AnnounceCurrent() {
-  QAccessibleEvent focused(this, QAccessible::Focus);
-  focused.setChild(static_cast<int>(ChoosableKeys().indexOf(CurrentKey())));
-  QAccessible::updateAccessibility(&focused);
+  TellFocus(*this, static_cast<int>(ChoosableKeys().indexOf(CurrentKey())));
 }
 
 QRect KeypadMap::KeyRect(const QString& label) const {
@@ -222,7 +231,14 @@ void KeypadMap::mousePressEvent(QMouseEvent* event) {
 void KeypadMap::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
   update();
-  AnnounceCurrent();
+  // Once Qt has told of the map taking the focus, which it does after this:
+  // a screen reader then reads the current key, not the list alone.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (hasFocus()) AnnounceCurrent();
+      },
+      Qt::QueuedConnection);
 }
 
 void KeypadMap::focusOutEvent(QFocusEvent* event) {

@@ -16,19 +16,28 @@
 #include "KeyRating.h"
 #include "ReasonWords.h"
 #include "RunsModel.h"
+#include "TableAccessible.h"
 
 namespace {
 
 // A wrong entry's row, behind the words that say it is wrong.
 const QColor kWrongBackground(255, 224, 224);
 
-QLabel* Text(QWidget* parent, const char* name, const QString& spoken) {
+// A stop of the Tab order, where a screen reader reads the label's name:
+// its text, unless Say gives words of its own.
+QLabel* Text(QWidget* parent, const char* name) {
   auto* label = new QLabel(parent);
   label->setObjectName(QString::fromLatin1(name));
-  label->setAccessibleName(spoken);
   label->setWordWrap(true);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  label->setFocusPolicy(Qt::StrongFocus);
   return label;
+}
+
+// Shows `text` on the label, read by a screen reader as `spoken`.
+void Say(QLabel* label, const QString& text, const QString& spoken) {
+  label->setText(text);
+  label->setAccessibleName(spoken);
 }
 
 // An exam's figure as the detail shows it: the accuracy in percent with its
@@ -68,14 +77,15 @@ void RunDetail::Build() {
   setObjectName(QStringLiteral("dlgRunDetail"));
   setWindowTitle(QStringLiteral("练习详情"));
   auto* column = new QVBoxLayout(this);
-  stHeader_ = Text(this, "stHeader", QStringLiteral("练习"));
+  stHeader_ = Text(this, "stHeader");
   QFont bold = stHeader_->font();
   bold.setBold(true);
   stHeader_->setFont(bold);
   column->addWidget(stHeader_);
-  stFigures_ = Text(this, "stFigures", QStringLiteral("成绩"));
+  stFigures_ = Text(this, "stFigures");
   column->addWidget(stFigures_);
 
+  InstallTableAccessible();
   tblEntries_ = new QTableWidget(0, ColumnCount, this);
   tblEntries_->setObjectName(QStringLiteral("tblEntries"));
   tblEntries_->setAccessibleName(QStringLiteral("各条目"));
@@ -86,6 +96,9 @@ void RunDetail::Build() {
       QStringLiteral("从条目的第一个键到确认它的回车"));
   tblEntries_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   tblEntries_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  // Tab goes on to the keys' figures; the arrows move within the table.
+  tblEntries_->setTabKeyNavigation(false);
+  AnnounceCurrentCellOnFocus(*tblEntries_);
   tblEntries_->verticalHeader()->hide();
   tblEntries_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   tblEntries_->horizontalHeader()->setStretchLastSection(true);
@@ -94,12 +107,12 @@ void RunDetail::Build() {
   auto* figures = new QHBoxLayout;
   auto* keysBox = new QGroupBox(QStringLiteral("各键"), this);
   auto* keysColumn = new QVBoxLayout(keysBox);
-  stKeys_ = Text(keysBox, "stKeys", keysBox->title());
+  stKeys_ = Text(keysBox, "stKeys");
   keysColumn->addWidget(stKeys_);
   figures->addWidget(keysBox, 1);
   auto* transitionsBox = new QGroupBox(QStringLiteral("最慢的数字衔接"), this);
   auto* transitionsColumn = new QVBoxLayout(transitionsBox);
-  stTransitions_ = Text(transitionsBox, "stTransitions", transitionsBox->title());
+  stTransitions_ = Text(transitionsBox, "stTransitions");
   stTransitions_->setToolTip(
       QStringLiteral("同一格里一个数字键到下一个数字键的用时：取这次练习中这对数字全部用时的"
                      "中位数。出现不到 %1 次的衔接不排名。")
@@ -130,8 +143,8 @@ void RunDetail::Show(journal::Journal& journal, int64_t run) {
     // the same here.
     RunsModel one;
     one.SetRuns(rows);
-    const auto cell = [&one](int column) {
-      return one.data(one.index(0, column), Qt::DisplayRole).toString();
+    const auto cell = [&one](int column, int role = Qt::DisplayRole) {
+      return one.data(one.index(0, column), role).toString();
     };
     const auto name = [&one](int column) {
       return one.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -151,12 +164,13 @@ void RunDetail::Show(journal::Journal& journal, int64_t run) {
                                                ExamFigureText(exam->score, figure));
       }
       figures << QStringLiteral("评级 %1").arg(QString::fromUtf8(RatingOf(exam->score).name));
-      stFigures_->setText(figures.join(QStringLiteral("，")));
+      const QString text = figures.join(QStringLiteral("，"));
+      Say(stFigures_, text, text);
     } else {
       stHeader_->setText(QStringList{cell(RunsModel::Date), cell(RunsModel::Mode),
                                      cell(RunsModel::NumKind), cell(RunsModel::SpeedKind)}
                              .join(QStringLiteral(" · ")));
-      QStringList figures;
+      QStringList figures, spoken;
       // Every column the header does not name, in the table's order; the
       // focus key only for a run that had one.
       for (int column = 0; column < RunsModel::ColumnCount; ++column) {
@@ -166,8 +180,9 @@ void RunDetail::Show(journal::Journal& journal, int64_t run) {
           continue;
         }
         figures << QStringLiteral("%1 %2").arg(name(column), cell(column));
+        spoken << QStringLiteral("%1 %2").arg(name(column), cell(column, Qt::AccessibleTextRole));
       }
-      stFigures_->setText(figures.join(QStringLiteral("，")));
+      Say(stFigures_, figures.join(QStringLiteral("，")), spoken.join(QStringLiteral("，")));
     }
 
     ShowEntries(journal.Entries(filter));
@@ -207,6 +222,7 @@ void RunDetail::ShowEntries(const std::vector<journal::EntryRow>& entries) {
         QString::number(e.seq), QString::number(entry.position), target, typed, verdict, ms};
     for (int column = 0; column < ColumnCount; ++column) {
       auto* item = new QTableWidgetItem(cells[column]);
+      item->setData(Qt::AccessibleTextRole, SpokenMarks(cells[column]));
       if (!entry.right) {
         item->setBackground(kWrongBackground);
         item->setToolTip(verdict);

@@ -53,6 +53,11 @@ QString SpeedKindText(int32_t kind) {
   return entry != nullptr ? QString::fromUtf8(entry->name) : QString::number(kind);
 }
 
+QString SpokenMarks(QString text) {
+  text.replace(QStringLiteral("★"), QStringLiteral("最佳"));
+  return text == QStringLiteral("—") ? QStringLiteral("无") : text;
+}
+
 QString FocusKeyText(const std::string& key) {
   if (key.empty()) return QStringLiteral("—");
   if (key == ".") return QStringLiteral("小数点");
@@ -200,6 +205,7 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
     }
     return static_cast<int>(figure);
   }
+  if (role == Qt::AccessibleTextRole) return SpokenMarks(data(index, Qt::DisplayRole).toString());
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   QString text;
   switch (column) {

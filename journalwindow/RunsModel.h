@@ -12,8 +12,9 @@
 #include "Journal.h"
 
 // The journal's runs as a table: one row per run, one column per figure.
-// Cells give text for display and the plain figure under Qt::UserRole, on
-// which the table sorts.
+// Cells give text for display, the same in words under
+// Qt::AccessibleTextRole (a screen reader's voice says nothing for ★ or —),
+// and the plain figure under Qt::UserRole, on which the table sorts.
 class RunsModel : public QAbstractTableModel {
   Q_OBJECT
  public:
@@ -72,6 +73,9 @@ class RunsModel : public QAbstractTableModel {
 QString ModeText(int32_t mode);
 QString NumKindText(int32_t kind);
 QString SpeedKindText(int32_t kind);
+// A cell's text as a screen reader says it: 最佳 for the star of a best, 无
+// for the dash of a figure a run has none of.
+QString SpokenMarks(QString text);
 // A focus key as the window names it: the digit, 小数点 for the point, a
 // dash for none.
 QString FocusKeyText(const std::string& key);

@@ -8,7 +8,9 @@
 #include <QVBoxLayout>
 #include <iterator>
 
+#include "FocusAnnouncement.h"
 #include "RunsModel.h"
+#include "TableAccessible.h"
 
 namespace {
 
@@ -17,9 +19,29 @@ QComboBox* Choice(QWidget* parent, const char* name, const QString& spoken,
   auto* box = new QComboBox(parent);
   box->setObjectName(QString::fromLatin1(name));
   box->setAccessibleName(spoken);
+  // Qt (6.4) on Linux gives a combo box its current text as its name and
+  // never its accessibleName: a screen reader names it by the label whose
+  // buddy it is, which the window has no room to show.
+  auto* label = new QLabel(spoken, parent);
+  label->setBuddy(box);
+  label->hide();
   // The list that opens is what has the focus while choosing.
   box->view()->setAccessibleName(spoken);
   box->addItems(items);
+  // The choice in the description too: Orca finds no value in a Qt combo
+  // box, and says its description after its name. A new choice made with
+  // the arrows on the closed box is read once the window has followed it
+  // (the runs refiltered); one made in the list is read as the list closes.
+  box->setAccessibleDescription(box->currentText());
+  QObject::connect(box, &QComboBox::currentIndexChanged, box, [box] {
+    box->setAccessibleDescription(box->currentText());
+    QMetaObject::invokeMethod(
+        box,
+        [box] {
+          if (!box->view()->isVisible()) AnnounceFocusAgain(*box);
+        },
+        Qt::QueuedConnection);
+  });
   return box;
 }
 
@@ -55,6 +77,7 @@ RunsPanel::RunsPanel(QWidget* parent) : JournalPanel(parent) {
   filter_ = new RunsFilter(this);
   filter_->setSourceModel(runs_);
   filter_->setSortRole(Qt::UserRole);
+  InstallTableAccessible();
   tblRuns_ = new QTableView(this);
   tblRuns_->setObjectName(QStringLiteral("tblRuns"));
   tblRuns_->setAccessibleName(QStringLiteral("各次练习"));
@@ -66,6 +89,8 @@ RunsPanel::RunsPanel(QWidget* parent) : JournalPanel(parent) {
   tblRuns_->verticalHeader()->hide();
   // Tab goes on to the next control; the arrows move within the table.
   tblRuns_->setTabKeyNavigation(false);
+  // Tab into the table reads the row the arrows go on from, the newest.
+  AnnounceCurrentCellOnFocus(*tblRuns_);
   // Sized to the runs once they come, from the first rows, not from tens
   // of thousands: a column sized to its contents on every layout pass
   // costs the window's opening a layout of its cells' texts each time.

@@ -38,6 +38,9 @@ void SummaryPanel::Show(const Facts& facts) {
   }
   const QString text = lines.join(QLatin1Char('\n'));
   text_->setText(text);
+  // In the name, which a screen reader reads for a label; the description,
+  // which it never reads for one, has the text as shown.
+  text_->setAccessibleName(QStringLiteral("概况：") + text);
   text_->setAccessibleDescription(text);
 }
 

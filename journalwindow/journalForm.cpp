@@ -97,6 +97,9 @@ TfrmJournal::TfrmJournal(std::string journalPath, std::future<JournalReading> re
   setAttribute(Qt::WA_DeleteOnClose, false);
   BuildLayout();
   Wire();
+  // Return presses the focused button, as in a dialog: a plain window's
+  // buttons take only the space bar.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
   setMinimumSize(kLeastWidth, kLeastHeight);
   resize(1000, 700);
   // The reading was started with the default filter, which the window's
@@ -145,10 +148,14 @@ QWidget* TfrmJournal::BuildRunsPage() {
   scroller->setWidgetResizable(true);
   scroller->setFrameShape(QFrame::NoFrame);
   // Not a stop of its own: Tab goes to the panels' controls, and the area
-  // scrolls to the one that takes the focus.
+  // scrolls to the one that takes the focus, however it came there (Qt
+  // scrolls only for a Tab from within the area).
   scroller->setFocusPolicy(Qt::NoFocus);
   auto* page = new QWidget(scroller);
   scroller->setWidget(page);
+  connect(qApp, &QApplication::focusChanged, scroller, [scroller, page](QWidget*, QWidget* now) {
+    if (now != nullptr && page->isAncestorOf(now)) scroller->ensureWidgetVisible(now);
+  });
   auto* column = new QVBoxLayout(page);
   column->setContentsMargins(0, 0, 0, 0);
   // Panels that speak of all the runs at once go above the others (top_),

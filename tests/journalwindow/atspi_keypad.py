@@ -5,8 +5,8 @@ Opens the window on a journal of one run, finds the keypad map as a list of
 its eleven keys in reading order, gives it the focus and walks it with the
 arrow keys as a screen reader user would: each key reached must be the one
 the bus says has the focus, named by its words; the space bar chooses the
-current key, which the bus then names 已选 and marks selected, and the
-journal keeps the choice.
+current key, whose focus the bus then tells again, named 已选 and marked
+selected, and the journal keeps the choice.
 
 Usage: atspi_keypad.py <tallowpad-journal> <course_journal>
 """
@@ -111,10 +111,12 @@ def run(proc, events, journal):
         seen = press(events, DOWN)
         if ("focus", items[keys.index(key)]) not in seen:
             fail("down to %s: %r" % (key, seen))
-    # Space chooses 1: its name says 已选, its state selected.
+    # Space chooses 1: the focus is told again, on the item whose name says
+    # 已选 and whose state is selected.
     seen = press(events, SPACE)
-    if ("name", "1（已选）：还没有练过") not in seen:
+    if ("focus", "1（已选）：还没有练过") not in seen:
         fail("1 chosen: %r" % seen)
+    keypad.clearCache()
     if not keypad[6].getState().contains(pyatspi.STATE_SELECTED):
         fail("1 chosen is not selected on the bus")
     # Right to 2, which is focused and not chosen.

@@ -1276,7 +1276,8 @@ class JournalWindowTest : public QObject {
 
   // Tab and Shift+Tab walk every control once, in the order they are read,
   // and leave the table rather than walk its cells; the keypad map is a
-  // stop of its own that says each key.
+  // stop of its own that says each key, and the course's lines are stops
+  // where a screen reader reads them.
   void tab_walks_every_control_once_and_leaves_the_table() {
     RecordFour();
     TfrmJournal w(path_);
@@ -1302,10 +1303,11 @@ class JournalWindowTest : public QObject {
       return order;  // never back at the start: trapped somewhere
     };
     // From the first filter round to the summary at the top.
-    const QStringList expected{"cbxMode",     "cbxNumKind",      "cbxSpeedKind",    "cbxFocus",
-                               "tblRuns",     "chartTrend",      "rdoKeypadErrors", "keypadMap",
-                               "edtGoalRate", "edtGoalAccuracy", "btnTargeted",     "btnExam",
-                               "btnExport",   "chkRecording",    "btnClear",        "stSummary"};
+    const QStringList expected{
+        "cbxMode",      "cbxNumKind",       "cbxSpeedKind", "cbxFocus",    "tblRuns",
+        "chartTrend",   "rdoKeypadErrors",  "keypadMap",    "edtGoalRate", "edtGoalAccuracy",
+        "stCourseKeys", "stCourseForecast", "btnTargeted",  "btnExam",     "btnExport",
+        "chkRecording", "btnClear",         "stSummary"};
     w.findChild<QWidget*>(QStringLiteral("cbxMode"))->setFocus();
     QCOMPARE(walk(Qt::Key_Tab).join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
     QStringList back = expected;

@@ -3,6 +3,7 @@
 // nothing of the run recorded beside it.
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QLabel>
 #include <QTableView>
 #include <QTableWidget>
@@ -209,6 +210,33 @@ class RunDetailTest : public QObject {
     QTest::keyClick(&d, Qt::Key_Escape);
     QVERIFY(!d.isVisible());
     QCOMPARE(d.result(), int(QDialog::Rejected));
+  }
+
+  // Each line is a stop of Tab, where a screen reader reads it by its text,
+  // a dash of none in words; Tab leaves the entries' table for the keys.
+  void tab_reads_every_line_and_leaves_the_table() {
+    RunDetail d(path_, hand_);
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QStringList order{QApplication::focusWidget()->objectName()};
+    for (int i = 0; i < 6; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      order << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(order, (QStringList{"stHeader", "stFigures", "tblEntries", "stKeys", "stTransitions",
+                                 "btnClose", "stHeader"}));
+    for (const char* name : {"stHeader", "stKeys", "stTransitions"}) {
+      QCOMPARE(
+          QAccessible::queryAccessibleInterface(d.findChild<QLabel*>(QString::fromLatin1(name)))
+              ->text(QAccessible::Name),
+          Label(d, name));
+    }
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(d.findChild<QLabel*>(QStringLiteral("stFigures")))
+            ->text(QAccessible::Name),
+        QString(Label(d, "stFigures"))
+            .replace(QStringLiteral("击键数 —"), QStringLiteral("击键数 无")));
   }
 
   // Enter on a row of the window's table opens that row's run.
