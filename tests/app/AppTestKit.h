@@ -59,6 +59,27 @@ class FreshConfig {
   QTemporaryDir dir_;
 };
 
+// The program's windows, created as at start-up, on a fresh settings folder
+// for the life of the object; the windows go before the folder. Nothing is
+// created when the folder could not be made, so that no test reaches the
+// user's own settings.
+class ProgramWindows {
+ public:
+  ProgramWindows() {
+    if (!config_.ok()) return;
+    ClearTermination();
+    CreateForms();
+  }
+  ~ProgramWindows() { DestroyForms(); }
+  ProgramWindows(const ProgramWindows&) = delete;
+  ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+  bool ok() const { return config_.ok(); }
+
+ private:
+  FreshConfig config_;
+};
+
 // A millisecond clock that moves only when the test moves it.
 class ManualClock : public MilliClock {
  public:
