@@ -80,6 +80,19 @@ class ProgramWindows {
   FreshConfig config_;
 };
 
+// The keys that confirm as Enter does, as the rows of a data function with
+// the columns "key" and "modifiers": Return under each modifier, and the
+// keypad's Enter.
+inline void AddEnterKeyRows() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+  QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+  QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+  QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier);
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
 // A millisecond clock that moves only when the test moves it.
 class ManualClock : public MilliClock {
  public:
