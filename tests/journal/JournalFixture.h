@@ -5,18 +5,10 @@
 // sample run, raw SQL on the file, and a child process as another user.
 
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 

@@ -5,19 +5,12 @@
 // the store file directly and to run code in a second process.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "../PrivateFolderTest.h"
 #include "Reglib.h"
