@@ -20,6 +20,7 @@
 #include "Fonts.h"
 #include "FramePlace.h"
 #include "Links.h"
+#include "MakerLinks.h"
 #include "ProgramIcon.h"
 #include "ScreenCursor.h"
 
@@ -44,19 +45,6 @@ QLabel* Detail(const QString& text, const char* name, int left, int top, QWidget
   label->setObjectName(QLatin1String(name));
   label->move(left, top);
   return label;
-}
-
-TStaticText* LinkText(const QString& text, const char* name, int top, QWidget* parent) {
-  auto* link = new TStaticText(text, parent);
-  link->setObjectName(QLatin1String(name));
-  QFont font = link->font();
-  font.setUnderline(true);
-  link->setFont(font);
-  QPalette palette = link->palette();
-  palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-  link->setPalette(palette);
-  link->move(8, top);
-  return link;
 }
 
 // Where a window's frame stands when centred on its screen, for frame
@@ -118,18 +106,9 @@ void TAboutBox::BuildDetails() {
 }
 
 void TAboutBox::BuildLinks() {
-  StaticText2 =
-      LinkText(QStringLiteral("Email: ") + FeedbackMailAddress(), "StaticText2", 104, Panel1);
-  StaticText3 = LinkText(QStringLiteral("网址: ") + HomePageAddress(), "StaticText3", 128, Panel1);
+  // The links take the box's own font: Panel1 hands it down.
+  BuildMakerLinks(*this, Panel1, Panel1->font(), 8, 104, 128);
   FillBackground(StaticText3);
-  connect(StaticText2, &TStaticText::clicked, this,
-          [this] { RunHandler([this] { StaticText2Click(); }); });
-  connect(StaticText3, &TStaticText::clicked, this,
-          [this] { RunHandler([this] { StaticText3Click(); }); });
-  connect(StaticText2, &TStaticText::mouseMoved, this,
-          [this] { RunHandler([this] { StaticText2MouseMove(); }); });
-  connect(StaticText3, &TStaticText::mouseMoved, this,
-          [this] { RunHandler([this] { StaticText3MouseMove(); }); });
 }
 
 void TAboutBox::StaticText2Click() {

@@ -16,6 +16,7 @@
 #include "KeyboardChoices.h"
 #include "Kinds.h"
 #include "Links.h"
+#include "MakerLinks.h"
 #include "ProgramIcon.h"
 #include "ScreenCursor.h"
 #include "mainForm.h"
@@ -45,20 +46,6 @@ QRadioButton* ChoiceButton(const QString& caption, const char* name, int top, QW
   button->setFont(SansFont(16));
   button->setFocusPolicy(Qt::NoFocus);
   return button;
-}
-
-TStaticText* LinkText(const QString& caption, const char* name, int top, QWidget* parent) {
-  auto* link = new TStaticText(caption, parent);
-  link->setObjectName(QLatin1String(name));
-  QFont font = SansFont(24);
-  font.setUnderline(true);
-  link->setFont(font);
-  QPalette palette = link->palette();
-  palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-  link->setPalette(palette);
-  link->move(80, top);
-  link->adjustSize();
-  return link;
 }
 
 }  // namespace
@@ -126,18 +113,10 @@ void TfrmDecision::BuildChoices() {
 }
 
 void TfrmDecision::BuildLinks() {
-  StaticText2 =
-      LinkText(QStringLiteral("Email: ") + FeedbackMailAddress(), "StaticText2", 216, Panel2);
-  StaticText3 = LinkText(QStringLiteral("网址: ") + HomePageAddress(), "StaticText3", 248, Panel2);
+  BuildMakerLinks(*this, Panel2, SansFont(24), 80, 216, 248);
+  StaticText2->adjustSize();
+  StaticText3->adjustSize();
   FillBackground(StaticText3, kPanelColour);
-  connect(StaticText2, &TStaticText::clicked, this,
-          [this] { RunHandler([this] { StaticText2Click(); }); });
-  connect(StaticText3, &TStaticText::clicked, this,
-          [this] { RunHandler([this] { StaticText3Click(); }); });
-  connect(StaticText2, &TStaticText::mouseMoved, this,
-          [this] { RunHandler([this] { StaticText2MouseMove(); }); });
-  connect(StaticText3, &TStaticText::mouseMoved, this,
-          [this] { RunHandler([this] { StaticText3MouseMove(); }); });
 }
 
 void TfrmDecision::SaveChoice() {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Application.h"
@@ -44,6 +45,19 @@ inline double Percentile(std::vector<double> values, double fraction) {
   if (values.empty()) return 0;
   std::sort(values.begin(), values.end());
   return values[static_cast<size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+// A key's figures in microseconds: the median and 99th percentile over all
+// keys timed, and the medians of the digits and of the keys that confirm,
+// the latter under the counter `confirmCounter`.
+inline void ReportKeyTimes(benchmark::State& state, const std::vector<double>& digits,
+                           const std::vector<double>& confirms, const char* confirmCounter) {
+  std::vector<double> all = digits;
+  all.insert(all.end(), confirms.begin(), confirms.end());
+  state.counters["median_us"] = Median(all);
+  state.counters["p99_us"] = Percentile(all, 0.99);
+  state.counters["digit_median_us"] = Median(digits);
+  state.counters[confirmCounter] = Median(confirms);
 }
 
 // Runs the benchmarks asked for on the command line, on the offscreen

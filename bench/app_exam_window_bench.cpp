@@ -26,8 +26,7 @@
 namespace {
 
 using appbench::Clock;
-using appbench::Median;
-using appbench::Percentile;
+using appbench::ReportKeyTimes;
 using appbench::Settle;
 using appbench::StillClock;
 
@@ -89,13 +88,17 @@ void KeyInExam(benchmark::State& state, int32_t kind) {
   size_t wrong = 0;
   size_t taken = 0;      // keys the exams took
   size_t confirmed = 0;  // entries, amounts and columns
+  // Each exam's record is added up as it is handed in, the last one at the end.
+  const auto tally = [&] {
+    const ExamRecord& record = window.exam()->Record();
+    for (const ExamEntry& entry : record.entries) wrong += entry.right ? 0 : 1;
+    taken += record.keys.size();
+    confirmed += record.entries.size() + record.columns.size();
+  };
 
   for (auto _ : state) {
     if (keys == kKeysPerExam) {
-      const ExamRecord& record = window.exam()->Record();
-      for (const ExamEntry& entry : record.entries) wrong += entry.right ? 0 : 1;
-      taken += record.keys.size();
-      confirmed += record.entries.size() + record.columns.size();
+      tally();
       Button(window, "btnStop")->click();
       Button(window, "btnAgain")->click();
       StartExam(window, kind);
@@ -114,21 +117,13 @@ void KeyInExam(benchmark::State& state, int32_t kind) {
     ++keys;
   }
 
-  const ExamRecord& record = window.exam()->Record();
-  for (const ExamEntry& entry : record.entries) wrong += entry.right ? 0 : 1;
-  taken += record.keys.size();
-  confirmed += record.entries.size() + record.columns.size();
+  tally();
   if (wrong != 0 || confirmed != confirms.size() ||
       taken != static_cast<size_t>(state.iterations()) || window.page() != TfrmExam::Page::Sheet) {
     state.SkipWithError("the window did not take the keys as typed");
     return;
   }
-  std::vector<double> all = digits;
-  all.insert(all.end(), confirms.begin(), confirms.end());
-  state.counters["median_us"] = Median(all);
-  state.counters["p99_us"] = Percentile(all, 0.99);
-  state.counters["digit_median_us"] = Median(digits);
-  state.counters["confirm_median_us"] = Median(confirms);
+  ReportKeyTimes(state, digits, confirms, "confirm_median_us");
 }
 
 void BM_KeyInExamReference(benchmark::State& state) {

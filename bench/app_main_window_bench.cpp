@@ -29,8 +29,7 @@
 namespace {
 
 using appbench::Clock;
-using appbench::Median;
-using appbench::Percentile;
+using appbench::ReportKeyTimes;
 using appbench::Settle;
 using appbench::StillClock;
 
@@ -176,12 +175,7 @@ void KeyPress(benchmark::State& state, bool withRepaint, DrillObserver* observer
     state.SkipWithError("the window did not count or show the keys typed");
     return;
   }
-  std::vector<double> all = digits;
-  all.insert(all.end(), enters.begin(), enters.end());
-  state.counters["median_us"] = Median(all);
-  state.counters["p99_us"] = Percentile(all, 0.99);
-  state.counters["digit_median_us"] = Median(digits);
-  state.counters["enter_median_us"] = Median(enters);
+  ReportKeyTimes(state, digits, enters, "enter_median_us");
 }
 
 void BM_KeyInMainWindow(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "../tests/engine/RigWiring.h"
 #include "Drill.h"
 #include "Exam.h"
 #include "Kinds.h"
@@ -54,20 +55,7 @@ struct Rig {
   Drill drill;
 
   Rig() {
-    Drill::Wiring w;
-    for (size_t i = 0; i < 5; ++i) {
-      w.targets[i] = &targets[i];
-      w.inputs[i] = &inputs[i];
-    }
-    w.stTime = &stTime;
-    w.stSpeed = &stSpeed;
-    w.stWordNum = &stWordNum;
-    w.stCorrRate = &stCorrRate;
-    w.stFlagError = &stFlagError;
-    w.runClock = &clock;
-    w.timer1 = &timer;
-    w.waiter = &waiter;
-    drill.Attach(w);
+    drill.Attach(RigWiring(*this));
     drill.speedKind = ClickSpeed;
     drill.numKind = AllNumWithDot;
     drill.timeLimit = 600;

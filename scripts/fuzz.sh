@@ -13,20 +13,8 @@ seconds="${FUZZ_SECONDS:-60}"
 jobs="${FUZZ_BUILD_JOBS:-$(nproc)}"
 workers="${FUZZ_WORKERS:-1}"
 
-bash scripts/install-deps.sh
-
-# The compiler and its libFuzzer and sanitizer runtimes.
-packages=(clang-14 libclang-rt-14-dev)
-sudo=""
-if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
-fi
+# With the compiler and its libFuzzer and sanitizer runtimes.
+bash scripts/install-deps.sh clang-14 libclang-rt-14-dev
 
 cmake -S . -B "$build" \
   -DCMAKE_CXX_COMPILER=clang++-14 \

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing need.
+# Installs every Debian package that building, running and testing need,
+# and the packages named on the command line (a script's own tools).
+#   scripts/install-deps.sh [package ...]
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,7 @@ packages=(
   dbus-bin at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng python3-speechd python3-xlib
   pulseaudio
+  "$@"
 )
 
 sudo=""

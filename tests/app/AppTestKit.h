@@ -59,6 +59,40 @@ class FreshConfig {
   QTemporaryDir dir_;
 };
 
+// The program's windows, created as at start-up, on a fresh settings folder
+// for the life of the object; the windows go before the folder. Nothing is
+// created when the folder could not be made, so that no test reaches the
+// user's own settings.
+class ProgramWindows {
+ public:
+  ProgramWindows() {
+    if (!config_.ok()) return;
+    ClearTermination();
+    CreateForms();
+  }
+  ~ProgramWindows() { DestroyForms(); }
+  ProgramWindows(const ProgramWindows&) = delete;
+  ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+  bool ok() const { return config_.ok(); }
+
+ private:
+  FreshConfig config_;
+};
+
+// The keys that confirm as Enter does, as the rows of a data function with
+// the columns "key" and "modifiers": Return under each modifier, and the
+// keypad's Enter.
+inline void AddEnterKeyRows() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+  QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+  QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+  QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier);
+  QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
 // A millisecond clock that moves only when the test moves it.
 class ManualClock : public MilliClock {
  public:

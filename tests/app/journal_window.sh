@@ -5,21 +5,7 @@
 # without that program beside it, it says so and ends.
 set -u
 program=$1
-folder=$(mktemp -d) || exit 1
-log=$folder/stderr
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$folder"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $1"
-  echo "--- stderr:"
-  cat "$log"
-  exit 1
-}
+. "$(dirname "$0")/started_program.sh"
 
 export XDG_DATA_HOME="$folder/data" XDG_CONFIG_HOME="$folder/config"
 "$program" --journal -platform offscreen 2>"$log" &

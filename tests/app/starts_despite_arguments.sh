@@ -6,28 +6,7 @@
 set -u
 program=$1
 shift
-folder=$(mktemp -d) || exit 1
-log=$folder/stderr
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  rm -rf "$folder"
-}
-trap cleanup EXIT
-
-# A child that has ended stays a zombie until it is waited for, and kill -0
-# still finds a zombie: read the process's state instead.
-running() {
-  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
-  [ -n "$state" ] && [ "$state" != Z ]
-}
-
-fail() {
-  echo "FAIL: $1"
-  echo "--- what the program wrote on stderr:"
-  cat "$log"
-  exit 1
-}
+. "$(dirname "$0")/started_program.sh"
 
 QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=$folder/config "$program" "$@" 2>"$log" &
 pid=$!

@@ -10,24 +10,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 program=$1
 class=$(basename "$program")
-folder=$(mktemp -d) || exit 1
+. "$(dirname "$0")/started_program.sh"
 mkdir -m 0700 "$folder/runtime"
-pid=
-cleanup() {
-  if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
-  fi
-  rm -rf "$folder"
-}
-trap cleanup EXIT
-
-# A child that has ended stays a zombie until it is waited for: read the
-# process's state.
-running() {
-  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1)
-  [ -n "$state" ] && [ "$state" != Z ]
-}
 
 # Whether a window of the program's class is mapped on the X display.
 window_shown() {

@@ -95,7 +95,7 @@ void RunModal(QDialog& dialog, const std::function<void(QWidget&)>& action) {
 class AccessibilityTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<FreshConfig> config_;
+  std::unique_ptr<ProgramWindows> windows_;
   ManualClock clock_;
 
   // The main window up and idle, past its start choice.
@@ -122,17 +122,12 @@ class AccessibilityTest : public QObject {
   }
   void cleanupTestCase() { SetAnnouncementListener({}); }
   void init() {
-    config_ = std::make_unique<FreshConfig>();
-    QVERIFY(config_->ok());
-    ClearTermination();
     SeedRandom(1);
-    CreateForms();
+    windows_ = std::make_unique<ProgramWindows>();
+    QVERIFY(windows_->ok());
     HeardEvents().clear();
   }
-  void cleanup() {
-    DestroyForms();
-    config_.reset();
-  }
+  void cleanup() { windows_.reset(); }
 
   void every_window_has_its_role_and_title_and_no_unnamed_control_data() {
     QTest::addColumn<QString>("window");

@@ -62,19 +62,14 @@ bool Show(QWidget& window) {
 class AllWindowsTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<FreshConfig> config_;
+  std::unique_ptr<ProgramWindows> windows_;
 
  private slots:
   void init() {
-    config_ = std::make_unique<FreshConfig>();
-    QVERIFY(config_->ok());
-    ClearTermination();
-    CreateForms();
+    windows_ = std::make_unique<ProgramWindows>();
+    QVERIFY(windows_->ok());
   }
-  void cleanup() {
-    DestroyForms();
-    config_.reset();
-  }
+  void cleanup() { windows_.reset(); }
 
   void every_control_is_in_its_designed_face_data() {
     QTest::addColumn<QString>("window");

@@ -384,15 +384,7 @@ class MainFormTest : public QObject {
     QVERIFY(frmMain->Timer1->isActive());
   }
 
-  void enter_in_an_input_box_confirms_with_any_modifier_data() {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
-    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
-    QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier);
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-  }
+  void enter_in_an_input_box_confirms_with_any_modifier_data() { AddEnterKeyRows(); }
   void enter_in_an_input_box_confirms_with_any_modifier() {
     QFETCH(int, key);
     QFETCH(int, modifiers);

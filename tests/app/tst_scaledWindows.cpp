@@ -69,20 +69,15 @@ QStringList Clipped(const QWidget& window) {
 class ScaledWindowsTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<FreshConfig> config_;
+  std::unique_ptr<ProgramWindows> windows_;
 
  private slots:
   void init() {
-    config_ = std::make_unique<FreshConfig>();
-    QVERIFY(config_->ok());
-    ClearTermination();
     SeedRandom(1);
-    CreateForms();
+    windows_ = std::make_unique<ProgramWindows>();
+    QVERIFY(windows_->ok());
   }
-  void cleanup() {
-    DestroyForms();
-    config_.reset();
-  }
+  void cleanup() { windows_.reset(); }
 
   void each_window_is_crisp_and_unclipped_data() {
     QTest::addColumn<QString>("window");

@@ -95,15 +95,7 @@ class TimeFormTest : public QObject {
     QCOMPARE(frmTime->seconds, 50);
   }
 
-  void enter_in_the_box_confirms_with_any_modifier_data() {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<int>("modifiers");
-    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
-    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
-    QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier);
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
-  }
+  void enter_in_the_box_confirms_with_any_modifier_data() { AddEnterKeyRows(); }
   void enter_in_the_box_confirms_with_any_modifier() {
     QFETCH(int, key);
     QFETCH(int, modifiers);

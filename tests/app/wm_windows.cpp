@@ -243,7 +243,7 @@ QPoint MovedOnto(QPoint designed, QSize size, const QRect& room) {
 class WindowManagerTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<FreshConfig> config_;
+  std::unique_ptr<ProgramWindows> windows_;
 
   // Clicks a button of the main window that opens a modal dialog and runs
   // `inside` in the dialog's modal loop; gives what `inside` found wrong.
@@ -285,10 +285,8 @@ class WindowManagerTest : public QObject {
   // The program's six windows; the main window's first showing asks the
   // start choice, which is closed without one.
   void init() {
-    config_ = std::make_unique<FreshConfig>();
-    QVERIFY(config_->ok());
-    ClearTermination();
-    CreateForms();
+    windows_ = std::make_unique<ProgramWindows>();
+    QVERIFY(windows_->ok());
     Script script;
     script.OnModal(QStringLiteral("frmDecision"), [](QWidget& dialog) { dialog.close(); });
     frmMain->ShowFirstTime();
@@ -296,10 +294,7 @@ class WindowManagerTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(frmMain));
     QVERIFY(WaitFor([] { return Mapped(*frmMain); }));
   }
-  void cleanup() {
-    DestroyForms();
-    config_.reset();
-  }
+  void cleanup() { windows_.reset(); }
 
   void minimised_dialog_takes_the_main_window_along_and_comes_back_with_it_data() {
     QTest::addColumn<QString>("button");

@@ -16,6 +16,7 @@
 #include "Drill.h"
 #include "Kinds.h"
 #include "Ports.h"
+#include "RigWiring.h"
 
 struct EventLog {
   std::vector<std::string> entries;
@@ -182,19 +183,7 @@ struct DrillRig {
       targets.emplace_back("edtRONum" + std::to_string(i), log, focus);
       inputs.emplace_back("edtNum" + std::to_string(i), log, focus);
     }
-    Drill::Wiring w;
-    for (size_t i = 0; i < 5; ++i) {
-      w.targets[i] = &targets[i];
-      w.inputs[i] = &inputs[i];
-    }
-    w.stTime = &stTime;
-    w.stSpeed = &stSpeed;
-    w.stWordNum = &stWordNum;
-    w.stCorrRate = &stCorrRate;
-    w.stFlagError = &stFlagError;
-    w.runClock = &clock;
-    w.timer1 = &timer;
-    w.waiter = &waiter;
+    Drill::Wiring w = RigWiring(*this);
     w.dialogs = &dialogs;
     w.settings = &settings;
     drill.Attach(w);

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "../FrameOnScreen.h"
 #include "ExamTestKit.h"
 
 using examtest::ExamWindowFixture;
@@ -102,18 +103,11 @@ class ExamScreensTest : public QObject {
     if (page == QLatin1String("result")) f.Get<QAbstractButton>("btnStop").click();
     QTest::qWait(300);
 
-    const QRect free = w.screen()->availableGeometry();
     qInfo("screen %dx%d at scale %g; window %dx%d, frame %dx%d", w.screen()->geometry().width(),
           w.screen()->geometry().height(), w.devicePixelRatio(), w.width(), w.height(),
           w.frameGeometry().width(), w.frameGeometry().height());
-    QVERIFY2(free.contains(w.frameGeometry()),
-             qPrintable(QStringLiteral("frame %1,%2 %3x%4 beyond the free area %5x%6")
-                            .arg(w.frameGeometry().x())
-                            .arg(w.frameGeometry().y())
-                            .arg(w.frameGeometry().width())
-                            .arg(w.frameGeometry().height())
-                            .arg(free.width())
-                            .arg(free.height())));
+    const QString beyond = FrameBeyondFreeArea(w);
+    QVERIFY2(beyond.isEmpty(), qPrintable(beyond));
     QWidget* shown = w.centralWidget()->findChild<QWidget*>(
         page == QLatin1String("setup")    ? QStringLiteral("pgSetup")
         : page == QLatin1String("result") ? QStringLiteral("pgResult")

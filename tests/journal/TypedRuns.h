@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "RunRecord.h"
+#include "SampleRun.h"
 
 // One entry as typed: its keys are the typed text's characters, the first
 // one with no time before it, each next one `gaps[i]` ms after the one before.
@@ -27,19 +28,7 @@ inline std::vector<Typed> Times(int n, const Typed& entry) {
 // to Enter. Its speed and accuracy are the sample run's (6 a minute, 66 %),
 // whatever was typed.
 inline journal::RunRecord RunOf(int64_t startedMs, const std::vector<std::vector<Typed>>& groups) {
-  journal::RunRecord run;
-  run.startedUtcMs = startedMs;
-  // A run started at the latest time a file can hold ends there too.
-  run.endedUtcMs = startedMs > INT64_MAX - 60000 ? INT64_MAX : startedMs + 60000;
-  run.mode = journal::kTestRun;
-  run.numKind = 1;
-  run.speedKind = 1;
-  run.lengthSeconds = 60;
-  run.elapsedMs = 60004;
-  run.drillCount = 6;
-  run.errors = 1;
-  run.speed = 6;
-  run.accuracy = 66;
+  journal::RunRecord run = SampleRunFrame(startedMs);
   uint32_t ms = 0;
   uint32_t position = 0;
   for (const auto& group : groups) {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../FrameOnScreen.h"
 #include "Journal.h"
 #include "JournalApplication.h"
 #include "JournalRuns.h"
@@ -143,14 +144,8 @@ class JournalScreensTest : public QObject {
           w.screen()->geometry().width(), w.screen()->geometry().height(), w.devicePixelRatio(),
           free.width(), free.height(), w.width(), w.height(), w.frameGeometry().width(),
           w.frameGeometry().height(), w.minimumSizeHint().width(), w.minimumSizeHint().height());
-    QVERIFY2(free.contains(w.frameGeometry()),
-             qPrintable(QStringLiteral("frame %1,%2 %3x%4 beyond the free area %5x%6")
-                            .arg(w.frameGeometry().x())
-                            .arg(w.frameGeometry().y())
-                            .arg(w.frameGeometry().width())
-                            .arg(w.frameGeometry().height())
-                            .arg(free.width())
-                            .arg(free.height())));
+    const QString beyond = FrameBeyondFreeArea(w);
+    QVERIFY2(beyond.isEmpty(), qPrintable(beyond));
 
     QList<QWidget*> controls;
     for (const char* name :
