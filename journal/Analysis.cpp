@@ -18,9 +18,6 @@
 
 namespace journal {
 
-namespace {
-
-// Reorders `values`.
 double Median(std::vector<double>& values) {
   if (values.empty()) return 0;
   const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -30,7 +27,9 @@ double Median(std::vector<double>& values) {
   return (*std::max_element(values.begin(), middle) + *middle) / 2;
 }
 
-}  // namespace
+int32_t AccuracyTenths(const RunRow& run) {
+  return run.exam ? run.exam->score.accuracyPermille : run.accuracy * 10;
+}
 
 bool Matches(const RunFilter& filter, const RunRow& run) {
   return (filter.mode == kEveryMode || run.mode == filter.mode ||
@@ -61,7 +60,9 @@ PersonalBests Bests(const std::vector<RunRow>& runs, const RunFilter& filter) {
   for (const RunRow& run : runs) {
     if (!HasFigures(run) || !Matches(filter, run)) continue;
     if (!bests.speed || run.speed > bests.speed->speed) bests.speed = run;
-    if (!bests.accuracy || run.accuracy > bests.accuracy->accuracy) bests.accuracy = run;
+    if (!bests.accuracy || AccuracyTenths(run) > AccuracyTenths(*bests.accuracy)) {
+      bests.accuracy = run;
+    }
     if (!bests.keysPerHour || run.keysPerHour > bests.keysPerHour->keysPerHour) {
       bests.keysPerHour = run;
     }

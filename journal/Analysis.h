@@ -27,10 +27,18 @@ bool Matches(const RunFilter& filter, const RunRow& run);
 // medians and the forecast drawn from the trend.
 bool HasFigures(const RunRow& run);
 
+// A run's accuracy in tenths of a percent: an exam's as its score has it
+// (99.2 % is 992), a practice run's whole percent as the drill showed it.
+// Exams compare by their own tenths: two at 97 % may be 97.9 and 97.1.
+int32_t AccuracyTenths(const RunRow& run);
+
+// The median of `values`, 0 for none; reorders them.
+double Median(std::vector<double>& values);
+
 // The best run by each figure among the runs of the filter, or among all the
 // runs given; the earliest run wins a tie. Speeds of the two speed kinds do
 // not compare: filter by one. Exams, given only the exams, have their own
-// bests: by net KPH (keysPerHour) and their accuracy.
+// bests: by net KPH (keysPerHour) and their accuracy (AccuracyTenths).
 struct PersonalBests {
   std::optional<RunRow> speed;
   std::optional<RunRow> accuracy;

@@ -152,6 +152,9 @@ void RunDetail::Show(journal::Journal& journal, int64_t run) {
     const std::shared_ptr<const journal::ExamFigures>& exam = rows.front().exam;
     if (exam) {
       // An exam by its own figures, as the exam names them.
+      setWindowTitle(QStringLiteral("考核详情"));
+      stTransitions_->setToolTip(stTransitions_->toolTip().replace(QStringLiteral("这次练习"),
+                                                                   QStringLiteral("这次考核")));
       QStringList header{cell(RunsModel::Date), cell(RunsModel::Mode), cell(RunsModel::NumKind)};
       if (!exam->candidate.empty()) {
         header << QStringLiteral("考生 %1").arg(QString::fromStdString(exam->candidate));

@@ -249,7 +249,7 @@ class JournalWindowTest : public QObject {
     // Newest first: the adding exam, net 576 (its best), then the reference
     // numbers, net 108; both 500 ‰, the earlier keeping the best accuracy.
     QCOMPARE(Column(w, RunsModel::KeysPerHour), (QStringList{"576 ★", "108"}));
-    QCOMPARE(Column(w, RunsModel::Accuracy), (QStringList{"50%", "50% ★"}));
+    QCOMPARE(Column(w, RunsModel::Accuracy), (QStringList{"50.0%", "50.0% ★"}));
     QCOMPARE(Column(w, RunsModel::Speed), (QStringList{"1260", "216"}));
     QCOMPARE(Column(w, RunsModel::NumKind), (QStringList{"加总", "编号"}));
     QCOMPARE(Column(w, RunsModel::SpeedKind), (QStringList{"—", "—"}));
@@ -261,7 +261,7 @@ class JournalWindowTest : public QObject {
                 .toString()
                 .startsWith(QStringLiteral("净速度（击键/小时） 108：")));
     QCOMPARE(bests.text(),
-             QStringLiteral("考核最佳（★）：最高净速度 576 击键/小时，最高正确率 50%"));
+             QStringLiteral("考核最佳（★）：最高净速度 576 击键/小时，最高正确率 50.0%"));
     // The trend of their net speed, oldest first.
     QCOMPARE(RateLine(chart)->points(),
              (QList<QPointF>{QPointF(1765880000000 + 5 * 86400000.0 - 300000, 108),
