@@ -87,9 +87,11 @@ class JournalWindowTest : public QObject {
       j.Record(Run(1765880000000 + i * 3600000LL, journal::kTestRun, 1, 100 + i % 50, 95, 300 + i));
     }
   }
-  static QLineSeries* RateLine(QChartView& view) {
+  // The line of each run's keys per hour; of each exam's net speed, under 考核.
+  static QLineSeries* RateLine(QChartView& view,
+                               const QString& name = QStringLiteral("每小时按键")) {
     for (QAbstractSeries* series : view.chart()->series()) {
-      if (series->name() == QStringLiteral("每小时按键")) return qobject_cast<QLineSeries*>(series);
+      if (series->name() == name) return qobject_cast<QLineSeries*>(series);
     }
     return nullptr;
   }
@@ -263,7 +265,8 @@ class JournalWindowTest : public QObject {
     QCOMPARE(bests.text(),
              QStringLiteral("考核最佳（★）：最高净速度 576 击键/小时，最高正确率 50.0%"));
     // The trend of their net speed, oldest first.
-    QCOMPARE(RateLine(chart)->points(),
+    QVERIFY(RateLine(chart, QStringLiteral("净速度")));
+    QCOMPARE(RateLine(chart, QStringLiteral("净速度"))->points(),
              (QList<QPointF>{QPointF(1765880000000 + 5 * 86400000.0 - 300000, 108),
                              QPointF(1765880000000 + 6 * 86400000.0 - 300000, 576)}));
     // The export writes the exams with their figures.
