@@ -52,6 +52,9 @@ KeypadPanel::KeypadPanel(QWidget* parent) : JournalPanel(parent) {
   stTransitions_->setToolTip(TransitionsTip(false));
   transitionsColumn->addWidget(stTransitions_);
   column->addWidget(transitionsBox);
+  // Takes the room only while the map, which has it otherwise, is hidden:
+  // the transitions then stay at the top.
+  column->addStretch(0);
 }
 
 void KeypadPanel::SetCounts(const QString& share, const QString& transitions) {

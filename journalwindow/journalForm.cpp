@@ -516,10 +516,11 @@ void TfrmJournal::ClearClick() {
   const auto exams = std::count_if(runs.begin(), runs.end(), [](const journal::RunRow& run) {
     return run.mode == journal::kExamRun;
   });
-  const QString what = exams == 0 ? QStringLiteral("%1 次练习").arg(runs.size())
-                                  : QStringLiteral("%1 次练习和 %2 次考核")
-                                        .arg(runs.size() - static_cast<size_t>(exams))
-                                        .arg(exams);
+  const size_t practice = runs.size() - static_cast<size_t>(exams);
+  const QString what = exams == 0 ? QStringLiteral("%1 次练习").arg(practice)
+                       : practice == 0
+                           ? QStringLiteral("%1 次考核").arg(exams)
+                           : QStringLiteral("%1 次练习和 %2 次考核").arg(practice).arg(exams);
   const auto answer = QMessageBox::question(
       this, windowTitle(), QStringLiteral("清空全部 %1的记录？\n清空后不能恢复。").arg(what),
       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);

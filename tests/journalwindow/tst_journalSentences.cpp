@@ -6,15 +6,19 @@
 // 考核 every word is the exam's.
 
 #include <QAbstractSeries>
+#include <QApplication>
 #include <QChart>
 #include <QComboBox>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QValueAxis>
 #include <QtTest>
 #include <memory>
@@ -420,6 +424,20 @@ class JournalSentencesTest : public QObject {
     QVERIFY(detail.findChild<QLabel*>(QStringLiteral("stTransitions"))
                 ->toolTip()
                 .contains(QStringLiteral("这次考核中")));
+
+    // Clearing counts the exams as exams.
+    QString question;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      poll.stop();
+      question = box->text();
+      box->reject();
+    });
+    poll.start(20);
+    w.findChild<QPushButton*>(QStringLiteral("btnClear"))->click();
+    QCOMPARE(question, QStringLiteral("清空全部 3 次考核的记录？\n清空后不能恢复。"));
 
     // The practice, with no runs, in its own words again.
     modes.setCurrentIndex(0);
