@@ -190,7 +190,9 @@ void RunsPanel::Show(const JournalSelection& selection) {
 
 void RunsPanel::ShowColumnsFor(bool exams) {
   runs_->SetExams(exams);
-  tblRuns_->setAccessibleName(exams ? QStringLiteral("各次考核") : QStringLiteral("各次练习"));
+  const QString name = exams ? QStringLiteral("各次考核") : QStringLiteral("各次练习");
+  // Set only when it changes: a screen reader hears every change of a name.
+  if (tblRuns_->accessibleName() != name) tblRuns_->setAccessibleName(name);
   for (int column = 0; column < RunsModel::ColumnCount; ++column) {
     if (RunsModel::MeansNothingForExams(column)) tblRuns_->setColumnHidden(column, exams);
   }
