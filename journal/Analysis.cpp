@@ -221,9 +221,11 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
   return out;
 }
 
-std::string TransitionsText(const std::vector<TransitionTime>& slowest) {
+std::string TransitionsText(const std::vector<TransitionTime>& slowest, bool exams) {
   if (slowest.empty()) {
-    return "还没有哪个衔接练到 " + std::to_string(kMinTransitionSamples) + " 次，再练几次再看。";
+    const std::string least = std::to_string(kMinTransitionSamples);
+    return exams ? "还没有哪个衔接出现满 " + least + " 次。"
+                 : "还没有哪个衔接练到 " + least + " 次，再练几次再看。";
   }
   std::string text;
   for (const TransitionTime& t : slowest) {

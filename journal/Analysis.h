@@ -97,8 +97,9 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
                                                size_t limit);
 // The slowest transitions in words (UTF-8, as the journal window says them):
 // one a line with its median and count, or, when none was timed often
-// enough to rank, what to do.
-std::string TransitionsText(const std::vector<TransitionTime>& slowest);
+// enough to rank, what to do; of `exams`, that none was yet (an exam is no
+// practice to do more of).
+std::string TransitionsText(const std::vector<TransitionTime>& slowest, bool exams = false);
 
 // Digits (0 to 9) typed over the runs of the filter, and how many of them
 // on the keypad rather than the main row.

@@ -99,7 +99,8 @@ void KeypadPanel::Count(const std::string& path, const journal::RunFilter& filte
       });
       rated = true;
       transitions = QString::fromStdString(
-          journal::TransitionsText(journal::SlowestTransitions(j, filter, kTransitionsShown)));
+          journal::TransitionsText(journal::SlowestTransitions(j, filter, kTransitionsShown),
+                                   filter.mode == journal::kExamRun));
       const auto [keypad, all] = journal::KeypadDigits(j, filter);
       text = all == 0 ? QStringLiteral("小键盘输入的数字：还没有数据")
                       : QStringLiteral("小键盘输入的数字：%1%（%2 / %3）")

@@ -204,8 +204,8 @@ void RunDetail::Show(journal::Journal& journal, int64_t run) {
     stKeys_->setText(exam             ? QStringLiteral("考核按条目评分，不按键统计。")
                      : keys.isEmpty() ? QStringLiteral("这次练习没有确认过条目。")
                                       : keys.join(QLatin1Char('\n')));
-    stTransitions_->setText(QString::fromStdString(
-        journal::TransitionsText(journal::SlowestTransitions(journal, filter, kTransitionsShown))));
+    stTransitions_->setText(QString::fromStdString(journal::TransitionsText(
+        journal::SlowestTransitions(journal, filter, kTransitionsShown), exam != nullptr)));
   } catch (const std::exception& e) {
     stHeader_->setText(QStringLiteral("无法读取练习记录：%1").arg(ReasonInWords(e)));
   }

@@ -397,6 +397,9 @@ TEST(TransitionsTextTest, lists_each_transition_or_says_to_practise_more) {
   EXPECT_EQ(journal::TransitionsText({{'7', '8', 6, 404}, {'4', '5', 5, 300}}),
             "7 → 8：404 毫秒（6 次）\n4 → 5：300 毫秒（5 次）");
   EXPECT_EQ(journal::TransitionsText({}), "还没有哪个衔接练到 5 次，再练几次再看。");
+  // Of exams the same list, and no advice to practise.
+  EXPECT_EQ(journal::TransitionsText({{'7', '8', 6, 404}}, true), "7 → 8：404 毫秒（6 次）");
+  EXPECT_EQ(journal::TransitionsText({}, true), "还没有哪个衔接出现满 5 次。");
 }
 
 // Eight runs, oldest first, worked by hand as of day 100: the fourth has no

@@ -334,10 +334,10 @@ class JournalSentencesTest : public QObject {
   // are back.
   void under_the_exams_every_word_is_the_exams() {
     const auto at = [](int daysAgo) { return NoonDaysAgo(daysAgo) + 300'000; };
-    int64_t good = 0;
+    int64_t corrected = 0, good = 0;
     {
       journal::Journal j(path_, journal::Journal::Mode::Write);
-      j.Record(journal::ExamRunOf(hand::CorrectedReferences(), "", at(9)));
+      corrected = j.Record(journal::ExamRunOf(hand::CorrectedReferences(), "", at(9)));
       good = j.Record(journal::ExamRunOf(GoodReferences(), "", at(3)));
       j.Record(journal::ExamRunOf(hand::AddingWithCancellingErrors(), "", at(1)));
     }
@@ -424,6 +424,11 @@ class JournalSentencesTest : public QObject {
     QVERIFY(detail.findChild<QLabel*>(QStringLiteral("stTransitions"))
                 ->toolTip()
                 .contains(QStringLiteral("这次考核中")));
+    // 0124, Backspace, 34 and 56798: no step from digit to digit comes 5
+    // times, and an exam is no practice to do more of.
+    RunDetail few(path_, corrected);
+    QCOMPARE(few.findChild<QLabel*>(QStringLiteral("stTransitions"))->text(),
+             QStringLiteral("还没有哪个衔接出现满 5 次。"));
 
     // Clearing counts the exams as exams.
     QString question;
