@@ -285,7 +285,8 @@ bool RunsModel::MeansNothingForExams(int column) {
 
 QVariant RunsModel::ExamHeaderData(int section, int role) {
   if (section == NumKind) {
-    return role == Qt::DisplayRole ? QVariant(QStringLiteral("考核种类")) : QVariant();
+    // As the exam's window names its choice of kind.
+    return role == Qt::DisplayRole ? QVariant(QStringLiteral("考核内容")) : QVariant();
   }
   const ExamFigure* figure = ExamFigureInColumn(section);
   if (figure == nullptr) return {};

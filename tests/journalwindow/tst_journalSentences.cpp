@@ -366,7 +366,7 @@ class JournalSentencesTest : public QObject {
       QVERIFY2(box.currentIndex() == 0 && !box.isEnabled(), name);
     }
     // Newest first, named as the exam names its figures.
-    QCOMPARE(Headers(w), (QStringList{"日期", "方式", "净速度", "正确率", "总速度", "考核种类",
+    QCOMPARE(Headers(w), (QStringList{"日期", "方式", "净速度", "正确率", "总速度", "考核内容",
                                       "时长(秒)", "击键数", "条目", "错误数"}));
     QCOMPARE(Column(w, RunsModel::KeysPerHour), (QStringList{"576", "10080 ★", "108"}));
     QCOMPARE(Column(w, RunsModel::Accuracy), (QStringList{"50.0%", "99.2% ★", "50.0%"}));
