@@ -55,20 +55,22 @@ std::string ExamAccuracyText(int32_t permille) {
 std::string ExamFigureText(const char* column, int64_t value) {
   const ExamFigure& figure = Figure(column);
   const std::string unit = figure.unit;
-  if (unit == "%")
+  if (unit == "%") {
     return std::string(figure.label) + " " + ExamAccuracyText(static_cast<int32_t>(value));
+  }
   return std::string(figure.label) + " " + Thousands(static_cast<double>(value)) +
          (unit.empty() ? "" : " " + unit);
 }
 
 std::string ExamWithoutFiguresText() {
-  return "：交卷时还没有确认过任何条目（加总为列），不计入走势和最佳";
+  return "：考核结束时还没有确认过任何条目（加总为列），不计入走势和最佳";
 }
 
 std::string ExamBestsText(const PersonalBests& bests, size_t exams) {
   std::vector<std::string> parts;
-  if (bests.keysPerHour)
+  if (bests.keysPerHour) {
     parts.push_back("最高" + ExamFigureText("net_kph", bests.keysPerHour->keysPerHour));
+  }
   if (bests.accuracy) {
     parts.push_back("最高" + ExamFigureText("accuracy_permille", AccuracyTenths(*bests.accuracy)));
   }
