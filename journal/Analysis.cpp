@@ -27,8 +27,9 @@ double Median(std::vector<double>& values) {
   return (*std::max_element(values.begin(), middle) + *middle) / 2;
 }
 
-int32_t AccuracyTenths(const RunRow& run) {
-  return run.exam ? run.exam->score.accuracyPermille : run.accuracy * 10;
+int64_t AccuracyTenths(const RunRow& run) {
+  // Of 64 bits: a damaged file's percent may be any 32-bit figure.
+  return run.exam ? int64_t{run.exam->score.accuracyPermille} : int64_t{run.accuracy} * 10;
 }
 
 bool Matches(const RunFilter& filter, const RunRow& run) {

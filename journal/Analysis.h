@@ -30,7 +30,7 @@ bool HasFigures(const RunRow& run);
 // A run's accuracy in tenths of a percent: an exam's as its score has it
 // (99.2 % is 992), a practice run's whole percent as the drill showed it.
 // Exams compare by their own tenths: two at 97 % may be 97.9 and 97.1.
-int32_t AccuracyTenths(const RunRow& run);
+int64_t AccuracyTenths(const RunRow& run);
 
 // The median of `values`, 0 for none; reorders them.
 double Median(std::vector<double>& values);

@@ -48,7 +48,7 @@ std::string ExamKindName(int32_t kind) {
   return entry != nullptr ? entry->name : std::to_string(kind);
 }
 
-std::string ExamAccuracyText(int32_t permille) {
+std::string ExamAccuracyText(int64_t permille) {
   return Tenths(permille) + "%";
 }
 
@@ -56,7 +56,7 @@ std::string ExamFigureText(const char* column, int64_t value) {
   const ExamFigure& figure = Figure(column);
   const std::string unit = figure.unit;
   if (unit == "%") {
-    return std::string(figure.label) + " " + ExamAccuracyText(static_cast<int32_t>(value));
+    return std::string(figure.label) + " " + ExamAccuracyText(value);
   }
   return std::string(figure.label) + " " + Thousands(static_cast<double>(value)) +
          (unit.empty() ? "" : " " + unit);

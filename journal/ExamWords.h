@@ -19,7 +19,7 @@ namespace journal {
 // The kind's name ("编号"), its number for a kind no table names.
 std::string ExamKindName(int32_t kind);
 // An exam's accuracy from tenths of a percent: "99.2%".
-std::string ExamAccuracyText(int32_t permille);
+std::string ExamAccuracyText(int64_t permille);
 // The figure of kExamFigures in `column` beside its value, with its unit:
 // "净速度 10,080 击键/小时", "正确率 99.2%", "错误数 1".
 std::string ExamFigureText(const char* column, int64_t value);
