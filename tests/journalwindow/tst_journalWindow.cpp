@@ -111,6 +111,27 @@ class JournalWindowTest : public QObject {
   static void Choose(TfrmJournal& w, const char* box, int index) {
     w.findChild<QComboBox*>(QString::fromLatin1(box))->setCurrentIndex(index);
   }
+  // The control with the focus by name; a spin box's focus is in its line
+  // edit: named after the box.
+  static QString Focused() {
+    QWidget* at = QApplication::focusWidget();
+    if (at != nullptr && at->focusProxy() == nullptr && at->parentWidget() != nullptr &&
+        at->parentWidget()->focusProxy() == at) {
+      at = at->parentWidget();
+    }
+    return at == nullptr ? QStringLiteral("(none)") : at->objectName();
+  }
+  // The controls `key` (Tab or Backtab) walks from the focus until it is
+  // back there.
+  static QStringList Walk(Qt::Key key) {
+    QStringList order{Focused()};
+    for (int i = 0; i < 30; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      if (Focused() == order.front()) return order;
+      order << Focused();
+    }
+    return order;  // never back at the start: trapped somewhere
+  }
   static QString FileBytes(const std::string& path) {
     QFile file(QString::fromStdString(path));
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll().toHex()) : QString();
@@ -1287,24 +1308,6 @@ class JournalWindowTest : public QObject {
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    // A spin box's focus is in its line edit: named after the box.
-    const auto focused = [] {
-      QWidget* at = QApplication::focusWidget();
-      if (at != nullptr && at->focusProxy() == nullptr && at->parentWidget() != nullptr &&
-          at->parentWidget()->focusProxy() == at) {
-        at = at->parentWidget();
-      }
-      return at == nullptr ? QStringLiteral("(none)") : at->objectName();
-    };
-    const auto walk = [&](Qt::Key key) {
-      QStringList order{focused()};
-      for (int i = 0; i < 30; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        if (focused() == order.front()) return order;
-        order << focused();
-      }
-      return order;  // never back at the start: trapped somewhere
-    };
     // From the first filter round to the summary at the top.
     const QStringList expected{
         "cbxMode",      "cbxNumKind",       "cbxSpeedKind", "cbxFocus",    "tblRuns",
@@ -1312,10 +1315,10 @@ class JournalWindowTest : public QObject {
         "stCourseKeys", "stCourseForecast", "btnTargeted",  "btnExam",     "btnExport",
         "chkRecording", "btnClear",         "stSummary"};
     w.findChild<QWidget*>(QStringLiteral("cbxMode"))->setFocus();
-    QCOMPARE(walk(Qt::Key_Tab).join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+    QCOMPARE(Walk(Qt::Key_Tab).join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
     QStringList back = expected;
     std::reverse(back.begin() + 1, back.end());
-    QCOMPARE(walk(Qt::Key_Backtab).join(QLatin1Char(' ')), back.join(QLatin1Char(' ')));
+    QCOMPARE(Walk(Qt::Key_Backtab).join(QLatin1Char(' ')), back.join(QLatin1Char(' ')));
 
     // The keypad map, focused, is framed in the highlight colour, and read
     // by its name and each key's words.
@@ -1337,6 +1340,31 @@ class JournalWindowTest : public QObject {
     }
     w.findChild<QWidget*>(QStringLiteral("btnExport"))->setFocus();
     QVERIFY(!framed());
+  }
+
+  // Under 考核 Tab passes over what the exams have no part in (the other
+  // filters, the keypad map, the goal, the course), in the same order
+  // otherwise; back on the practice, they are there again.
+  void under_the_exams_tab_walks_what_is_shown() {
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      j.Record(journal::ExamRunOf(hand::CorrectedReferences(), "", 1765880000000));
+    }
+    TfrmJournal w(path_);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto& modes = *w.findChild<QComboBox*>(QStringLiteral("cbxMode"));
+    modes.setCurrentIndex(modes.findText(QStringLiteral("考核")));
+    modes.setFocus();
+    const QStringList expected{"cbxMode",   "tblRuns",      "chartTrend", "btnExam",
+                               "btnExport", "chkRecording", "btnClear",   "stSummary"};
+    QCOMPARE(Walk(Qt::Key_Tab).join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+    QStringList back = expected;
+    std::reverse(back.begin() + 1, back.end());
+    QCOMPARE(Walk(Qt::Key_Backtab).join(QLatin1Char(' ')), back.join(QLatin1Char(' ')));
+    modes.setCurrentIndex(0);
+    QVERIFY(w.findChild<QWidget*>(QStringLiteral("keypadMap"))->isVisible());
   }
 
   // The drill's speed is keystrokes a minute under keystroke speed and
