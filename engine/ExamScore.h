@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "Exam.h"
 
@@ -48,22 +49,38 @@ ExamScore ScoreOf(const ExamRecord& record);
 int64_t PenalizedKph(const ExamScore& score, int64_t keysPerError);
 
 // The figures' names and definitions, UTF-8: the one table the exam window
-// writes under its result, the report prints and the CSV's header names.
+// writes under its result, the report prints, the CSV's header names and the
+// journal's window names an exam's figure from. `label` is the name without
+// its unit, where a figure stands beside its value ("净速度 576 击键/小时");
+// `unit` the empty text for a plain count.
 struct ExamFigure {
   const char* column;  // the CSV's column
   const char* name;
   const char* definition;
+  const char* label;
+  const char* unit;
 };
 inline constexpr ExamFigure kExamFigures[] = {
-    {"keystrokes", "击键数", "按下的数字键、小数点、负号、加号、回车和退格，修饰键不计"},
-    {"gross_kph", "总速度（击键/小时）", "全部击键数按考核时长折算为每小时"},
+    {"keystrokes", "击键数", "按下的数字键、小数点、负号、加号、回车和退格，修饰键不计", "击键数",
+     ""},
+    {"gross_kph", "总速度（击键/小时）", "全部击键数按考核时长折算为每小时", "总速度", "击键/小时"},
     {"net_kph", "净速度（击键/小时）",
-     "录对的条目（加总为录对的列）的击键数，连同其中的改正和确认键，按考核时长折算为每小时"},
-    {"accuracy_permille", "正确率", "录对的条目（加总为列）占已确认条目（列）的比例"},
-    {"errors", "错误数", "已确认而录错的条目（加总为列）"},
-    {"entries_per_minute", "每分钟条目数",
-     "已确认的条目（加总为加入的金额）按考核时长折算为每分钟"},
+     "录对的条目（加总为录对的列）的击键数，连同其中的改正和确认键，按考核时长折算为每小时",
+     "净速度", "击键/小时"},
+    {"accuracy_permille", "正确率", "录对的条目（加总为列）占已确认条目（列）的比例", "正确率",
+     "%"},
+    {"errors", "错误数", "已确认而录错的条目（加总为列）", "错误数", ""},
+    {"entries_per_minute", "每分钟条目数", "已确认的条目（加总为加入的金额）按考核时长折算为每分钟",
+     "每分钟条目数", ""},
 };
+
+// The row of kExamFigures with the CSV column `column`; nullptr for none.
+constexpr const ExamFigure* ExamFigureOf(std::string_view column) {
+  for (const ExamFigure& figure : kExamFigures) {
+    if (column == figure.column) return &figure;
+  }
+  return nullptr;
+}
 
 // A rating against the usual norms for keypad work: about 8,000 keystrokes
 // an hour is the common average, 10,000 at about 98 % accuracy a good score.

@@ -393,7 +393,7 @@ void CheckBests(const std::vector<journal::RunRow>& runs) {
     if (first != nullptr) Require(best->id == first->id, "not the earliest best run");
   };
   check(bests.speed, [](const journal::RunRow& r) { return r.speed; });
-  check(bests.accuracy, [](const journal::RunRow& r) { return r.accuracy; });
+  check(bests.accuracy, [](const journal::RunRow& r) { return journal::AccuracyTenths(r); });
   check(bests.keysPerHour, [](const journal::RunRow& r) { return r.keysPerHour; });
 }
 

@@ -18,9 +18,6 @@
 
 namespace journal {
 
-namespace {
-
-// Reorders `values`.
 double Median(std::vector<double>& values) {
   if (values.empty()) return 0;
   const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -30,7 +27,10 @@ double Median(std::vector<double>& values) {
   return (*std::max_element(values.begin(), middle) + *middle) / 2;
 }
 
-}  // namespace
+int64_t AccuracyTenths(const RunRow& run) {
+  // Of 64 bits: a damaged file's percent may be any 32-bit figure.
+  return run.exam ? int64_t{run.exam->score.accuracyPermille} : int64_t{run.accuracy} * 10;
+}
 
 bool Matches(const RunFilter& filter, const RunRow& run) {
   return (filter.mode == kEveryMode || run.mode == filter.mode ||
@@ -61,7 +61,9 @@ PersonalBests Bests(const std::vector<RunRow>& runs, const RunFilter& filter) {
   for (const RunRow& run : runs) {
     if (!HasFigures(run) || !Matches(filter, run)) continue;
     if (!bests.speed || run.speed > bests.speed->speed) bests.speed = run;
-    if (!bests.accuracy || run.accuracy > bests.accuracy->accuracy) bests.accuracy = run;
+    if (!bests.accuracy || AccuracyTenths(run) > AccuracyTenths(*bests.accuracy)) {
+      bests.accuracy = run;
+    }
     if (!bests.keysPerHour || run.keysPerHour > bests.keysPerHour->keysPerHour) {
       bests.keysPerHour = run;
     }
@@ -220,9 +222,11 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
   return out;
 }
 
-std::string TransitionsText(const std::vector<TransitionTime>& slowest) {
+std::string TransitionsText(const std::vector<TransitionTime>& slowest, bool exams) {
   if (slowest.empty()) {
-    return "还没有哪个衔接练到 " + std::to_string(kMinTransitionSamples) + " 次，再练几次再看。";
+    const std::string least = std::to_string(kMinTransitionSamples);
+    return exams ? "还没有哪个衔接出现满 " + least + " 次。"
+                 : "还没有哪个衔接练到 " + least + " 次，再练几次再看。";
   }
   std::string text;
   for (const TransitionTime& t : slowest) {

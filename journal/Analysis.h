@@ -27,10 +27,18 @@ bool Matches(const RunFilter& filter, const RunRow& run);
 // medians and the forecast drawn from the trend.
 bool HasFigures(const RunRow& run);
 
+// A run's accuracy in tenths of a percent: an exam's as its score has it
+// (99.2 % is 992), a practice run's whole percent as the drill showed it.
+// Exams compare by their own tenths: two at 97 % may be 97.9 and 97.1.
+int64_t AccuracyTenths(const RunRow& run);
+
+// The median of `values`, 0 for none; reorders them.
+double Median(std::vector<double>& values);
+
 // The best run by each figure among the runs of the filter, or among all the
 // runs given; the earliest run wins a tie. Speeds of the two speed kinds do
 // not compare: filter by one. Exams, given only the exams, have their own
-// bests: by net KPH (keysPerHour) and their accuracy.
+// bests: by net KPH (keysPerHour) and their accuracy (AccuracyTenths).
 struct PersonalBests {
   std::optional<RunRow> speed;
   std::optional<RunRow> accuracy;
@@ -89,8 +97,9 @@ std::vector<TransitionTime> SlowestTransitions(Journal& journal, const RunFilter
                                                size_t limit);
 // The slowest transitions in words (UTF-8, as the journal window says them):
 // one a line with its median and count, or, when none was timed often
-// enough to rank, what to do.
-std::string TransitionsText(const std::vector<TransitionTime>& slowest);
+// enough to rank, what to do; of `exams`, that none was yet (an exam is no
+// practice to do more of).
+std::string TransitionsText(const std::vector<TransitionTime>& slowest, bool exams = false);
 
 // Digits (0 to 9) typed over the runs of the filter, and how many of them
 // on the keypad rather than the main row.

@@ -6,9 +6,10 @@
 #include <fstream>
 #include <memory>
 
-#include "ExamKinds.h"
 #include "ExamScore.h"
+#include "ExamWords.h"
 #include "Kinds.h"
+#include "Words.h"
 
 namespace journal {
 
@@ -30,23 +31,6 @@ std::string NumKindText(int32_t kind) {
 std::string SpeedKindName(int32_t kind) {
   const SpeedKindEntry* entry = SpeedKindOf(kind);
   return entry != nullptr ? entry->name : std::to_string(kind);
-}
-
-std::string ExamKindText(int32_t kind) {
-  const ExamKindEntry* entry = ExamKindOf(kind);
-  return entry != nullptr ? entry->name : std::to_string(kind);
-}
-
-// Tenths as a decimal figure: 4 as 0.4.
-std::string Tenths(int64_t tenths) {
-  // Of the magnitude, which the most negative figure has too.
-  const uint64_t magnitude =
-      tenths < 0 ? 0 - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
-  std::string text = tenths < 0 ? "-" : "";
-  text += std::to_string(magnitude / 10);
-  text += '.';
-  text += static_cast<char>('0' + magnitude % 10);
-  return text;
 }
 
 // The exam's figure of kExamFigures that `figure` names, as its column holds it.
@@ -162,7 +146,7 @@ void WriteRunsCsv(const std::vector<RunRow>& runs, std::ostream& out) {
            drill(std::to_string(r.keysPerHour)),
            r.focusKey,
            std::string(r.cutShort ? "1" : "0"),
-           exam != nullptr ? ExamKindText(exam->kind) : std::string()};
+           exam != nullptr ? ExamKindName(exam->kind) : std::string()};
     for (const ExamFigure& figure : kExamFigures) {
       row.push_back(exam != nullptr ? ExamFigureField(exam->score, figure) : std::string());
     }

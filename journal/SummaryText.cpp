@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "ExamKinds.h"
+#include "ExamScore.h"
+#include "ExamWords.h"
 #include "KeyRating.h"
 #include "Words.h"
 
@@ -129,7 +132,78 @@ std::string GoalLine(const SummaryFacts& f) {
   return text;
 }
 
+// How many exams of each kind, in the order of kExamKinds, and how much
+// time they took.
+std::string ExamCounts(const std::vector<RunRow>& exams, int64_t nowUtcMs) {
+  if (exams.empty()) return "还没有考核。";
+  std::vector<std::string> kinds;
+  for (const ExamKindEntry& kind : kExamKinds) {
+    const auto count = std::count_if(exams.begin(), exams.end(), [&kind](const RunRow& run) {
+      return run.exam && run.exam->kind == kind.kind;
+    });
+    if (count > 0) kinds.push_back(std::string(kind.name) + " " + std::to_string(count) + " 次");
+  }
+  const PracticeSummary time = Summarize(exams, nowUtcMs);
+  std::string text = "共 " + std::to_string(exams.size()) + " 次考核";
+  if (!kinds.empty()) {
+    text += "（";
+    for (size_t i = 0; i < kinds.size(); ++i) text += (i > 0 ? "，" : "") + kinds[i];
+    text += "）";
+  }
+  return text + "，" + Total(time.practiceMs) + "；近 7 天 " + std::to_string(time.runsLastWeek) +
+         " 次。";
+}
+
+// The best net speed and the latest exam with figures.
+std::string ExamBestAndLatest(const std::vector<const RunRow*>& compared) {
+  if (compared.empty()) return "还没有可比较的考核：确认过条目（加总为列）的考核才计入。";
+  const RunRow* best = compared.front();
+  for (const RunRow* run : compared) {
+    if (run->exam->score.netKph > best->exam->score.netKph) best = run;
+  }
+  const RunRow& latest = *compared.back();
+  const ExamScore& score = latest.exam->score;
+  return "最高" + ExamFigureText("net_kph", best->exam->score.netKph) + "（" +
+         ExamKindName(best->exam->kind) + "）；最近一次（" + ExamKindName(latest.exam->kind) +
+         "）：" + ExamFigureText("net_kph", score.netKph) + "，" +
+         ExamFigureText("accuracy_permille", score.accuracyPermille) + "，评定“" +
+         RatingOf(score).name + "”。";
+}
+
+// The newest exams' ratings, and the norms they are rated by.
+std::string ExamRatings(const std::vector<const RunRow*>& compared) {
+  std::string norms = "评定标准：";
+  bool first = true;
+  for (const ExamRating& rating : kExamRatings) {
+    if (rating.leastNetKph == 0) continue;  // the rating below all others
+    norms += std::string(first ? "" : "；") + rating.name + "为" + rating.meaning;
+    first = false;
+  }
+  norms += "。";
+  if (compared.empty()) return norms;
+  const size_t newest = std::min(compared.size(), kSummaryWindow);
+  std::vector<std::string> counts;
+  for (const ExamRating& rating : kExamRatings) {
+    const auto count = std::count_if(
+        compared.end() - static_cast<std::ptrdiff_t>(newest), compared.end(),
+        [&rating](const RunRow* run) { return &RatingOf(run->exam->score) == &rating; });
+    if (count > 0) counts.push_back(std::string(rating.name) + " " + std::to_string(count) + " 次");
+  }
+  std::string text = "近 " + std::to_string(newest) + " 次的评定：";
+  for (size_t i = 0; i < counts.size(); ++i) text += (i > 0 ? "，" : "") + counts[i];
+  return text + "。" + norms;
+}
+
 }  // namespace
+
+std::vector<std::string> ExamSummaryLines(const std::vector<RunRow>& exams, int64_t nowUtcMs) {
+  std::vector<const RunRow*> compared;
+  for (const RunRow& run : exams) {
+    if (run.exam && HasFigures(run)) compared.push_back(&run);
+  }
+  return {ExamCounts(exams, nowUtcMs), ExamBestAndLatest(compared), ExamRatings(compared),
+          "考核按条目评分，不按键统计：键位图、目标和课程只看练习，选别的方式即可查看。"};
+}
 
 std::vector<std::string> SummaryLines(const SummaryFacts& facts) {
   return {Medians(facts.practice), Practice(facts.practice), WeakKeys(facts.skills, facts.goal),

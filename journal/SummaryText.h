@@ -35,4 +35,11 @@ inline constexpr size_t kWeakKeysShown = 3;
 // map rates them), the goal with its forecast and an expected date.
 std::vector<std::string> SummaryLines(const SummaryFacts& facts);
 
+// The runs of the filter 考核 (oldest first), each one an exam, at a
+// glance as of `nowUtcMs`, in the exam's own words: how many of each
+// kind and how lately, the best net speed and the latest exam's figures with
+// its rating, the ratings of the newest kSummaryWindow against the norms
+// (RatingOf), and that the practice's panels do not count exams.
+std::vector<std::string> ExamSummaryLines(const std::vector<RunRow>& exams, int64_t nowUtcMs);
+
 }  // namespace journal

@@ -38,6 +38,17 @@ std::string Fixed(double value, int decimals) {
   return std::string(text, written.ptr);
 }
 
+std::string Tenths(int64_t tenths) {
+  // Of the magnitude, which the most negative figure has too.
+  const uint64_t magnitude =
+      tenths < 0 ? 0 - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
+  std::string text = tenths < 0 ? "-" : "";
+  text += std::to_string(magnitude / 10);
+  text += '.';
+  text += static_cast<char>('0' + magnitude % 10);
+  return text;
+}
+
 std::string KeyName(size_t key) {
   return key == 10 ? "小数点" : std::to_string(key);
 }

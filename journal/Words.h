@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@ std::string Thousands(double value);
 std::string Whole(double value);
 // `value` with `decimals` digits after the point: "97.3".
 std::string Fixed(double value, int decimals);
+// Tenths as a decimal figure, exactly: 4 as "0.4", 992 as "99.2".
+std::string Tenths(int64_t tenths);
 
 // A key by index as a learner reads it: the digit, 小数点 for the point (10).
 std::string KeyName(size_t key);

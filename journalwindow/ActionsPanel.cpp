@@ -51,9 +51,11 @@ void ActionsPanel::Enable(bool exporting, bool clearing, bool switching) {
   chkRecording_->setEnabled(switching);
 }
 
-void ActionsPanel::ShowExported(size_t runs, const QString& file) {
-  stExported_->setText(
-      QStringLiteral("已把 %1 次练习导出到 %2。").arg(runs).arg(QDir::toNativeSeparators(file)));
+void ActionsPanel::ShowExported(size_t runs, const QString& file, bool exams) {
+  stExported_->setText(QStringLiteral("已把 %1 次%2导出到 %3。")
+                           .arg(runs)
+                           .arg(exams ? QStringLiteral("考核") : QStringLiteral("练习"),
+                                QDir::toNativeSeparators(file)));
   stExported_->show();
   // Said by a screen reader on the button, where the focus is, or comes
   // back to from the file dialog.

@@ -20,8 +20,9 @@ class ActionsPanel : public QWidget {
   // Shows the journal's switch; no RecordingToggled.
   void SetRecording(bool on);
   void Enable(bool exporting, bool clearing, bool switching);
-  // Says what the last export wrote, and where.
-  void ShowExported(size_t runs, const QString& file);
+  // Says what the last export wrote, and where; `exams`: the runs written
+  // were the exams (the filter 考核).
+  void ShowExported(size_t runs, const QString& file, bool exams = false);
 
  signals:
   void ExportAsked();

@@ -12,5 +12,6 @@ ChartPanel::ChartPanel(QWidget* parent) : JournalPanel(parent) {
 }
 
 void ChartPanel::Show(const JournalSelection& selection) {
-  chart_->SetTrend(selection.trend, selection.runs, selection.goal);
+  chart_->SetTrend(selection.trend, selection.runs, selection.goal,
+                   selection.filter.mode == journal::kExamRun);
 }

@@ -48,6 +48,10 @@ void GoalPanel::SetGoal(const journal::SkillGoal& goal) {
 }
 
 void GoalPanel::Show(const JournalSelection& selection) {
+  // The goal is the practice's: exams are rated against norms of their own.
+  const bool exams = selection.filter.mode == journal::kExamRun;
+  if (isHidden() != exams) setHidden(exams);
+  if (isHidden()) return;
   const QString forecast = QString::fromStdString(journal::ForecastText(
       journal::ForecastGoal(selection.trend, selection.goal), selection.goal, &selection.skills));
   const bool changed = forecast != stForecast_->text();

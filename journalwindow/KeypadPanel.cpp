@@ -15,10 +15,24 @@
 #include "Skill.h"
 #include "WrappedLabel.h"
 
+namespace {
+
+// What the slowest transitions are, of the practice runs or the exams.
+QString TransitionsTip(bool exams) {
+  return QStringLiteral(
+             "同一格里一个数字键到下一个数字键的用时：取所选%1中这对数字全部用时的中位数。"
+             "出现不到 %2 次的衔接不排名。")
+      .arg(exams ? QStringLiteral("考核") : QStringLiteral("练习"))
+      .arg(journal::kMinTransitionSamples);
+}
+
+}  // namespace
+
 KeypadPanel::KeypadPanel(QWidget* parent) : JournalPanel(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   auto* mapBox = new QGroupBox(QStringLiteral("键位图"), this);
+  mapBox_ = mapBox;
   auto* mapColumn = new QVBoxLayout(mapBox);
   auto* box = new KeypadBox(mapBox);
   keypad_ = box->map();
@@ -35,13 +49,12 @@ KeypadPanel::KeypadPanel(QWidget* parent) : JournalPanel(parent) {
   stTransitions_ = new WrappedLabel(transitionsBox);
   stTransitions_->setObjectName(QStringLiteral("stTransitions"));
   stTransitions_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  stTransitions_->setToolTip(
-      QStringLiteral(
-          "同一格里一个数字键到下一个数字键的用时：取所选练习中这对数字全部用时的中位数。"
-          "出现不到 %1 次的衔接不排名。")
-          .arg(journal::kMinTransitionSamples));
+  stTransitions_->setToolTip(TransitionsTip(false));
   transitionsColumn->addWidget(stTransitions_);
   column->addWidget(transitionsBox);
+  // Takes the room only while the map, which has it otherwise, is hidden:
+  // the transitions then stay at the top.
+  column->addStretch(0);
 }
 
 void KeypadPanel::SetCounts(const QString& share, const QString& transitions) {
@@ -55,6 +68,12 @@ KeypadPanel::~KeypadPanel() {
 }
 
 void KeypadPanel::Show(const JournalSelection& selection) {
+  // An exam keeps no figures per key (it judges whole entries) and takes
+  // its keys from the keypad alone: the map and the keypad's share say
+  // nothing of it. Its steps from digit to digit are timed as a run's.
+  const bool exams = selection.filter.mode == journal::kExamRun;
+  if (mapBox_->isHidden() != exams) mapBox_->setHidden(exams);
+  stTransitions_->setToolTip(TransitionsTip(exams));
   keypad_->SetSkills(selection.skills);
   Count(selection.path, selection.filter);
 }
@@ -80,7 +99,8 @@ void KeypadPanel::Count(const std::string& path, const journal::RunFilter& filte
       });
       rated = true;
       transitions = QString::fromStdString(
-          journal::TransitionsText(journal::SlowestTransitions(j, filter, kTransitionsShown)));
+          journal::TransitionsText(journal::SlowestTransitions(j, filter, kTransitionsShown),
+                                   filter.mode == journal::kExamRun));
       const auto [keypad, all] = journal::KeypadDigits(j, filter);
       text = all == 0 ? QStringLiteral("小键盘输入的数字：还没有数据")
                       : QStringLiteral("小键盘输入的数字：%1%（%2 / %3）")

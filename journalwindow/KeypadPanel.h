@@ -32,6 +32,7 @@ class KeypadPanel : public JournalPanel {
   void Count(const std::string& path, const journal::RunFilter& filter);
   void SetCounts(const QString& share, const QString& transitions);
 
+  QWidget* mapBox_ = nullptr;
   KeypadMap* keypad_ = nullptr;
   QLabel* stKeypadShare_ = nullptr;
   QLabel* stTransitions_ = nullptr;

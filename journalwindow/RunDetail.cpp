@@ -56,6 +56,15 @@ QString ExamFigureText(const ExamScore& score, const ExamFigure& figure) {
   return {};
 }
 
+// What the slowest transitions are, of a practice run or of an exam.
+QString TransitionsTip(bool exam) {
+  return QStringLiteral(
+             "同一格里一个数字键到下一个数字键的用时：取这次%1中这对数字全部用时的"
+             "中位数。出现不到 %2 次的衔接不排名。")
+      .arg(exam ? QStringLiteral("考核") : QStringLiteral("练习"))
+      .arg(journal::kMinTransitionSamples);
+}
+
 }  // namespace
 
 RunDetail::RunDetail(journal::Journal& journal, int64_t run, QWidget* parent) : QDialog(parent) {
@@ -113,10 +122,7 @@ void RunDetail::Build() {
   auto* transitionsBox = new QGroupBox(QStringLiteral("最慢的数字衔接"), this);
   auto* transitionsColumn = new QVBoxLayout(transitionsBox);
   stTransitions_ = Text(transitionsBox, "stTransitions");
-  stTransitions_->setToolTip(
-      QStringLiteral("同一格里一个数字键到下一个数字键的用时：取这次练习中这对数字全部用时的"
-                     "中位数。出现不到 %1 次的衔接不排名。")
-          .arg(journal::kMinTransitionSamples));
+  stTransitions_->setToolTip(TransitionsTip(false));
   transitionsColumn->addWidget(stTransitions_);
   figures->addWidget(transitionsBox, 1);
   column->addLayout(figures);
@@ -152,6 +158,8 @@ void RunDetail::Show(journal::Journal& journal, int64_t run) {
     const std::shared_ptr<const journal::ExamFigures>& exam = rows.front().exam;
     if (exam) {
       // An exam by its own figures, as the exam names them.
+      setWindowTitle(QStringLiteral("考核详情"));
+      stTransitions_->setToolTip(TransitionsTip(true));
       QStringList header{cell(RunsModel::Date), cell(RunsModel::Mode), cell(RunsModel::NumKind)};
       if (!exam->candidate.empty()) {
         header << QStringLiteral("考生 %1").arg(QString::fromStdString(exam->candidate));
@@ -196,8 +204,8 @@ void RunDetail::Show(journal::Journal& journal, int64_t run) {
     stKeys_->setText(exam             ? QStringLiteral("考核按条目评分，不按键统计。")
                      : keys.isEmpty() ? QStringLiteral("这次练习没有确认过条目。")
                                       : keys.join(QLatin1Char('\n')));
-    stTransitions_->setText(QString::fromStdString(
-        journal::TransitionsText(journal::SlowestTransitions(journal, filter, kTransitionsShown))));
+    stTransitions_->setText(QString::fromStdString(journal::TransitionsText(
+        journal::SlowestTransitions(journal, filter, kTransitionsShown), exam != nullptr)));
   } catch (const std::exception& e) {
     stHeader_->setText(QStringLiteral("无法读取练习记录：%1").arg(ReasonInWords(e)));
   }

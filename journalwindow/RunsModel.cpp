@@ -3,10 +3,9 @@
 #include <QDateTime>
 #include <QFont>
 #include <iterator>
-#include <string_view>
 
-#include "ExamKinds.h"
 #include "ExamScore.h"
+#include "ExamWords.h"
 #include "Kinds.h"
 
 namespace {
@@ -17,23 +16,19 @@ QString DateText(int64_t utcMs) {
 }
 
 QString ExamKindText(int32_t kind) {
-  const ExamKindEntry* entry = ExamKindOf(kind);
-  return entry != nullptr ? QString::fromUtf8(entry->name) : QString::number(kind);
+  return QString::fromStdString(journal::ExamKindName(kind));
 }
 
 // The exam's figure an exam's cell in `column` shows, of kExamFigures; none
 // for a column that shows none of them.
-const ExamFigure* ExamFigureOf(int column) {
+const ExamFigure* ExamFigureInColumn(int column) {
   const char* name = column == RunsModel::KeysPerHour  ? "net_kph"
                      : column == RunsModel::Speed      ? "gross_kph"
                      : column == RunsModel::Accuracy   ? "accuracy_permille"
                      : column == RunsModel::DrillCount ? "keystrokes"
                      : column == RunsModel::Errors     ? "errors"
                                                        : nullptr;
-  for (const ExamFigure& figure : kExamFigures) {
-    if (name != nullptr && std::string_view(figure.column) == name) return &figure;
-  }
-  return nullptr;
+  return name != nullptr ? ExamFigureOf(name) : nullptr;
 }
 
 }  // namespace
@@ -148,7 +143,8 @@ int64_t RunsModel::Figure(const journal::RunRow& run, Column column) {
     case Speed:
       return run.speed;
     case Accuracy:
-      return run.accuracy;
+      // An exam's to its tenth, as its cell shows it.
+      return run.exam ? run.exam->score.accuracyPermille : run.accuracy;
     case KeysPerHour:
       return run.keysPerHour;
     case Focus:
@@ -244,26 +240,32 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
     case Accuracy:
       // A run cut short, or whose time ran out before any entry, has no
       // accuracy to compare.
-      text = run.cutShort               ? QStringLiteral("中断")
-             : journal::HasFigures(run) ? QStringLiteral("%1%").arg(run.accuracy)
-                                        : QStringLiteral("无条目");
+      text =
+          run.cutShort                ? QStringLiteral("中断")
+          : !journal::HasFigures(run) ? QStringLiteral("无条目")
+          : run.exam
+              ? QString::fromStdString(journal::ExamAccuracyText(run.exam->score.accuracyPermille))
+              : QStringLiteral("%1%").arg(run.accuracy);
       break;
     default:
       text = data(index, Qt::UserRole).toString();
   }
   if (IsBest(run, column)) text += QStringLiteral(" ★");
   if (role == Qt::ToolTipRole && column == Accuracy && !journal::HasFigures(run)) {
-    text += run.cutShort
+    text += run.exam ? QString::fromStdString(journal::ExamWithoutFiguresText())
+            : run.cutShort
                 ? QStringLiteral(
                       "：开始另一次练习时载入了更短的测试时间，这次没有练满自己的时长"
                       "（正确率 %1%），不计入趋势、最佳和目标预测")
                       .arg(run.accuracy)
                 : QStringLiteral("：时间到时还没有确认过任何条目，不计入趋势、最佳和目标预测");
   }
-  if (role == Qt::ToolTipRole && IsBest(run, column)) text += QStringLiteral("（个人最佳）");
+  if (role == Qt::ToolTipRole && IsBest(run, column)) {
+    text += run.exam ? QStringLiteral("（考核最佳）") : QStringLiteral("（个人最佳）");
+  }
   // An exam's figures under the drill's columns, named and defined as the
   // exam defines them.
-  const ExamFigure* figure = run.exam ? ExamFigureOf(column) : nullptr;
+  const ExamFigure* figure = run.exam ? ExamFigureInColumn(column) : nullptr;
   if (role == Qt::ToolTipRole && figure != nullptr) {
     text = QStringLiteral("%1 %2：%3")
                .arg(QString::fromUtf8(figure->name), text, QString::fromUtf8(figure->definition));
@@ -271,8 +273,36 @@ QVariant RunsModel::data(const QModelIndex& index, int role) const {
   return text;
 }
 
+void RunsModel::SetExams(bool exams) {
+  if (exams == exams_) return;
+  exams_ = exams;
+  emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+}
+
+bool RunsModel::MeansNothingForExams(int column) {
+  return column == SpeedKind || column == Keys || column == Focus;
+}
+
+QVariant RunsModel::ExamHeaderData(int section, int role) {
+  if (section == NumKind) {
+    // As the exam's window names its choice of kind.
+    return role == Qt::DisplayRole ? QVariant(QStringLiteral("考核内容")) : QVariant();
+  }
+  const ExamFigure* figure = ExamFigureInColumn(section);
+  if (figure == nullptr) return {};
+  if (role == Qt::DisplayRole) return QString::fromUtf8(figure->label);
+  return QStringLiteral("%1：%2").arg(QString::fromUtf8(figure->name),
+                                      QString::fromUtf8(figure->definition));
+}
+
 QVariant RunsModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal) return {};
+  // Over exams, the columns that hold an exam's own figure are named and
+  // defined as the exam names them.
+  if (exams_ && (role == Qt::DisplayRole || role == Qt::ToolTipRole)) {
+    const QVariant exam = ExamHeaderData(section, role);
+    if (exam.isValid()) return exam;
+  }
   if (role == Qt::ToolTipRole) {
     switch (section) {
       case Keys:

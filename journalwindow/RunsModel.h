@@ -55,6 +55,11 @@ class RunsModel : public QAbstractTableModel {
   static int64_t Figure(const journal::RunRow& run, Column column);
   // Oldest first, as the journal gives them.
   const std::vector<journal::RunRow>& Runs() const { return runs_; }
+  // Whether the runs shown are the exams (the filter 考核): the columns are
+  // then named by the exam's figures.
+  void SetExams(bool exams);
+  // The columns an exam has no figure in: the window hides them over exams.
+  static bool MeansNothingForExams(int column);
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
@@ -63,7 +68,11 @@ class RunsModel : public QAbstractTableModel {
 
  private:
   bool IsBest(const journal::RunRow& run, int column) const;
+  // The header's text or tooltip of `section` over exams; none where it is
+  // the practice's.
+  static QVariant ExamHeaderData(int section, int role);
   std::vector<journal::RunRow> runs_;
+  bool exams_ = false;
   QSet<int64_t> bestSpeed_;
   int64_t bestAccuracy_ = 0;
   int64_t bestRate_ = 0;

@@ -4,10 +4,12 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <iterator>
 
+#include "ExamWords.h"
 #include "FocusAnnouncement.h"
 #include "RunsModel.h"
 #include "TableAccessible.h"
@@ -63,6 +65,9 @@ RunsPanel::RunsPanel(QWidget* parent) : JournalPanel(parent) {
                          {QStringLiteral("全部速度方式"), SpeedKindText(1), SpeedKindText(2)});
   cbxFocus_ = Choice(this, "cbxFocus", QStringLiteral("按重点键筛选"), FocusKeyChoices());
   filters->addWidget(new QLabel(QStringLiteral("筛选："), this));
+  // Before the filter changes: the exams have no number kind, speed kind or
+  // focus key, so under 考核 those choices go back to any and wait.
+  connect(cbxMode_, &QComboBox::currentIndexChanged, this, &RunsPanel::ModeChosen);
   for (QComboBox* box : {cbxMode_, cbxNumKind_, cbxSpeedKind_, cbxFocus_}) {
     filters->addWidget(box);
     connect(box, &QComboBox::currentIndexChanged, this, &RunsPanel::FilterChanged);
@@ -101,6 +106,19 @@ RunsPanel::RunsPanel(QWidget* parent) : JournalPanel(parent) {
   });
 }
 
+void RunsPanel::ModeChosen() {
+  const bool exams = Filter().mode == journal::kExamRun;
+  for (QComboBox* box : {cbxNumKind_, cbxSpeedKind_, cbxFocus_}) {
+    if (exams && box->currentIndex() != 0) {
+      // One refiltering, the mode's own.
+      const QSignalBlocker quiet(box);
+      box->setCurrentIndex(0);
+      box->setAccessibleDescription(box->currentText());
+    }
+    box->setEnabled(!exams);
+  }
+}
+
 void RunsPanel::SetRuns(std::vector<journal::RunRow> runs) {
   runs_->SetRuns(std::move(runs));
   tblRuns_->resizeColumnsToContents();
@@ -124,6 +142,7 @@ journal::RunFilter RunsPanel::Filter() const {
 
 void RunsPanel::Show(const JournalSelection& selection) {
   filter_->SetFilter(selection.filter);
+  ShowColumnsFor(selection.filter.mode == journal::kExamRun);
   journal::PersonalBests bests = journal::Bests(selection.runs);
   std::vector<journal::PersonalBests> speedBests;
   if (selection.filter.speedKind == 0) {
@@ -149,23 +168,33 @@ void RunsPanel::Show(const JournalSelection& selection) {
       if (wanted > header->sectionSize(column)) header->resizeSection(column, wanted);
     }
   }
-  // The exams' bests are their own, by their net speed.
+  // The exams' bests are their own, by their net speed, in the exam's words.
   const bool exams = selection.filter.mode == journal::kExamRun;
+  if (exams) {
+    stBests_->setText(QString::fromStdString(journal::ExamBestsText(bests, selection.runs.size())));
+    return;
+  }
   QStringList bestTexts;
   if (bests.keysPerHour) {
-    bestTexts << (exams ? QStringLiteral("最高净速度 %1 击键/小时")
-                        : QStringLiteral("最高每小时按键 %1"))
-                     .arg(bests.keysPerHour->keysPerHour);
+    bestTexts << QStringLiteral("最高每小时按键 %1").arg(bests.keysPerHour->keysPerHour);
   }
   if (bests.accuracy) bestTexts << QStringLiteral("最高正确率 %1%").arg(bests.accuracy->accuracy);
   if (!bestTexts.isEmpty()) {
-    stBests_->setText(
-        (exams ? QStringLiteral("考核最佳（★）：") : QStringLiteral("个人最佳（★）：")) +
-        bestTexts.join(QStringLiteral("，")));
+    stBests_->setText(QStringLiteral("个人最佳（★）：") + bestTexts.join(QStringLiteral("，")));
   } else {
     stBests_->setText(selection.runs.empty()
                           ? QStringLiteral("所选条件下没有练习。")
                           : QStringLiteral("所选条件下的练习都没有确认过条目。"));
+  }
+}
+
+void RunsPanel::ShowColumnsFor(bool exams) {
+  runs_->SetExams(exams);
+  const QString name = exams ? QStringLiteral("各次考核") : QStringLiteral("各次练习");
+  // Set only when it changes: a screen reader hears every change of a name.
+  if (tblRuns_->accessibleName() != name) tblRuns_->setAccessibleName(name);
+  for (int column = 0; column < RunsModel::ColumnCount; ++column) {
+    if (RunsModel::MeansNothingForExams(column)) tblRuns_->setColumnHidden(column, exams);
   }
 }
 

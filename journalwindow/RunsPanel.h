@@ -30,6 +30,10 @@ class RunsPanel : public JournalPanel {
   void RunOpened(int64_t run);
 
  private:
+  // Under 考核 the choices that exams have none of are not offered.
+  void ModeChosen();
+  // The table's columns and name for the exams or the practice.
+  void ShowColumnsFor(bool exams);
   QComboBox* cbxMode_ = nullptr;
   QComboBox* cbxNumKind_ = nullptr;
   QComboBox* cbxSpeedKind_ = nullptr;

@@ -21,6 +21,10 @@ SummaryPanel::SummaryPanel(QWidget* parent) : JournalPanel(parent), text_(new QL
 }
 
 void SummaryPanel::Show(const JournalSelection& selection) {
+  if (selection.filter.mode == journal::kExamRun) {
+    ShowLines(journal::ExamSummaryLines(selection.runs, QDateTime::currentMSecsSinceEpoch()));
+    return;
+  }
   Facts facts;
   facts.nowUtcMs = QDateTime::currentMSecsSinceEpoch();
   facts.practice = journal::Summarize(selection.runs, facts.nowUtcMs);
@@ -32,8 +36,12 @@ void SummaryPanel::Show(const JournalSelection& selection) {
 }
 
 void SummaryPanel::Show(const Facts& facts) {
+  ShowLines(journal::SummaryLines(facts));
+}
+
+void SummaryPanel::ShowLines(const std::vector<std::string>& sentences) {
   QStringList lines;
-  for (const std::string& line : journal::SummaryLines(facts)) {
+  for (const std::string& line : sentences) {
     lines << QString::fromStdString(line);
   }
   const QString text = lines.join(QLatin1Char('\n'));

@@ -7,9 +7,9 @@
 
 class QLabel;
 
-// The top of the journal window: the practice in a few plain sentences, read
-// before any chart. The journal words them (SummaryLines); the panel shows
-// them a line each.
+// The top of the journal window: the practice, or under 考核 the exams, in a
+// few plain sentences, read before any chart. The journal words them
+// (SummaryLines, ExamSummaryLines); the panel shows them a line each.
 class SummaryPanel : public JournalPanel {
   Q_OBJECT
 
@@ -23,5 +23,6 @@ class SummaryPanel : public JournalPanel {
   QString Text() const;
 
  private:
+  void ShowLines(const std::vector<std::string>& lines);
   QLabel* text_;
 };

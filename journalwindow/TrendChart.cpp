@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 
+#include "ExamWords.h"
 #include "RunsModel.h"
 #include "TrendSpan.h"
 
@@ -134,16 +135,14 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
   // lines and the dashed goals are named in the chart's title.
   c.legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
   const QColor blue(0x2d, 0x6c, 0xb5), orange(0xd9, 0x74, 0x1c);
-  rate_ = AddLine(c, QStringLiteral("每小时按键"), blue.lighter(150), 1);
+  rate_ = AddLine(c, {}, blue.lighter(150), 1);
   accuracy_ = AddLine(c, QStringLiteral("正确率"), orange.lighter(150), 1);
-  rateMedian_ = AddLine(c, QStringLiteral("每小时按键 近 %1 次中位数").arg(kMedianWindow),
-                        blue.darker(130), 3);
-  accuracyMedian_ =
-      AddLine(c, QStringLiteral("正确率 近 %1 次中位数").arg(kMedianWindow), orange.darker(130), 3);
-  goalRate_ = AddLine(c, QStringLiteral("目标每小时按键"), blue, 1.5, Qt::DashLine);
-  goalAccuracy_ = AddLine(c, QStringLiteral("目标正确率"), orange, 1.5, Qt::DashLine);
-  accuracyPoints_ = AddDots(c, QStringLiteral("各次练习的正确率"), orange);
-  ratePoints_ = AddDots(c, QStringLiteral("各次练习的每小时按键"), blue);
+  rateMedian_ = AddLine(c, {}, blue.darker(130), 3);
+  accuracyMedian_ = AddLine(c, {}, orange.darker(130), 3);
+  goalRate_ = AddLine(c, {}, blue, 1.5, Qt::DashLine);
+  goalAccuracy_ = AddLine(c, {}, orange, 1.5, Qt::DashLine);
+  accuracyPoints_ = AddDots(c, {}, orange);
+  ratePoints_ = AddDots(c, {}, blue);
   for (QAbstractSeries* s : std::initializer_list<QAbstractSeries*>{goalRate_, goalAccuracy_,
                                                                     accuracyPoints_, ratePoints_}) {
     for (QLegendMarker* marker : c.legend()->markers(s)) marker->setVisible(false);
@@ -153,8 +152,6 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
   time_->setFormat(QStringLiteral("MM-dd"));
   c.addAxis(time_, Qt::AlignBottom);
   rateAxis_ = new QValueAxis(&c);
-  rateAxis_->setTitleText(QStringLiteral("每小时按键"));
-
   rateAxis_->setLabelFormat(QStringLiteral("%d"));
   c.addAxis(rateAxis_, Qt::AlignLeft);
   accuracyAxis_ = new QValueAxis(&c);
@@ -182,11 +179,41 @@ TrendChart::TrendChart(QWidget* parent) : QChartView(new QChart(), parent) {
   setRenderHint(QPainter::Antialiasing);
   setRubberBand(QChartView::HorizontalRubberBand);
   setMinimumHeight(240);
+  Name(false);
+}
+
+void TrendChart::Name(bool exams) {
+  exams_ = exams;
+  if (exams) {
+    const journal::ExamTrendWords words = journal::TrendWordsOfExams(kMedianWindow);
+    const auto q = [](const std::string& text) { return QString::fromStdString(text); };
+    rateAxis_->setTitleText(q(words.rateAxis));
+    rate_->setName(q(words.rate));
+    rateMedian_->setName(q(words.rateMedian));
+    accuracyMedian_->setName(q(words.accuracyMedian));
+    ratePoints_->setName(q(words.rateDots));
+    accuracyPoints_->setName(q(words.accuracyDots));
+    goalRate_->setName(q(words.normRate));
+    goalAccuracy_->setName(q(words.normAccuracy));
+    return;
+  }
+  rateAxis_->setTitleText(QStringLiteral("每小时按键"));
+  rate_->setName(QStringLiteral("每小时按键"));
+  rateMedian_->setName(QStringLiteral("每小时按键 近 %1 次中位数").arg(kMedianWindow));
+  accuracyMedian_->setName(QStringLiteral("正确率 近 %1 次中位数").arg(kMedianWindow));
+  ratePoints_->setName(QStringLiteral("各次练习的每小时按键"));
+  accuracyPoints_->setName(QStringLiteral("各次练习的正确率"));
+  goalRate_->setName(QStringLiteral("目标每小时按键"));
+  goalAccuracy_->setName(QStringLiteral("目标正确率"));
 }
 
 void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
-                          const std::vector<journal::RunRow>& runs,
-                          const journal::SkillGoal& goal) {
+                          const std::vector<journal::RunRow>& runs, const journal::SkillGoal& aim,
+                          bool exams) {
+  // The exams are drawn against the best rating's norms, not the practice's
+  // goal.
+  const journal::SkillGoal goal = exams ? journal::ExamNorm() : aim;
+  Name(exams);
   goalAccuracyValue_ = goal.accuracy;
   // The points leave out the runs without figures; so do the runs they name.
   runs_.clear();
@@ -223,11 +250,14 @@ void TrendChart::SetTrend(const std::vector<journal::TrendPoint>& points,
   rateAxis_->applyNiceNumbers();
   // The goal in the chart's title, which has the chart's width: in an axis
   // title, as long as the chart is high, it was cut off on a small screen.
-  chart()->setTitle(QStringLiteral("成绩走势（虚线为目标：每小时按键 %1，正确率 %2%）")
-                        .arg(goal.keystrokesPerHour)
-                        .arg(goal.accuracy));
+  chart()->setTitle(exams ? QString::fromStdString(journal::TrendWordsOfExams(kMedianWindow).title)
+                          : QStringLiteral("成绩走势（虚线为目标：每小时按键 %1，正确率 %2%）")
+                                .arg(goal.keystrokesPerHour)
+                                .arg(goal.accuracy));
   Fill();
-  setAccessibleDescription(Summary(points, goal));
+  setAccessibleDescription(exams
+                               ? QString::fromStdString(journal::ExamTrendText(runs, kMedianWindow))
+                               : Summary(points, goal));
   viewport()->setAccessibleDescription(accessibleDescription());
 }
 
@@ -293,11 +323,12 @@ int TrendChart::PlotColumns() const {
 QString TrendChart::PointText(qsizetype index) const {
   if (index < 0 || static_cast<size_t>(index) >= runs_.size()) return {};
   const journal::RunRow& run = runs_[static_cast<size_t>(index)];
+  const QString date = QDateTime::fromMSecsSinceEpoch(run.startedUtcMs)
+                           .toLocalTime()
+                           .toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+  if (exams_) return date + QLatin1Char(' ') + QString::fromStdString(journal::ExamPointText(run));
   return QStringLiteral("%1 %2\n每小时按键 %3，速度 %4（%5），正确率 %6%")
-      .arg(QDateTime::fromMSecsSinceEpoch(run.startedUtcMs)
-               .toLocalTime()
-               .toString(QStringLiteral("yyyy-MM-dd HH:mm")),
-           ModeText(run.mode))
+      .arg(date, ModeText(run.mode))
       .arg(run.keysPerHour)
       .arg(run.speed)
       .arg(SpeedKindText(run.speedKind))

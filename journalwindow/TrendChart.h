@@ -31,9 +31,12 @@ class TrendChart : public QChartView {
  public:
   explicit TrendChart(QWidget* parent = nullptr);
   // `runs`, those `points` were taken from, gives the figures shown when a
-  // point is hovered.
+  // point is hovered. `exams`: they are the exams' (the filter 考核), named
+  // by the exam's figures and drawn against the best rating's norms
+  // instead of `goal`.
   void SetTrend(const std::vector<journal::TrendPoint>& points,
-                const std::vector<journal::RunRow>& runs, const journal::SkillGoal& goal);
+                const std::vector<journal::RunRow>& runs, const journal::SkillGoal& goal,
+                bool exams = false);
   // What hovering the point of run `index` shows.
   QString PointText(qsizetype index) const;
   // The moving median is taken over this many runs.
@@ -64,6 +67,9 @@ class TrendChart : public QChartView {
   // to.
   int PlotColumns() const;
   int filledColumns_ = 0;
+  // Names the lines and the axis for the exams or the practice.
+  void Name(bool exams);
+  bool exams_ = false;
   // `hovered` says whether the pointer is on `series` now.
   void ShowPoint(QAbstractSeries* series, const QPointF& point, bool hovered);
   QSet<QAbstractSeries*> hovered_;

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <tuple>
@@ -478,7 +479,7 @@ bool TfrmJournal::ExportTo(const QString& file) {
     journal::WriteRunsCsv(runs, out);
     out.close();
     if (out) {
-      actions_->ShowExported(runs.size(), file);
+      actions_->ShowExported(runs.size(), file, runs_->Filter().mode == journal::kExamRun);
       return true;
     }
   } catch (const journal::JournalError&) {
@@ -510,9 +511,18 @@ bool TfrmJournal::FinishWrites(std::chrono::milliseconds most) {
 }
 
 void TfrmJournal::ClearClick() {
+  // Everything goes, the exams too: counted apart, as they are no practice.
+  const std::vector<journal::RunRow>& runs = runs_->Runs();
+  const auto exams = std::count_if(runs.begin(), runs.end(), [](const journal::RunRow& run) {
+    return run.mode == journal::kExamRun;
+  });
+  const size_t practice = runs.size() - static_cast<size_t>(exams);
+  const QString what = exams == 0 ? QStringLiteral("%1 次练习").arg(practice)
+                       : practice == 0
+                           ? QStringLiteral("%1 次考核").arg(exams)
+                           : QStringLiteral("%1 次练习和 %2 次考核").arg(practice).arg(exams);
   const auto answer = QMessageBox::question(
-      this, windowTitle(),
-      QStringLiteral("清空全部 %1 次练习的记录？\n清空后不能恢复。").arg(runs_->Runs().size()),
+      this, windowTitle(), QStringLiteral("清空全部 %1的记录？\n清空后不能恢复。").arg(what),
       QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
   if (answer == QMessageBox::Yes) ClearJournal();
 }
@@ -567,6 +577,9 @@ void TfrmJournal::CourseAsked() {
 }
 
 void TfrmJournal::ShowCourse() {
+  // The course aims the practice; an exam is no step of it.
+  const bool exams = runs_->Filter().mode == journal::kExamRun;
+  if (course_->isHidden() != exams) course_->setHidden(exams);
   if (!everySkills_) return;
   course_->Show(*journal_, journal::Rescored(*everySkills_, goal_), chosen_,
                 CourseKeys(runs_->Runs()));

@@ -506,6 +506,21 @@ TEST(ExamRatingTest, a_penalty_never_takes_the_speed_below_zero) {
   EXPECT_EQ(PenalizedKph(score, 10), 0);
 }
 
+// The journal's window writes a figure as its label, its value and its
+// unit; the exam's result and the CSV name it by its name: the two must
+// not drift apart.
+TEST(ExamFigureTest, a_figures_label_and_unit_make_its_name) {
+  for (const ExamFigure& figure : kExamFigures) {
+    const std::string unit = figure.unit;
+    EXPECT_EQ(figure.name, unit.empty() || unit == "%"
+                               ? std::string(figure.label)
+                               : std::string(figure.label) + "（" + unit + "）")
+        << figure.column;
+    EXPECT_EQ(ExamFigureOf(figure.column), &figure);
+  }
+  EXPECT_EQ(ExamFigureOf("speed"), nullptr);
+}
+
 TEST(ExamKeyTest, every_key_has_its_own_character) {
   for (int k = 0; k <= static_cast<int>(ExamKey::Backspace); ++k) {
     const auto key = static_cast<ExamKey>(k);

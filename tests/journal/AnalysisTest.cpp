@@ -72,6 +72,20 @@ TEST_F(AnalysisTest, bests_take_the_highest_figure_and_the_earliest_run_in_a_tie
   EXPECT_FALSE(journal::Bests(j.Runs(), none).speed);
 }
 
+// A damaged file's accuracy may be any 32-bit figure: ranked as it is,
+// never wrapped when the exams' tenths are set beside it.
+TEST(BestsTest, an_accuracy_from_a_damaged_file_ranks_as_it_is) {
+  std::vector<journal::RunRow> runs(3);
+  const int32_t accuracies[] = {INT32_MIN, INT32_MAX, 100};
+  for (size_t i = 0; i < runs.size(); ++i) {
+    runs[i].id = static_cast<int64_t>(i) + 1;
+    runs[i].entries = 1;
+    runs[i].accuracy = accuracies[i];
+  }
+  EXPECT_EQ(journal::Bests(runs).accuracy->id, 2);
+  EXPECT_EQ(journal::AccuracyTenths(runs[0]), int64_t{INT32_MIN} * 10);
+}
+
 // A window holds the runs it read and filters them in memory; that choice
 // must be the journal's own, or the table and chart disagree with the CSV.
 TEST_F(AnalysisTest, runs_chosen_in_memory_are_the_runs_the_journal_gives_for_a_filter) {
@@ -397,6 +411,9 @@ TEST(TransitionsTextTest, lists_each_transition_or_says_to_practise_more) {
   EXPECT_EQ(journal::TransitionsText({{'7', '8', 6, 404}, {'4', '5', 5, 300}}),
             "7 → 8：404 毫秒（6 次）\n4 → 5：300 毫秒（5 次）");
   EXPECT_EQ(journal::TransitionsText({}), "还没有哪个衔接练到 5 次，再练几次再看。");
+  // Of exams the same list, and no advice to practise.
+  EXPECT_EQ(journal::TransitionsText({{'7', '8', 6, 404}}, true), "7 → 8：404 毫秒（6 次）");
+  EXPECT_EQ(journal::TransitionsText({}, true), "还没有哪个衔接出现满 5 次。");
 }
 
 // Eight runs, oldest first, worked by hand as of day 100: the fourth has no

@@ -2,22 +2,38 @@
 // journals typed by hand: the summary and the keypad map rate a key by one
 // rule; the goal says which keys it speaks of and what its figures are; one
 // pace and one date in both panels that give a date; the error view's steps
-// start at the goal; one word for the key typed in another's place.
+// start at the goal; one word for the key typed in another's place; under
+// 考核 every word is the exam's.
 
+#include <QAbstractSeries>
+#include <QApplication>
+#include <QChart>
+#include <QComboBox>
 #include <QDateTime>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineSeries>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QValueAxis>
 #include <QtTest>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../HandExams.h"
 #include "../journal/TypedRuns.h"
+#include "ExamRun.h"
 #include "Journal.h"
 #include "KeypadMap.h"
 #include "KeypadScale.h"
 #include "RunDetail.h"
+#include "RunsModel.h"
+#include "TrendChart.h"
 #include "journalForm.h"
 
 namespace {
@@ -69,6 +85,18 @@ uint32_t ElapsedFor180(int64_t perHour) {
   return static_cast<uint32_t>(648'000'000 / perHour);
 }
 
+// 5 minutes of reference numbers, keys 300 ms apart: "12345" typed right
+// 140 times (6 keys each, Enter too), then "12346" for "12345" (6 keys, wrong);
+// the sheet's last "12345" is never reached, so the exam runs to its time.
+//   846 keys: gross 846 × 12 = 10,152, net 840 × 12 = 10,080 per hour;
+//   140 right of 141: 992 ‰ (99.2 %), 1 error: good (10,000 and 98 %).
+ExamRecord GoodReferences() {
+  std::string keys;
+  for (int i = 0; i < 140; ++i) keys += "12345E";
+  keys += "12346E";
+  return hand::Typed(ExamReference, std::vector<ExamItem>(142, {"12345", 0, false}), keys, 300);
+}
+
 }  // namespace
 
 class JournalSentencesTest : public QObject {
@@ -86,6 +114,35 @@ class JournalSentencesTest : public QObject {
   }
   static QStringList Summary(TfrmJournal& w) {
     return Label(w, "stSummary").split(QLatin1Char('\n'));
+  }
+
+  static QTableView& Table(TfrmJournal& w) {
+    return *w.findChild<QTableView*>(QStringLiteral("tblRuns"));
+  }
+  static QStringList Column(TfrmJournal& w, int column) {
+    QAbstractItemModel& m = *Table(w).model();
+    QStringList cells;
+    for (int row = 0; row < m.rowCount(); ++row) cells << m.data(m.index(row, column)).toString();
+    return cells;
+  }
+  // The headers of the columns shown, in their order.
+  static QStringList Headers(TfrmJournal& w) {
+    QTableView& table = Table(w);
+    QStringList names;
+    for (int column = 0; column < table.model()->columnCount(); ++column) {
+      if (!table.isColumnHidden(column)) {
+        names << table.model()->headerData(column, Qt::Horizontal).toString();
+      }
+    }
+    return names;
+  }
+  static QStringList SeriesNames(TrendChart& chart) {
+    QStringList names;
+    for (QAbstractSeries* series : chart.chart()->series()) names << series->name();
+    return names;
+  }
+  static QString RateAxisTitle(TrendChart& chart) {
+    return qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Vertical).front())->titleText();
   }
 
   // One run an hour ago, one sitting of single-key entries besides 6:
@@ -262,6 +319,144 @@ class JournalSentencesTest : public QObject {
     QCOMPARE(Label(w, "stCourseForecast"),
              QStringLiteral("下一组（7 8 9）预计再练 3 次开放，最后达标的是键 5。") +
                  pace.arg(DateText(today.addDays(4))));
+  }
+
+  // Three exams at local noon, figures worked out by hand (HandExams.h and
+  // GoodReferences above), oldest first:
+  //   编号, 9 days ago: gross 216, net 108, 1 of 2 right (50.0 %), 18 keys,
+  //     1 error: below average;
+  //   编号, 3 days ago: gross 10,152, net 10,080, 140 of 141 (99.2 %), 846
+  //     keys, 1 error: good;
+  //   加总, 1 day ago: gross 1,260, net 576, 1 column of 2 (50.0 %), 105
+  //     keys, 21 amounts, 1 error: below average.
+  // 15 minutes in all, 2 of them in the last 7 days. Under 考核 the window
+  // names them by the exam's figures only; back on the practice, its words
+  // are back.
+  void under_the_exams_every_word_is_the_exams() {
+    const auto at = [](int daysAgo) { return NoonDaysAgo(daysAgo) + 300'000; };
+    int64_t corrected = 0, good = 0;
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      corrected = j.Record(journal::ExamRunOf(hand::CorrectedReferences(), "", at(9)));
+      good = j.Record(journal::ExamRunOf(GoodReferences(), "", at(3)));
+      j.Record(journal::ExamRunOf(hand::AddingWithCancellingErrors(), "", at(1)));
+    }
+    TfrmJournal w(path_);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto& numKind = *w.findChild<QComboBox*>(QStringLiteral("cbxNumKind"));
+    numKind.setCurrentIndex(2);  // no exam has a number kind
+    auto& modes = *w.findChild<QComboBox*>(QStringLiteral("cbxMode"));
+    modes.setCurrentIndex(modes.findText(QStringLiteral("考核")));
+
+    QCOMPARE(Summary(w),
+             (QStringList{
+                 "共 3 次考核（编号 2 次，加总 1 次），合计 15 分钟；近 7 天 2 次。",
+                 "最高净速度 10,080 击键/小时（编号）；最近一次（加总）：净速度 576 击键/小时，"
+                 "正确率 50.0%，评定“低于平均”。",
+                 "近 3 次的评定：良好 1 次，低于平均 2 次。评定标准：良好为净速度不低于10000击键/"
+                 "小时，正确率不低于98%；平均为净速度不低于8000击键/小时。",
+                 "考核按条目评分，不按键统计：键位图、目标和课程只看练习，选别的方式即可查看。"}));
+    QCOMPARE(Label(w, "stBests"),
+             QStringLiteral("考核最佳（★）：最高净速度 10,080 击键/小时，最高正确率 99.2%"));
+
+    // The choices exams have none of are back at any, and not offered.
+    for (const char* name : {"cbxNumKind", "cbxSpeedKind", "cbxFocus"}) {
+      auto& box = *w.findChild<QComboBox*>(QString::fromLatin1(name));
+      QVERIFY2(box.currentIndex() == 0 && !box.isEnabled(), name);
+    }
+    // Newest first, named as the exam names its figures.
+    QCOMPARE(Headers(w), (QStringList{"日期", "方式", "净速度", "正确率", "总速度", "考核内容",
+                                      "时长(秒)", "击键数", "条目", "错误数"}));
+    QCOMPARE(Column(w, RunsModel::KeysPerHour), (QStringList{"576", "10080 ★", "108"}));
+    QCOMPARE(Column(w, RunsModel::Accuracy), (QStringList{"50.0%", "99.2% ★", "50.0%"}));
+    QCOMPARE(Column(w, RunsModel::Speed), (QStringList{"1260", "10152", "216"}));
+    QCOMPARE(Column(w, RunsModel::NumKind), (QStringList{"加总", "编号", "编号"}));
+    QCOMPARE(Column(w, RunsModel::DrillCount), (QStringList{"105", "846", "18"}));
+    QCOMPARE(Column(w, RunsModel::Errors), (QStringList{"1", "1", "1"}));
+    QAbstractItemModel& m = *Table(w).model();
+    QCOMPARE(m.headerData(RunsModel::KeysPerHour, Qt::Horizontal, Qt::ToolTipRole).toString(),
+             QStringLiteral("净速度（击键/小时）：录对的条目（加总为录对的列）的击键数，连同其中的"
+                            "改正和确认键，按考核时长折算为每小时"));
+    QCOMPARE(m.data(m.index(1, RunsModel::Accuracy), Qt::ToolTipRole).toString(),
+             QStringLiteral("正确率 99.2% ★（考核最佳）：录对的条目（加总为列）占已确认条目（列）"
+                            "的比例"));
+    QCOMPARE(Table(w).accessibleName(), QStringLiteral("各次考核"));
+
+    auto& chart = *w.findChild<TrendChart*>(QStringLiteral("chartTrend"));
+    QCOMPARE(chart.chart()->title(),
+             QStringLiteral("考核走势（虚线为“良好”的标准：净速度 10,000 击键/小时，正确率 98%）"));
+    QCOMPARE(RateAxisTitle(chart), QStringLiteral("净速度（击键/小时）"));
+    QCOMPARE(
+        SeriesNames(chart),
+        (QStringList{"净速度", "正确率", "净速度 近 10 次中位数", "正确率 近 10 次中位数",
+                     "“良好”的净速度", "“良好”的正确率", "各次考核的正确率", "各次考核的净速度"}));
+    // The dashed lines at the norms of 良好, not at the practice's goal.
+    for (QAbstractSeries* series : chart.chart()->series()) {
+      const auto* line = qobject_cast<QLineSeries*>(series);
+      if (series->name() == QStringLiteral("“良好”的净速度")) QCOMPARE(line->at(0).y(), 10000.0);
+      if (series->name() == QStringLiteral("“良好”的正确率")) QCOMPARE(line->at(0).y(), 98.0);
+    }
+    QCOMPARE(chart.PointText(1),
+             QDateTime::fromMSecsSinceEpoch(NoonDaysAgo(3))
+                     .toString(QStringLiteral("yyyy-MM-dd HH:mm ")) +
+                 QStringLiteral("考核 · 编号\n净速度 10,080 击键/小时，总速度 10,152 击键/小时，"
+                                "正确率 99.2%，评定“良好”"));
+    // Medians of 108, 10,080, 576 and of 50.0, 99.2, 50.0 %.
+    QCOMPARE(chart.accessibleDescription(),
+             QStringLiteral("共 3 次考核。最近一次（加总）净速度 576 击键/小时，正确率 50.0%；"
+                            "近 3 次的中位数：净速度 576 击键/小时，正确率 50.0%。"
+                            "虚线为“良好”的标准：净速度 10,000 击键/小时，正确率 98%。"));
+
+    // What counts no exam is not shown; what does is named for them.
+    for (const char* name : {"keypadMap", "edtGoalRate", "grpCourse"}) {
+      QVERIFY2(!w.findChild<QWidget*>(QString::fromLatin1(name))->isVisible(), name);
+    }
+    auto& transitions = *w.findChild<QLabel*>(QStringLiteral("stTransitions"));
+    QVERIFY(transitions.isVisible());
+    QVERIFY(transitions.toolTip().contains(QStringLiteral("所选考核中")));
+    QVERIFY(w.ExportTo(dir_->path() + QStringLiteral("/exams.csv")));
+    QVERIFY(Label(w, "stExported").startsWith(QStringLiteral("已把 3 次考核导出到")));
+
+    // An exam opened on its own is one too.
+    RunDetail detail(path_, good);
+    QCOMPARE(detail.windowTitle(), QStringLiteral("考核详情"));
+    QVERIFY(detail.findChild<QLabel*>(QStringLiteral("stTransitions"))
+                ->toolTip()
+                .contains(QStringLiteral("这次考核中")));
+    // 0124, Backspace, 34 and 56798: no step from digit to digit comes 5
+    // times, and an exam is no practice to do more of.
+    RunDetail few(path_, corrected);
+    QCOMPARE(few.findChild<QLabel*>(QStringLiteral("stTransitions"))->text(),
+             QStringLiteral("还没有哪个衔接出现满 5 次。"));
+
+    // Clearing counts the exams as exams.
+    QString question;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      poll.stop();
+      question = box->text();
+      box->reject();
+    });
+    poll.start(20);
+    w.findChild<QPushButton*>(QStringLiteral("btnClear"))->click();
+    QCOMPARE(question, QStringLiteral("清空全部 3 次考核的记录？\n清空后不能恢复。"));
+
+    // The practice, with no runs, in its own words again.
+    modes.setCurrentIndex(0);
+    QCOMPARE(Summary(w).at(0), QStringLiteral("还没有练习。"));
+    QCOMPARE(Label(w, "stBests"), QStringLiteral("所选条件下没有练习。"));
+    QCOMPARE(m.headerData(RunsModel::KeysPerHour, Qt::Horizontal).toString(),
+             QStringLiteral("每小时按键"));
+    QCOMPARE(Headers(w).size(), int(RunsModel::ColumnCount));
+    QCOMPARE(RateAxisTitle(chart), QStringLiteral("每小时按键"));
+    QVERIFY(chart.chart()->title().startsWith(QStringLiteral("成绩走势（虚线为目标：每小时按键")));
+    QVERIFY(numKind.isEnabled());
+    for (const char* name : {"keypadMap", "edtGoalRate", "grpCourse"}) {
+      QVERIFY2(w.findChild<QWidget*>(QString::fromLatin1(name))->isVisible(), name);
+    }
   }
 
   // One run of single-key entries, each key missed once or thrice:

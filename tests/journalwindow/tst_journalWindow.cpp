@@ -87,9 +87,11 @@ class JournalWindowTest : public QObject {
       j.Record(Run(1765880000000 + i * 3600000LL, journal::kTestRun, 1, 100 + i % 50, 95, 300 + i));
     }
   }
-  static QLineSeries* RateLine(QChartView& view) {
+  // The line of each run's keys per hour; of each exam's net speed, under 考核.
+  static QLineSeries* RateLine(QChartView& view,
+                               const QString& name = QStringLiteral("每小时按键")) {
     for (QAbstractSeries* series : view.chart()->series()) {
-      if (series->name() == QStringLiteral("每小时按键")) return qobject_cast<QLineSeries*>(series);
+      if (series->name() == name) return qobject_cast<QLineSeries*>(series);
     }
     return nullptr;
   }
@@ -108,6 +110,27 @@ class JournalWindowTest : public QObject {
   }
   static void Choose(TfrmJournal& w, const char* box, int index) {
     w.findChild<QComboBox*>(QString::fromLatin1(box))->setCurrentIndex(index);
+  }
+  // The control with the focus by name; a spin box's focus is in its line
+  // edit: named after the box.
+  static QString Focused() {
+    QWidget* at = QApplication::focusWidget();
+    if (at != nullptr && at->focusProxy() == nullptr && at->parentWidget() != nullptr &&
+        at->parentWidget()->focusProxy() == at) {
+      at = at->parentWidget();
+    }
+    return at == nullptr ? QStringLiteral("(none)") : at->objectName();
+  }
+  // The controls `key` (Tab or Backtab) walks from the focus until it is
+  // back there.
+  static QStringList Walk(Qt::Key key) {
+    QStringList order{Focused()};
+    for (int i = 0; i < 30; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), key);
+      if (Focused() == order.front()) return order;
+      order << Focused();
+    }
+    return order;  // never back at the start: trapped somewhere
   }
   static QString FileBytes(const std::string& path) {
     QFile file(QString::fromStdString(path));
@@ -249,7 +272,7 @@ class JournalWindowTest : public QObject {
     // Newest first: the adding exam, net 576 (its best), then the reference
     // numbers, net 108; both 500 ‰, the earlier keeping the best accuracy.
     QCOMPARE(Column(w, RunsModel::KeysPerHour), (QStringList{"576 ★", "108"}));
-    QCOMPARE(Column(w, RunsModel::Accuracy), (QStringList{"50%", "50% ★"}));
+    QCOMPARE(Column(w, RunsModel::Accuracy), (QStringList{"50.0%", "50.0% ★"}));
     QCOMPARE(Column(w, RunsModel::Speed), (QStringList{"1260", "216"}));
     QCOMPARE(Column(w, RunsModel::NumKind), (QStringList{"加总", "编号"}));
     QCOMPARE(Column(w, RunsModel::SpeedKind), (QStringList{"—", "—"}));
@@ -261,9 +284,10 @@ class JournalWindowTest : public QObject {
                 .toString()
                 .startsWith(QStringLiteral("净速度（击键/小时） 108：")));
     QCOMPARE(bests.text(),
-             QStringLiteral("考核最佳（★）：最高净速度 576 击键/小时，最高正确率 50%"));
+             QStringLiteral("考核最佳（★）：最高净速度 576 击键/小时，最高正确率 50.0%"));
     // The trend of their net speed, oldest first.
-    QCOMPARE(RateLine(chart)->points(),
+    QVERIFY(RateLine(chart, QStringLiteral("净速度")));
+    QCOMPARE(RateLine(chart, QStringLiteral("净速度"))->points(),
              (QList<QPointF>{QPointF(1765880000000 + 5 * 86400000.0 - 300000, 108),
                              QPointF(1765880000000 + 6 * 86400000.0 - 300000, 576)}));
     // The export writes the exams with their figures.
@@ -1284,24 +1308,6 @@ class JournalWindowTest : public QObject {
     w.show();
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    // A spin box's focus is in its line edit: named after the box.
-    const auto focused = [] {
-      QWidget* at = QApplication::focusWidget();
-      if (at != nullptr && at->focusProxy() == nullptr && at->parentWidget() != nullptr &&
-          at->parentWidget()->focusProxy() == at) {
-        at = at->parentWidget();
-      }
-      return at == nullptr ? QStringLiteral("(none)") : at->objectName();
-    };
-    const auto walk = [&](Qt::Key key) {
-      QStringList order{focused()};
-      for (int i = 0; i < 30; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), key);
-        if (focused() == order.front()) return order;
-        order << focused();
-      }
-      return order;  // never back at the start: trapped somewhere
-    };
     // From the first filter round to the summary at the top.
     const QStringList expected{
         "cbxMode",      "cbxNumKind",       "cbxSpeedKind", "cbxFocus",    "tblRuns",
@@ -1309,10 +1315,10 @@ class JournalWindowTest : public QObject {
         "stCourseKeys", "stCourseForecast", "btnTargeted",  "btnExam",     "btnExport",
         "chkRecording", "btnClear",         "stSummary"};
     w.findChild<QWidget*>(QStringLiteral("cbxMode"))->setFocus();
-    QCOMPARE(walk(Qt::Key_Tab).join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+    QCOMPARE(Walk(Qt::Key_Tab).join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
     QStringList back = expected;
     std::reverse(back.begin() + 1, back.end());
-    QCOMPARE(walk(Qt::Key_Backtab).join(QLatin1Char(' ')), back.join(QLatin1Char(' ')));
+    QCOMPARE(Walk(Qt::Key_Backtab).join(QLatin1Char(' ')), back.join(QLatin1Char(' ')));
 
     // The keypad map, focused, is framed in the highlight colour, and read
     // by its name and each key's words.
@@ -1334,6 +1340,31 @@ class JournalWindowTest : public QObject {
     }
     w.findChild<QWidget*>(QStringLiteral("btnExport"))->setFocus();
     QVERIFY(!framed());
+  }
+
+  // Under 考核 Tab passes over what the exams have no part in (the other
+  // filters, the keypad map, the goal, the course), in the same order
+  // otherwise; back on the practice, they are there again.
+  void under_the_exams_tab_walks_what_is_shown() {
+    {
+      journal::Journal j(path_, journal::Journal::Mode::Write);
+      j.Record(journal::ExamRunOf(hand::CorrectedReferences(), "", 1765880000000));
+    }
+    TfrmJournal w(path_);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    auto& modes = *w.findChild<QComboBox*>(QStringLiteral("cbxMode"));
+    modes.setCurrentIndex(modes.findText(QStringLiteral("考核")));
+    modes.setFocus();
+    const QStringList expected{"cbxMode",   "tblRuns",      "chartTrend", "btnExam",
+                               "btnExport", "chkRecording", "btnClear",   "stSummary"};
+    QCOMPARE(Walk(Qt::Key_Tab).join(QLatin1Char(' ')), expected.join(QLatin1Char(' ')));
+    QStringList back = expected;
+    std::reverse(back.begin() + 1, back.end());
+    QCOMPARE(Walk(Qt::Key_Backtab).join(QLatin1Char(' ')), back.join(QLatin1Char(' ')));
+    modes.setCurrentIndex(0);
+    QVERIFY(w.findChild<QWidget*>(QStringLiteral("keypadMap"))->isVisible());
   }
 
   // The drill's speed is keystrokes a minute under keystroke speed and
