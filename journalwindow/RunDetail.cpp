@@ -171,7 +171,7 @@ void RunDetail::Show(journal::Journal& journal, int64_t run) {
         figures << QStringLiteral("%1 %2").arg(QString::fromUtf8(figure.name),
                                                ExamFigureText(exam->score, figure));
       }
-      figures << QStringLiteral("评级 %1").arg(QString::fromUtf8(RatingOf(exam->score).name));
+      figures << QStringLiteral("评定 %1").arg(QString::fromUtf8(RatingOf(exam->score).name));
       const QString text = figures.join(QStringLiteral("，"));
       Say(stFigures_, text, text);
     } else {

@@ -180,7 +180,7 @@ class RunDetailTest : public QObject {
     QCOMPARE(Label(d, "stFigures"),
              QStringLiteral("时长(秒) 300，击键数 18，总速度（击键/小时） 216，"
                             "净速度（击键/小时） 108，正确率 50.0%，错误数 1，每分钟条目数 0.4，"
-                            "评级 低于平均"));
+                            "评定 低于平均"));
     QCOMPARE(Entries(d).rowCount(), 2);
     QCOMPARE(Row(d, 0), (QStringList{"1", "1", "01234", "01234", "对", "4000"}));
     QCOMPARE(Row(d, 1),
