@@ -14,6 +14,7 @@
 #include "Forms.h"
 #include "JournalMenu.h"
 #include "JournalRecorder.h"
+#include "JournalWriter.h"
 #include "ProgramIcon.h"
 #include "QtTranslations.h"
 #include "Reglib.h"
@@ -110,6 +111,7 @@ int RunProgram(int& argc, char** argv) {
     ShowException(Exception(""));
   }
   DestroyForms();
-  if (const int signal = CaughtEndSignal()) EndBySignal(signal);
+  if (const int signal = CaughtEndSignal())
+    EndAfterWrites(signal, journal::JournalWriter::kPatience);
   return 0;
 }

@@ -49,6 +49,14 @@ def unlock(locker):
         locker.stdout.close()
 
 
+def end(proc, locker=None):
+    """Whatever became of the test: the program and the locker gone."""
+    if proc.poll() is None:
+        proc.kill()
+    proc.wait()
+    unlock(locker)
+
+
 def finish(proc, sent):
     """Waits for the program to end after the signal `sent`; gives its
     standard error and how long it took."""
@@ -63,6 +71,17 @@ def finish(proc, sent):
     note("%s: stderr %r after %.1f s" % (signal.Signals(sent).name, err, took))
     if proc.returncode != -sent:
         fail("ended with %r, not by %s" % (proc.returncode, signal.Signals(sent).name))
+    return err, took
+
+
+def signal_while_locked(proc, sent, locker, outwaited):
+    """Sends `sent` while `locker` holds the program's journal; gives what
+    finish() gives. A lock the writer `outwaited` must be gone by the
+    program's end."""
+    proc.send_signal(sent)
+    err, took = finish(proc, sent)
+    if outwaited and locker.poll() is None:
+        fail("the program ended while the journal was still locked")
     return err, took
 
 

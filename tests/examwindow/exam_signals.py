@@ -13,7 +13,6 @@ Usage: exam_signals.py <program>
 """
 
 import os
-import re
 import signal
 import subprocess
 import sys
@@ -23,8 +22,9 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, ".."))
 sys.path.insert(0, os.path.join(here, "..", "app"))
 import atspi_run as bus  # noqa: E402
-from atspi_exam import focused  # noqa: E402
-from end_signals import PATIENCE, exams_in, finish, journal_path, lock, unlock  # noqa: E402
+from atspi_exam import first_number_typed, hand_in  # noqa: E402
+from end_signals import (PATIENCE, end, exams_in, finish, journal_path, lock,  # noqa: E402
+                         signal_while_locked)
 
 fail = bus.fail
 note = bus.note
@@ -35,11 +35,11 @@ SHORT_LOCK = 6
 ENDLESS_LOCK = 60
 
 
-def start(program, home):
+def start(program, home, switch="--journal-on"):
     env = dict(os.environ, XDG_CONFIG_HOME=home + "/config", XDG_DATA_HOME=home + "/data",
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
     # The journal is there before the exam, so that another program can lock it.
-    subprocess.run([program, "--journal-on"], check=True, stdout=subprocess.DEVNULL,
+    subprocess.run([program, switch], check=True, stdout=subprocess.DEVNULL,
                    env=dict(env, QT_QPA_PLATFORM="offscreen"))
     proc = subprocess.Popen([program, "--exam"], env=env, stderr=subprocess.PIPE, text=True)
 
@@ -54,56 +54,33 @@ def start(program, home):
     return proc, app, exam
 
 
-def first_number_typed(app, exam):
-    """Starts an exam and types its first number."""
-    name = bus.wait_for("the name box", lambda: bus.find(exam, "text", "考生姓名"))
-    name.queryEditableText().setTextContents(CANDIDATE)
-    bus.act(bus.find(exam, "push button", "开始考核"))
-    line = bus.wait_for("the input line with the first number",
-                        lambda: (lambda n: n if n is not None and n.name.startswith("第 1 条：")
-                                 else None)(focused(app)))
-    bus.type_keys(re.fullmatch(r"第 1 条：(\S+)", line.name).group(1))
-    bus.wait_for("the second number", lambda: focused(app).name.startswith("第 2 条："))
-
-
-def handed_in(app, exam):
-    bus.act(bus.find(exam, "push button", "提前交卷"))
-    bus.wait_for("the result", lambda: (lambda n: n is not None and n.name.startswith("评定："))(
-        focused(app)))
-
-
-def handed_in_while_locked(program, sent, lock_seconds):
+def handed_in_while_locked(program, sent, lock_seconds, switch="--journal-on"):
     """An exam handed in while the journal is locked for `lock_seconds`;
     the signal right after. Gives the program's standard error, how long it
     took to end, and the exams in the journal."""
     with tempfile.TemporaryDirectory() as home:
-        proc, app, exam = start(program, home)
+        proc, app, exam = start(program, home, switch)
         locker = None
         try:
-            first_number_typed(app, exam)
+            first_number_typed(app, exam, CANDIDATE)
             locker = lock(journal_path(home), lock_seconds)
-            handed_in(app, exam)
-            proc.send_signal(sent)
-            err, took = finish(proc, sent)
-            if lock_seconds == SHORT_LOCK and locker.poll() is None:
-                fail("the program ended while the journal was still locked")
+            hand_in(app, exam)
+            err, took = signal_while_locked(proc, sent, locker, lock_seconds == SHORT_LOCK)
         finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
-            unlock(locker)
+            end(proc, locker)
         return err, took, exams_in(journal_path(home))
 
 
-def recorded_after_the_lock(program, sent):
-    err, _, exams = handed_in_while_locked(program, sent, SHORT_LOCK)
+def written_after_the_lock(program, sent, switch, said, kept):
+    """The exam's write outwaits the lock: it is `kept` (the candidates in
+    the journal afterwards), and the program's last line `said` so."""
+    err, _, exams = handed_in_while_locked(program, sent, SHORT_LOCK, switch)
     name = signal.Signals(sent).name
-    if "ended by %s once the journal was written" % name not in err or \
-            "the exam that waited for the journal is recorded" not in err:
-        fail("stderr does not say the exam is recorded: %r" % err)
-    if exams != [CANDIDATE]:
-        fail("the journal holds the exams %r, not the one handed in" % exams)
-    note("%s right after the exam was handed in: it is recorded" % name)
+    if "tallowpad: ended by %s%s\n" % (name, said) not in err:
+        fail("stderr does not end with %r: %r" % (said, err))
+    if exams != kept:
+        fail("the journal holds the exams %r, not %r" % (exams, kept))
+    note("%s right after the exam was handed in, %s: %s" % (name, switch, said))
 
 
 def given_up_within_the_writers_patience(program):
@@ -122,13 +99,11 @@ def under_way(program):
     with tempfile.TemporaryDirectory() as home:
         proc, app, exam = start(program, home)
         try:
-            first_number_typed(app, exam)
+            first_number_typed(app, exam, CANDIDATE)
             proc.send_signal(signal.SIGTERM)
             err, _ = finish(proc, signal.SIGTERM)
         finally:
-            if proc.poll() is None:
-                proc.kill()
-                proc.wait()
+            end(proc)
         exams = exams_in(journal_path(home))
     if "the exam under way is given up" not in err:
         fail("stderr does not say the exam under way is given up: %r" % err)
@@ -139,8 +114,16 @@ def under_way(program):
 
 def main():
     program = sys.argv[1]
-    for sent in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
-        recorded_after_the_lock(program, sent)
+    recorded = " once the journal was written; the exam that waited for the journal is recorded"
+    for sent, switch, said, kept in (
+            (signal.SIGTERM, "--journal-on", recorded, [CANDIDATE]),
+            (signal.SIGHUP, "--journal-on", recorded, [CANDIDATE]),
+            (signal.SIGINT, "--journal-on", recorded, [CANDIDATE]),
+            # Read, and left out as the user asked.
+            (signal.SIGTERM, "--journal-off",
+             "; the exam that waited for the journal is not recorded (the journal is switched off)",
+             [])):
+        written_after_the_lock(program, sent, switch, said, kept)
     given_up_within_the_writers_patience(program)
     under_way(program)
     note("PASS")
