@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "EndSignals.h"
 #include "JournalRecorder.h"
+#include "JournalWriter.h"
 
 void CatchDrillEndSignals() {
   WaitAtEndFor({"run",
@@ -14,5 +15,5 @@ void CatchDrillEndSignals() {
                 },
                 WaitForRunsWritten,
                 {}});
-  CatchEndSignals("tallowpad", Terminate);
+  CatchEndSignals("tallowpad", journal::JournalWriter::kPatience, Terminate);
 }

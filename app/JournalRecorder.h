@@ -61,9 +61,6 @@ void NoteKeyFromKeypad(bool keypad);
 // Detaching finishes the records handed over.
 void AttachJournal(Drill& drill);
 void DetachJournal(Drill& drill);
-// Waits until the runs handed over so far are written or reported, which
-// takes at most the writer's patience with a locked journal.
-void FlushJournal();
 
 // The runs of this program's life handed to the journal, and what became
 // of them so far: recorded, lost (each reported with its reason), or left

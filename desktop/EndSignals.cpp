@@ -3,7 +3,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <algorithm>
 #include <cerrno>
@@ -22,6 +23,7 @@ constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
 int signalSocket[2] = {-1, -1};
 int caughtSignal = 0;
 const char* programName = "tallowpad";
+std::chrono::milliseconds patience{0};
 
 std::vector<PendingWrites>& Kinds() {
   static std::vector<PendingWrites> kinds;
@@ -102,6 +104,19 @@ std::string WaitedClause(const WritesAtEnd& writes) {
   return clause;
 }
 
+// Waits for the writes of every kind, all of them together the patience at
+// the longest; whether none waits any more.
+bool FinishPendingWrites() {
+  const auto until = std::chrono::steady_clock::now() + patience;
+  bool finished = true;
+  for (const PendingWrites& kind : Kinds()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        until - std::chrono::steady_clock::now());
+    finished = kind.finish(std::max(left, std::chrono::milliseconds(0))) && finished;
+  }
+  return finished;
+}
+
 [[noreturn]] void EndWithSignal(int signal) {
   std::fflush(stderr);
   std::signal(signal, SIG_DFL);
@@ -116,9 +131,13 @@ void WaitAtEndFor(PendingWrites writes) {
   Kinds().push_back(std::move(writes));
 }
 
-void CatchEndSignals(const char* program, std::function<void()> caught) {
+void CatchEndSignals(const char* program, std::chrono::milliseconds wait,
+                     std::function<void()> caught) {
   if (signalSocket[0] >= 0) return;
   programName = program;
+  patience = wait;
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                   [](QSessionManager&) { FinishPendingWrites(); });
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, signalSocket) != 0) {
     std::perror((std::string(program) + ": cannot watch for signals").c_str());
     return;
@@ -145,14 +164,8 @@ int CaughtEndSignal() {
   return caughtSignal;
 }
 
-void EndAfterWrites(int signal, std::chrono::milliseconds patience) {
-  const auto until = std::chrono::steady_clock::now() + patience;
-  bool finished = true;
-  for (const PendingWrites& kind : Kinds()) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        until - std::chrono::steady_clock::now());
-    finished = kind.finish(std::max(left, std::chrono::milliseconds(0))) && finished;
-  }
+void EndAfterWrites(int signal) {
+  const bool finished = FinishPendingWrites();
   std::vector<WritesAtEnd> writes;
   for (size_t i = 0; i < Kinds().size(); ++i) {
     const PendingWrites& kind = Kinds()[i];

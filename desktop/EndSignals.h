@@ -44,16 +44,20 @@ void WaitAtEndFor(PendingWrites writes);
 
 // Installs the handlers. At the first signal the writes are counted, then
 // `caught` runs on the message loop, and ends it. `program` names the
-// program in the lines on standard error. Needs the application object; a
-// signal the program was started with ignored stays ignored.
-void CatchEndSignals(const char* program, std::function<void()> caught);
+// program in the lines on standard error; `patience` is how long the end
+// waits for the writes. The desktop's session end, which asks for the data
+// first and may end the program without a word afterwards, waits for them
+// as long. Needs the application object; a signal the program was started
+// with ignored stays ignored.
+void CatchEndSignals(const char* program, std::chrono::milliseconds patience,
+                     std::function<void()> caught);
 // The first signal caught so far, or 0.
 int CaughtEndSignal();
 // Once the message loop has ended on `signal`: waits for the writes, all of
-// them together `patience` at the longest, says on standard error what
-// became of those that waited when the signal came, then ends the program
-// with the signal's default action.
-[[noreturn]] void EndAfterWrites(int signal, std::chrono::milliseconds patience);
+// them together the patience given above at the longest, says on standard
+// error what became of those that waited when the signal came, then ends
+// the program with the signal's default action.
+[[noreturn]] void EndAfterWrites(int signal);
 
 // One kind of writes as they stood at the signal and at the end.
 struct WritesAtEnd {

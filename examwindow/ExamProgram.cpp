@@ -68,8 +68,9 @@ void RecordExamsInJournal() {
 int RunExamProgram(int& argc, char** argv) {
   TApplication app(argc, argv);
   // A logout, a shutdown or Ctrl+C waits for the exam handed in, as the
-  // drill's end waits for its runs; an exam being typed is given up.
-  CatchEndSignals("tallowpad", Terminate);
+  // drill's end waits for its runs; so does the desktop's session end. An
+  // exam being typed is given up.
+  CatchEndSignals("tallowpad", journal::JournalWriter::kPatience, Terminate);
   try {
     SetUpFonts();
     QApplication::setWindowIcon(ProgramIcon());
@@ -89,8 +90,7 @@ int RunExamProgram(int& argc, char** argv) {
   } catch (...) {
     ShowException(Exception(""));
   }
-  if (const int signal = CaughtEndSignal())
-    EndAfterWrites(signal, journal::JournalWriter::kPatience);
+  if (const int signal = CaughtEndSignal()) EndAfterWrites(signal);
   return 0;
 }
 

@@ -16,7 +16,7 @@ void CatchWindowEndSignals(TfrmJournal& window) {
                 },
                 [&window](std::chrono::milliseconds most) { return window.FinishWrites(most); },
                 {}});
-  CatchEndSignals("tallowpad-journal", [] {
+  CatchEndSignals("tallowpad-journal", journal::JournalWriter::kPatience, [] {
     // Every loop, a message box's among them, ends at once.
     QCoreApplication::exit(0);
   });
@@ -24,5 +24,5 @@ void CatchWindowEndSignals(TfrmJournal& window) {
 
 void EndWindowBySignal(TfrmJournal& window, int signal) {
   window.hide();
-  EndAfterWrites(signal, journal::JournalWriter::kPatience);
+  EndAfterWrites(signal);
 }
