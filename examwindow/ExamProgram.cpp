@@ -58,7 +58,7 @@ void RecordExamsInJournal() {
       {"exam", "exams", "recorded",
        [] {
          if (!journal) return WriteTally{};
-         const journal::ExamJournal::Tally exams = journal->tally();
+         const journal::RecordTally exams = journal->tally();
          return WriteTally{exams.handedOver, exams.recorded, exams.lost, exams.switchedOff};
        },
        [](std::chrono::milliseconds most) { return !journal || journal->Flush(most); },

@@ -48,7 +48,7 @@ bool ExamJournal::Flush(std::chrono::milliseconds most) {
   return writer_.Flush(most);
 }
 
-ExamJournal::Tally ExamJournal::tally() {
+RecordTally ExamJournal::tally() {
   const JournalWriter::Tally writes = writer_.tally();
   return {writes.handedOver, recorded_.load(), writes.lost, switchedOff_.load()};
 }

@@ -47,17 +47,8 @@ class ExamJournal {
   // The same for `most` at the longest; whether none waits any more.
   bool Flush(std::chrono::milliseconds most);
 
-  // The exams handed over so far, and what became of them: recorded, lost
-  // (each reported), or left out while the user has switched the journal
-  // off. The rest still wait.
-  struct Tally {
-    int handedOver = 0;
-    int recorded = 0;
-    int lost = 0;
-    int switchedOff = 0;
-    int waiting() const { return handedOver - recorded - lost - switchedOff; }
-  };
-  Tally tally();
+  // The exams handed over so far, and what became of them.
+  RecordTally tally();
 
  private:
   WallClock wallClock_;
