@@ -78,6 +78,8 @@ def signal_while_locked(proc, sent, locker, outwaited):
     """Sends `sent` while `locker` holds the program's journal; gives what
     finish() gives. A lock the writer `outwaited` must be gone by the
     program's end."""
+    if locker.poll() is not None:
+        fail("the journal was unlocked before the signal")
     proc.send_signal(sent)
     err, took = finish(proc, sent)
     if outwaited and locker.poll() is None:

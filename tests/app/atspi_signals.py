@@ -131,8 +131,6 @@ def run_ended_while_locked(program, sent, home, lock_seconds):
         if time.monotonic() - locked_at > SHORT_LOCK - 1:
             fail("the run took too long to end while the journal was locked")
         pump(0.3)
-        if locker.poll() is not None:
-            fail("the journal was unlocked before the signal")
         err, _ = signal_while_locked(proc, sent, locker, lock_seconds == SHORT_LOCK)
     finally:
         end(proc, locker)

@@ -31,7 +31,7 @@ note = bus.note
 
 CANDIDATE = "张小明"
 # A lock the writer outwaits, and one it gives up on.
-SHORT_LOCK = 6
+SHORT_LOCK = 8
 ENDLESS_LOCK = 60
 
 
