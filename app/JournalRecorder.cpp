@@ -151,10 +151,6 @@ void DetachJournal(Drill& drill) {
   connection.reset();
 }
 
-void FlushJournal() {
-  if (connection && connection->writer) connection->writer->Flush();
-}
-
 JournalRuns JournalRunsSoFar() {
   return {runsHandedOver.load(), runsRecorded.load(), runsLost.load(), runsSwitchedOff.load()};
 }

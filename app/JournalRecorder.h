@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "Drill.h"
+#include "JournalWriter.h"
 #include "Ports.h"
 #include "RunRecord.h"
 
@@ -61,20 +62,11 @@ void NoteKeyFromKeypad(bool keypad);
 // Detaching finishes the records handed over.
 void AttachJournal(Drill& drill);
 void DetachJournal(Drill& drill);
-// Waits until the runs handed over so far are written or reported, which
-// takes at most the writer's patience with a locked journal.
-void FlushJournal();
 
 // The runs of this program's life handed to the journal, and what became
 // of them so far: recorded, lost (each reported with its reason), or left
 // out because the user switched the journal off. The rest still wait.
-struct JournalRuns {
-  int handedOver = 0;
-  int recorded = 0;
-  int lost = 0;
-  int switchedOff = 0;
-  int waiting() const { return handedOver - recorded - lost - switchedOff; }
-};
+using JournalRuns = journal::RecordTally;
 JournalRuns JournalRunsSoFar();
 // Waits, on any thread, until no run handed over so far waits any more, for
 // `patience` at most; gives whether none does.

@@ -1,6 +1,5 @@
 #include "Startup.h"
 
-#include <QSessionManager>
 #include <QTime>
 #include <QTimer>
 #include <utility>
@@ -87,11 +86,8 @@ int RunProgram(int& argc, char** argv) {
   TApplication app(argc, argv);
   if (!userSetIt) qunsetenv(kNoSharedImages);
   // A logout, a shutdown or Ctrl+C waits for the journal as 退出 does; so
-  // does the desktop's session end, which asks for the data first and may
-  // end the program without a word afterwards.
+  // does the desktop's session end.
   CatchDrillEndSignals();
-  QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
-                   [](QSessionManager&) { FlushJournal(); });
   UseClockForStoredTimes();
   try {
     SetUpFonts();
@@ -110,6 +106,6 @@ int RunProgram(int& argc, char** argv) {
     ShowException(Exception(""));
   }
   DestroyForms();
-  if (const int signal = CaughtEndSignal()) EndBySignal(signal);
+  if (const int signal = CaughtEndSignal()) EndAfterWrites(signal);
   return 0;
 }

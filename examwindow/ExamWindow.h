@@ -50,6 +50,9 @@ class TfrmExam : public QMainWindow {
 
   // The exam going or last taken; none before the first start.
   const Exam* exam() const { return exam_.get(); }
+  // Whether an exam is being typed: started at its first key, not over and
+  // not handed in.
+  bool Running() const;
 
   ExamSetupPage* setupPage() const { return setup_; }
   ExamSheetPage* sheetPage() const { return sheet_; }
@@ -69,7 +72,6 @@ class TfrmExam : public QMainWindow {
   void AskSavePdf();
   void AskPrint();
   void AskGiveUp();
-  bool Running() const;
 
   ExamSetupPage* setup_ = nullptr;
   ExamSheetPage* sheet_ = nullptr;

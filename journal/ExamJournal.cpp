@@ -27,8 +27,12 @@ void ExamJournal::Record(const ExamRecord& record, const std::string& candidate)
   // Made here, on the caller's thread: the record may be gone by the time
   // the writer comes to it.
   RunRecord run = ExamRunOf(record, candidate, wallClock_());
-  writer_.Submit([run = std::move(run)](Journal& journal) { journal.Record(run); },
-                 "the exam is not recorded");
+  writer_.Submit(
+      [this, run = std::move(run)](Journal& journal) {
+        // The journal gives no id while the user has switched it off.
+        ++(journal.Record(run) != 0 ? recorded_ : switchedOff_);
+      },
+      "the exam is not recorded");
 }
 
 ExamJournal::Sink ExamJournal::AsSink() {
@@ -38,6 +42,15 @@ ExamJournal::Sink ExamJournal::AsSink() {
 
 void ExamJournal::Flush() {
   writer_.Flush();
+}
+
+bool ExamJournal::Flush(std::chrono::milliseconds most) {
+  return writer_.Flush(most);
+}
+
+RecordTally ExamJournal::tally() {
+  const JournalWriter::Tally writes = writer_.tally();
+  return {writes.handedOver, recorded_.load(), writes.lost, switchedOff_.load()};
 }
 
 }  // namespace journal

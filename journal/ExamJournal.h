@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -42,9 +44,17 @@ class ExamJournal {
   Sink AsSink();
   // Waits until every exam handed over so far is recorded or reported.
   void Flush();
+  // The same for `most` at the longest; whether none waits any more.
+  bool Flush(std::chrono::milliseconds most);
+
+  // The exams handed over so far, and what became of them.
+  RecordTally tally();
 
  private:
   WallClock wallClock_;
+  // Counted on the writer's thread, as each exam is written.
+  std::atomic<int> recorded_{0};
+  std::atomic<int> switchedOff_{0};
   JournalWriter writer_;
 };
 

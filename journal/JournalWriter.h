@@ -16,6 +16,17 @@
 
 namespace journal {
 
+// Runs (an exam is one) handed to a writer to be recorded, and what became
+// of them so far: recorded, lost (each reported with its reason), or left
+// out because the user switched the journal off. The rest still wait.
+struct RecordTally {
+  int handedOver = 0;
+  int recorded = 0;
+  int lost = 0;
+  int switchedOff = 0;
+  int waiting() const { return handedOver - recorded - lost - switchedOff; }
+};
+
 // Writes the journal away from the caller's thread: handing a run (or any
 // other change) over never waits for the file, so a slow disk, a lock held
 // by another program or a damaged file cannot delay the caller. The journal

@@ -8,9 +8,9 @@
 
 class TfrmJournal;
 
-// Installs the handlers; needs the application object.
+// Installs the handlers and has them wait for the window's writes; needs
+// the application object.
 void CatchWindowEndSignals(TfrmJournal& window);
-// Waits for the window's writes, says on standard error what became of
-// those that waited when the signal came, then ends the program with the
-// signal's default action.
+// Once the message loop has ended on `signal`: the window goes while its
+// writes finish, then the program ends as EndAfterWrites ends it.
 [[noreturn]] void EndWindowBySignal(TfrmJournal& window, int signal);

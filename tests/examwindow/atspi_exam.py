@@ -51,6 +51,36 @@ def focused(app):
     return None
 
 
+def focused_named(app, start):
+    """The control that has the focus, once its name begins with `start`."""
+    node = focused(app)
+    return node if node is not None and node.name.startswith(start) else None
+
+
+def start_exam(app, exam, candidate):
+    """Types the candidate's name and starts the exam through the bus;
+    gives the input line once it has the focus with the first number."""
+    name = bus.wait_for("the name box", lambda: bus.find(exam, "text", "考生姓名"))
+    name.queryEditableText().setTextContents(candidate)
+    bus.act(bus.find(exam, "push button", "开始考核"))
+    return bus.wait_for("the input line with the first number",
+                        lambda: focused_named(app, "第 1 条："))
+
+
+def first_number_typed(app, exam, candidate):
+    """Starts an exam and types its first number, so that it counts."""
+    line = start_exam(app, exam, candidate)
+    bus.type_keys(re.fullmatch(r"第 1 条：(\S+)", line.name).group(1))
+    bus.wait_for("the second number", lambda: focused_named(app, "第 2 条："))
+
+
+def hand_in(app, exam):
+    """Hands the exam in early by its button's action; gives the result
+    once it has the focus."""
+    bus.act(bus.find(exam, "push button", "提前交卷"))
+    return bus.wait_for("the result to take the focus", lambda: focused_named(app, "评定："))
+
+
 def run(proc, events, home):
     app = bus.wait_for("the program on the bus", lambda: bus.application(proc.pid))
     exam = bus.wait_for("the exam's window", lambda: bus.window_named(app, "考核", ("frame",)))
@@ -63,13 +93,7 @@ def run(proc, events, home):
     checked = set()
     bus.check_names(exam, checked)
 
-    name = bus.wait_for("the name box", lambda: bus.find(exam, "text", "考生姓名"))
-    name.queryEditableText().setTextContents("张小明")
-    bus.act(bus.find(exam, "push button", "开始考核"))
-
-    line = bus.wait_for("the input line with the first number",
-                        lambda: (lambda n: n if n is not None and n.name.startswith("第 1 条：")
-                                 else None)(focused(app)))
+    line = start_exam(app, exam, "张小明")
     checked.clear()
     bus.check_names(exam, checked)
     for n in range(1, 4):
@@ -84,10 +108,7 @@ def run(proc, events, home):
                                         and e[1] == "text"
                                         and e[2].startswith("第 %d 条：" % (n + 1))), timeout=10)
 
-    bus.act(bus.find(exam, "push button", "提前交卷"))
-    result = bus.wait_for("the result to take the focus",
-                          lambda: (lambda n: n if n is not None and n.name.startswith("评定：")
-                                   else None)(focused(app)))
+    result = hand_in(app, exam)
     note("result: %s" % result.name)
     # Three numbers typed as the sheet had them, one a minute of five each.
     for piece in ("正确率 100.0%", "错误 0 条", "每分钟 0.6 条"):

@@ -19,26 +19,16 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_bus import (CHOSEN, GOAL_RATE, Window, bits, fail, journal_path,  # noqa: E402
-                        keys_of, note, record_run, store, stored, wait_for)
-
-# The window reads its journal every second; what it shows may take two.
-SHOWN_WITHIN = 3
+                        keys_of, note, record_run, shown, store, stored, wait_for)
 
 
 def move_into_place(source, journal):
     """A copy beside the journal, renamed over it."""
     subprocess.run(["sh", "-c", 'cp "$1" "$2.new" && mv "$2.new" "$2"', "sh", source, journal],
                    check=True)
-
-
-def shown(what, check):
-    start = time.monotonic()
-    wait_for(what, check, SHOWN_WITHIN)
-    note("%s after %.1f s" % (what, time.monotonic() - start))
 
 
 def main():

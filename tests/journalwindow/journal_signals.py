@@ -16,9 +16,11 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, here)
+sys.path.insert(0, os.path.join(here, ".."))
+from end_signals import PATIENCE, end, finish, lock, signal_while_locked  # noqa: E402
 from window_bus import (CHOSEN, GOAL_RATE, Window, bits, fail, journal_path, note,  # noqa: E402
                         pump, record_run, stored)
 
@@ -26,38 +28,6 @@ from window_bus import (CHOSEN, GOAL_RATE, Window, bits, fail, journal_path, not
 # ended once the program has.
 SHORT_LOCK = 5
 ENDLESS_LOCK = 60
-PATIENCE = 15
-LOCKER = """
-import sqlite3, sys, time
-journal = sqlite3.connect(sys.argv[1], isolation_level=None)
-journal.execute("BEGIN EXCLUSIVE")
-print("locked", flush=True)
-time.sleep(float(sys.argv[2]))
-journal.execute("COMMIT")
-"""
-
-
-def lock(journal, seconds):
-    locker = subprocess.Popen([sys.executable, "-c", LOCKER, journal, str(seconds)],
-                              stdout=subprocess.PIPE, text=True)
-    if locker.stdout.readline().strip() != "locked":
-        fail("the journal could not be locked")
-    return locker
-
-
-def finish(window, sent):
-    """Waits for the program to end; gives its standard error and how long
-    it took after the signal."""
-    start = time.monotonic()
-    try:
-        _, err = window.proc.communicate(timeout=PATIENCE + 15)
-    except subprocess.TimeoutExpired:
-        fail("the program did not end after %s" % signal.Signals(sent).name)
-    took = time.monotonic() - start
-    note("%s: stderr %r after %.1f s" % (signal.Signals(sent).name, err, took))
-    if window.proc.returncode != -sent:
-        fail("ended with %r, not by %s" % (window.proc.returncode, signal.Signals(sent).name))
-    return err, took
 
 
 def changed_while_locked(program, writer, sent, change, lock_seconds):
@@ -76,21 +46,10 @@ def changed_while_locked(program, writer, sent, change, lock_seconds):
         pump(0.5)
         if window.proc.poll() is not None:
             fail("the window ended before the signal")
-        window.proc.send_signal(sent)
-        err, took = finish(window, sent)
-        if lock_seconds == SHORT_LOCK and locker.poll() is None:
-            fail("the program ended while the journal was still locked")
-        if locker.poll() is not None:
-            return err, took, journal, home
-        locker.kill()
-        locker.wait()
-        locker = None
+        err, took = signal_while_locked(window.proc, sent, locker, lock_seconds == SHORT_LOCK)
         return err, took, journal, home
     finally:
-        window.end()
-        if locker is not None:
-            locker.kill()
-            locker.wait()
+        end(window.proc, locker)
 
 
 def kept_after_the_lock(program, writer, sent, what, change, check):
@@ -128,11 +87,11 @@ def nothing_pending(program, writer, sent):
     try:
         window.keypad()
         window.proc.send_signal(sent)
-        err, _ = finish(window, sent)
+        err, _ = finish(window.proc, sent)
     finally:
         window.end()
         shutil.rmtree(home, ignore_errors=True)
-    if "no change was waiting for the journal" not in err:
+    if "nothing was waiting for the journal" not in err:
         fail("stderr does not say that no change waited: %r" % err)
     note("%s with nothing pending: ended with its status" % signal.Signals(sent).name)
 

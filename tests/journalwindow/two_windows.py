@@ -17,21 +17,15 @@ import os
 import shutil
 import sys
 import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from window_bus import (CHOSEN, GOAL_RATE, Window, bits, fail, journal_path,  # noqa: E402
-                        keys_of, note, record_run, store, stored, wait_for)
-
-# The window reads its journal every second; what it shows may take two.
-SHOWN_WITHIN = 3
+                        keys_of, note, record_run, shown, store, stored, wait_for)
 
 
 def both_show(windows, keys):
-    start = time.monotonic()
-    wait_for("both windows showing %s chosen" % sorted(keys),
-             lambda: all(w.chosen() == keys for w in windows), SHOWN_WITHIN)
-    note("both windows show %s after %.1f s" % (sorted(keys), time.monotonic() - start))
+    shown("both windows showing %s chosen" % sorted(keys),
+          lambda: all(w.chosen() == keys for w in windows))
 
 
 def main():
@@ -64,10 +58,7 @@ def main():
         # A goal set in one is the other's too.
         first.set_goal_rate(9500)
         wait_for("the goal in the journal", lambda: stored(journal, GOAL_RATE) == 9500)
-        start = time.monotonic()
-        wait_for("the second window showing the goal", lambda: second.goal_rate() == 9500,
-                 SHOWN_WITHIN)
-        note("the second window shows the goal after %.1f s" % (time.monotonic() - start))
+        shown("the second window showing the goal", lambda: second.goal_rate() == 9500)
         kept = keys_of(stored(journal, CHOSEN))
         if kept != {"1", "2", "9"} or second.chosen() != kept:
             fail("the goal changed the keys chosen")

@@ -7,16 +7,22 @@ import os
 import sqlite3
 import subprocess
 import sys
+import time
 
 import pyatspi
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "app"))
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "app"))
+sys.path.insert(0, os.path.join(here, ".."))
 from atspi_run import application, fail, note, pump, wait_for, walk  # noqa: E402,F401
+from end_signals import journal_path  # noqa: E402,F401
 
 # The map's keys in reading order, as a screen reader walks them.
 KEYS = ["7", "8", "9", "4", "5", "6", "1", "2", "3", "0", "."]
 CHOSEN = "chosen_keys"
 GOAL_RATE = "goal_keystrokes_per_hour"
+# The window reads its journal every second; what it shows may take two.
+SHOWN_WITHIN = 3
 
 
 def environment(home):
@@ -24,8 +30,12 @@ def environment(home):
                 QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
 
 
-def journal_path(home):
-    return home + "/data/tallowpad/journal.sqlite"
+def shown(what, check):
+    """Waits for a window to show what another program did to its journal,
+    within its poll; says how long it took."""
+    start = time.monotonic()
+    wait_for(what, check, SHOWN_WITHIN)
+    note("%s after %.1f s" % (what, time.monotonic() - start))
 
 
 def record_run(writer, path):
