@@ -1,5 +1,6 @@
 #include "ExamWindow.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -17,8 +18,10 @@
 #include "ExamNumbers.h"
 #include "ExamReport.h"
 #include "ExamResultPage.h"
+#include "ExamScore.h"
 #include "ExamSetupPage.h"
 #include "ExamSheetPage.h"
+#include "ExamTexts.h"
 #include "Fonts.h"
 #include "FramePlace.h"
 #include "SeededRandom.h"
@@ -108,6 +111,21 @@ void TfrmExam::Finish() {
   result_->Show(exam_->Record(), candidate_);
   pages_->setCurrentWidget(result_);
   result_->FocusFirst();
+  if (QAccessible::isActive()) TellResult();
+}
+
+void TfrmExam::TellResult() {
+  // A screen reader reads the result page as the focus comes to it, but
+  // after all it still has to say of the sheet (a long number at the
+  // time-up), and a key would cut the result with it. A box of its own
+  // makes this window go inactive, which stops what was being said: the
+  // result is the first thing heard, and the page is there behind it.
+  const ExamRecord& record = exam_->Record();
+  auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("考核结果"),
+                              ResultSentence(record, ScoreOf(record)), QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("msgResult"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
 }
 
 void TfrmExam::ShowSetup() {

@@ -69,6 +69,7 @@ class TfrmExam : public QMainWindow {
   void AskSavePdf();
   void AskPrint();
   void AskGiveUp();
+  void TellResult();
   bool Running() const;
 
   ExamSetupPage* setup_ = nullptr;

@@ -6,11 +6,12 @@ Starts `tallowpad --exam` and checks that its window (考核) comes alone,
 without the drill's start choice or main window, and without making the
 drill's settings store. Then: every control that takes the focus has a
 name; the name is typed in through the bus, the start button pressed by
-its action; the input line takes the focus with the number to type in its
-name; each number is read from that name and typed with synthetic keys,
-and each confirmation is told on the bus as a change of the line's name to
-the next number; the exam is handed in by its button's action and the
-result takes the focus, its name the whole result.
+its action; the input line takes the focus with the number to type first
+in its name; each number is read from that name and typed with synthetic
+keys, and each confirmation is told on the bus as the focus coming to a
+line named for the next number; the exam is handed in by its button's
+action, the result comes in a box of its own, and behind it the result
+page's summary, which takes the keyboard, is named with the whole result.
 
 Usage: atspi_exam.py <program>
 """
@@ -67,27 +68,44 @@ def run(proc, events, home):
     name.queryEditableText().setTextContents("张小明")
     bus.act(bus.find(exam, "push button", "开始考核"))
 
-    line = bus.wait_for("the input line with the first number",
-                        lambda: (lambda n: n if n is not None and n.name.startswith("第 1 条：")
-                                 else None)(focused(app)))
+    def line_at(n):
+        return (lambda node: node if node is not None and node.name.endswith("，第 %d 条" % n)
+                else None)(focused(app))
+
+    line = bus.wait_for("the input line with the first number", lambda: line_at(1))
     checked.clear()
     bus.check_names(exam, checked)
     for n in range(1, 4):
-        match = re.fullmatch(r"第 %d 条：(\S+)" % n, line.name)
+        match = re.fullmatch(r"(\S+)，第 %d 条" % n, line.name)
         if match is None:
             fail("the line does not name number %d: %r" % (n, line.name))
         number = match.group(1)
         note("number %d: %s" % (n, number))
         bus.type_keys(number)
         bus.wait_for("number %d to be told" % (n + 1),
-                     lambda: events.any(lambda e: e[0] == "object:property-change:accessible-name"
-                                        and e[1] == "text"
-                                        and e[2].startswith("第 %d 条：" % (n + 1))), timeout=10)
+                     lambda: events.any(lambda e: e[0] == "object:state-changed:focused"
+                                        and e[3] == 1 and e[1] == "text"
+                                        and e[2].endswith("，第 %d 条" % (n + 1))), timeout=10)
+        line = bus.wait_for("the line with number %d" % (n + 1), lambda: line_at(n + 1))
 
     bus.act(bus.find(exam, "push button", "提前交卷"))
-    result = bus.wait_for("the result to take the focus",
-                          lambda: (lambda n: n if n is not None and n.name.startswith("评定：")
-                                   else None)(focused(app)))
+    # The result comes first in a box of its own, over the result page.
+    box = bus.wait_for("the result box", lambda: bus.window_named(app, "考核结果",
+                                                                  ("dialog", "alert")))
+    said = box.description + "".join(node.name for node in bus.walk(box)
+                                      if node.getRoleName() == "label")
+    if "正确率 100.0%" not in said:
+        fail("the result box does not say the result: %r" % said)
+    bus.check_names(box, checked)
+    bus.act(bus.find(box, "push button"))
+    bus.wait_for("the result box to close",
+                 lambda: bus.window_named(app, "考核结果", ("dialog", "alert")) is None)
+    # Behind it, the summary a screen reader reads as the focus comes back
+    # to it (no window manager here gives the window back its activation).
+    result = bus.wait_for("the result's summary, reachable",
+                          lambda: next((n for n in bus.walk(exam) if n.name.startswith("评定：")
+                                        and n.getState().contains(pyatspi.STATE_FOCUSABLE)
+                                        and bus.showing(n)), None))
     note("result: %s" % result.name)
     # Three numbers typed as the sheet had them, one a minute of five each.
     for piece in ("正确率 100.0%", "错误 0 条", "每分钟 0.6 条"):
