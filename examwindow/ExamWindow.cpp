@@ -2,8 +2,11 @@
 
 #include <QAccessible>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -12,6 +15,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "ExamCandidate.h"
@@ -34,6 +38,21 @@ std::unique_ptr<Exam> FreshExam(int32_t kind, uint32_t lengthSeconds,
                                 const std::string& decimalSeparator) {
   return std::make_unique<Exam>(kind, lengthSeconds, FreshSeed(), decimalSeparator);
 }
+
+// The result told to a screen reader: Enter or Esc closes it.
+class ResultDialog : public QDialog {
+ public:
+  using QDialog::QDialog;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      accept();
+      return;
+    }
+    QDialog::keyPressEvent(event);
+  }
+};
 
 QString ReportFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -117,15 +136,24 @@ void TfrmExam::Finish() {
 void TfrmExam::TellResult() {
   // A screen reader reads the result page as the focus comes to it, but
   // after all it still has to say of the sheet (a long number at the
-  // time-up), and a key would cut the result with it. A box of its own
-  // makes this window go inactive, which stops what was being said: the
-  // result is the first thing heard, and the page is there behind it.
+  // time-up), and a key would cut the result with it. A dialog of its own,
+  // with no control to take the focus, is told once this window has gone
+  // inactive, which stops what was being said: the result is the first
+  // thing heard, and the page is there behind it.
   const ExamRecord& record = exam_->Record();
-  auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("考核结果"),
-                              ResultSentence(record, ScoreOf(record)), QMessageBox::Ok, this);
-  box->setObjectName(QStringLiteral("msgResult"));
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->open();
+  auto* dialog = new ResultDialog(this);
+  dialog->setObjectName(QStringLiteral("dlgResult"));
+  dialog->setWindowTitle(QStringLiteral("考核结果"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  auto* sentence = new QLabel(ResultSentence(record, ScoreOf(record)), dialog);
+  sentence->setObjectName(QStringLiteral("stResultSentence"));
+  sentence->setWordWrap(true);
+  auto* how = new QLabel(QStringLiteral("按回车键回到成绩页"), dialog);
+  how->setObjectName(QStringLiteral("stResultClose"));
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addWidget(sentence);
+  layout->addWidget(how);
+  dialog->open();
 }
 
 void TfrmExam::ShowSetup() {

@@ -10,7 +10,7 @@ its action; the input line takes the focus with the number to type first
 in its name; each number is read from that name and typed with synthetic
 keys, and each confirmation is told on the bus as the focus coming to a
 line named for the next number; the exam is handed in by its button's
-action, the result comes in a box of its own, and behind it the result
+action, the result comes in a dialog of its own, and behind it the result
 page's summary, which takes the keyboard, is named with the whole result.
 
 Usage: atspi_exam.py <program>
@@ -89,17 +89,26 @@ def run(proc, events, home):
         line = bus.wait_for("the line with number %d" % (n + 1), lambda: line_at(n + 1))
 
     bus.act(bus.find(exam, "push button", "提前交卷"))
-    # The result comes first in a box of its own, over the result page.
-    box = bus.wait_for("the result box", lambda: bus.window_named(app, "考核结果",
-                                                                  ("dialog", "alert")))
+    # The result comes first in a dialog of its own, over the result page,
+    # which Return closes.
+    box = bus.wait_for("the result dialog",
+                       lambda: bus.window_named(app, "考核结果", ("dialog",)))
     said = box.description + "".join(node.name for node in bus.walk(box)
                                       if node.getRoleName() == "label")
     if "正确率 100.0%" not in said:
-        fail("the result box does not say the result: %r" % said)
-    bus.check_names(box, checked)
-    bus.act(bus.find(box, "push button"))
-    bus.wait_for("the result box to close",
-                 lambda: bus.window_named(app, "考核结果", ("dialog", "alert")) is None)
+        fail("the result dialog does not say the result: %r" % said)
+    # Nothing in it takes the focus: the dialog itself is told as the focus
+    # once the exam's window has gone inactive, which cuts off a screen
+    # reader's speech (a button taking the focus first had Orca queue the
+    # result behind the last number).
+    focusable = [node.getRoleName() for node in bus.walk(box)
+                 if node != box and node.getState().contains(pyatspi.STATE_FOCUSABLE)]
+    if focusable:
+        fail("the result dialog has controls that take the focus: %s" % focusable)
+    bus.pump(0.5)
+    bus.type_keys("")
+    bus.wait_for("the result dialog to close",
+                 lambda: bus.window_named(app, "考核结果", ("dialog",)) is None)
     # Behind it, the summary a screen reader reads as the focus comes back
     # to it (no window manager here gives the window back its activation).
     result = bus.wait_for("the result's summary, reachable",
