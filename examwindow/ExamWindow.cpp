@@ -141,10 +141,14 @@ void TfrmExam::TellResult() {
   // inactive, which stops what was being said: the result is the first
   // thing heard, and the page is there behind it.
   const ExamRecord& record = exam_->Record();
+  // Closed, it stays (hidden) until the next result: the screen reader is
+  // then told of the focus on the page alone, not of this window coming
+  // back, which is known by the dialog it comes back from.
+  delete resultDialog_;
   auto* dialog = new ResultDialog(this);
+  resultDialog_ = dialog;
   dialog->setObjectName(QStringLiteral("dlgResult"));
   dialog->setWindowTitle(QStringLiteral("考核结果"));
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
   auto* sentence = new QLabel(ResultSentence(record, ScoreOf(record)), dialog);
   sentence->setObjectName(QStringLiteral("stResultSentence"));
   sentence->setWordWrap(true);

@@ -15,6 +15,7 @@
 class ExamResultPage;
 class ExamSetupPage;
 class ExamSheetPage;
+class QDialog;
 class QMessageBox;
 class QStackedWidget;
 
@@ -87,5 +88,6 @@ class TfrmExam : public QMainWindow {
   bool handedOver_ = false;
   bool givingUp_ = false;
   QPointer<QMessageBox> giveUpBox_;
+  QPointer<QDialog> resultDialog_;
   bool placed_ = false;
 };
