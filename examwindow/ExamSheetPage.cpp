@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -80,14 +81,27 @@ ExamSheetPage::ExamSheetPage(QWidget* parent) : QWidget(parent) {
   lblEntry_ = new QLabel(QStringLiteral("录入："), this);
   lblEntry_->setObjectName(QStringLiteral("lblEntry"));
   lblEntry_->setFont(SansFont(18));
-  edtEntry_ = new ExamInput(this);
-  edtEntry_->setObjectName(QStringLiteral("edtEntry"));
-  edtEntry_->setFont(SansFont(22));
-  edtEntry_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lblEntry_->setBuddy(edtEntry_);
+  // Two lines in one place, one shown at a time (see NextLine). No buddy: a
+  // screen reader reads a line's label in place of its name, and the name
+  // is what carries the number.
+  auto* lines = new QStackedLayout;
+  lines->setStackingMode(QStackedLayout::StackAll);
+  for (ExamInput*& line : lines_) {
+    line = new ExamInput(this);
+    line->setObjectName(QStringLiteral("edtEntry"));
+    line->setFont(SansFont(22));
+    line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    line->setAccessibleName(QStringLiteral("录入"));
+    line->onKey = [this](ExamKey key) { Key(key); };
+    // Whatever reached the line without a key (a middle-click paste) goes.
+    connect(line, &QLineEdit::textEdited, this, [line, this] { line->setText(shownEntry_); });
+    lines->addWidget(line);
+  }
+  edtEntry_ = lines_[0];
+  lines_[1]->hide();
   auto* entry = new QHBoxLayout;
   entry->addWidget(lblEntry_);
-  entry->addWidget(edtEntry_, 1);
+  entry->addLayout(lines, 1);
 
   stKeys_ = new QLabel(this);
   stKeys_->setObjectName(QStringLiteral("stKeys"));
@@ -104,7 +118,8 @@ ExamSheetPage::ExamSheetPage(QWidget* parent) : QWidget(parent) {
   layout->addLayout(middle, 1);
   layout->addLayout(entry);
   layout->addLayout(bottom);
-  setTabOrder(edtEntry_, btnStop_);
+  setTabOrder(lines_[0], lines_[1]);
+  setTabOrder(lines_[1], btnStop_);
 
   timer_ = new QTimer(this);
   timer_->setObjectName(QStringLiteral("examTimer"));
@@ -114,9 +129,6 @@ ExamSheetPage::ExamSheetPage(QWidget* parent) : QWidget(parent) {
   timer_->setTimerType(Qt::PreciseTimer);
   connect(timer_, &QTimer::timeout, this, [this] { Tick(); });
   connect(btnStop_, &QPushButton::clicked, this, [this] { StopClicked(); });
-  edtEntry_->onKey = [this](ExamKey key) { Key(key); };
-  // Whatever reached the line without a key (a middle-click paste) goes.
-  connect(edtEntry_, &QLineEdit::textEdited, this, [this] { edtEntry_->setText(shownEntry_); });
 }
 
 void ExamSheetPage::Begin(Exam& exam, MilliClock& clock) {
@@ -163,7 +175,7 @@ void ExamSheetPage::Key(ExamKey key) {
   if (step != ExamStep::Typed) {
     if (adding_) PrintTape(step == ExamStep::ColumnClosed);
     sheet_->Moved();
-    NameEntry();
+    NextLine();
   }
   if (exam_->Over()) End();
 }
@@ -235,23 +247,43 @@ void ExamSheetPage::ShowEntry() {
 
 void ExamSheetPage::NameEntry() {
   const uint32_t item = exam_->CurrentItem();
+  // The number first, its place after it: a candidate types as soon as the
+  // number is heard, and the first key cuts the rest.
   QString name;
   if (!adding_) {
     name = item == kNoItem ? QStringLiteral("试题已录完")
-                           : QStringLiteral("第 %1 条：%2")
-                                 .arg(item + 1)
-                                 .arg(QString::fromStdString(exam_->Sheet()[item].text));
+                           : QStringLiteral("%1，第 %2 条")
+                                 .arg(QString::fromStdString(exam_->Sheet()[item].text))
+                                 .arg(item + 1);
   } else {
     const uint32_t column = exam_->CurrentColumn() + 1;
     name = item == kNoItem ? QStringLiteral("第 %1 列十笔已录，按回车结束这一列").arg(column)
-                           : QStringLiteral("第 %1 列第 %2 笔：%3")
+                           : QStringLiteral("%1，第 %2 列第 %3 笔")
+                                 .arg(QString::fromStdString(exam_->Sheet()[item].text))
                                  .arg(column)
-                                 .arg(item % kColumnAmounts + 1)
-                                 .arg(QString::fromStdString(exam_->Sheet()[item].text));
+                                 .arg(item % kColumnAmounts + 1);
   }
-  // Qt tells a listening screen reader of the new name: the next number is
-  // read out as the focus stays in the line.
   edtEntry_->setAccessibleName(name);
+}
+
+void ExamSheetPage::NextLine() {
+  // A screen reader (Orca 43 over Qt 6.4) says nothing of a new name while
+  // the focus stays in a line, nor of the focus told anew on a fresh
+  // accessible object for it, which it meets with the old one gone: the
+  // next number comes on the other line, which takes the focus and is read
+  // as a line the focus comes to. The one it leaves hides after, so that
+  // the focus never passes on to the button meanwhile.
+  ExamInput* const before = edtEntry_;
+  edtEntry_ = before == lines_[0] ? lines_[1] : lines_[0];
+  edtEntry_->setText(shownEntry_);
+  // How to confirm goes with the first number alone: read after every
+  // number, it would keep the next one waiting behind it.
+  edtEntry_->setAccessibleDescription(QString());
+  NameEntry();
+  edtEntry_->show();
+  edtEntry_->raise();
+  if (before->hasFocus()) edtEntry_->setFocus(Qt::OtherFocusReason);
+  before->hide();
 }
 
 void ExamSheetPage::End() {

@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-// The exam's one input line. It holds only what the exam took: each key
+// An input line of the exam. It holds only what the exam took: each key
 // goes to the exam (through `onKey`) and the line shows the entry as the
 // exam has it; other keys, pasting and dropping change nothing. A keypad
 // that sends navigation keys brings up the drill's NumLock hint.
@@ -28,8 +28,9 @@ class ExamInput : public QLineEdit {
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-// The page the exam is typed on: the sheet, the input line, the time left
-// and, in 加总, the tape and the column's running total. The time starts
+// The page the exam is typed on: the sheet, the input line (two in one
+// place, taking turns at each confirmation), the time left and, in 加总,
+// the tape and the column's running total. The time starts
 // with the first key; the page wakes once a second to show the time left
 // and to end the exam when it has run out.
 class ExamSheetPage : public QWidget {
@@ -49,6 +50,7 @@ class ExamSheetPage : public QWidget {
   // Asked before the first key: back to the choices, no exam taken.
   std::function<void()> onBack;
 
+  // The input line shown, the one that takes the keys.
   ExamInput* input() const { return edtEntry_; }
   ExamSheetView* sheet() const { return sheet_; }
   ExamTape* tape() const { return tape_; }
@@ -64,6 +66,7 @@ class ExamSheetPage : public QWidget {
   void ShowTimeLeft(uint32_t ms);
   void ShowEntry();
   void NameEntry();
+  void NextLine();
   void PrintTape(bool columnClosed);
   void ShowRunningTotal();
 
@@ -80,6 +83,7 @@ class ExamSheetPage : public QWidget {
   QLabel* stRunningTotal_ = nullptr;
   ExamTape* tape_ = nullptr;
   QLabel* lblEntry_ = nullptr;
+  ExamInput* lines_[2] = {};
   ExamInput* edtEntry_ = nullptr;
   QLabel* stKeys_ = nullptr;
   QPushButton* btnStop_ = nullptr;

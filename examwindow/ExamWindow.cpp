@@ -1,8 +1,12 @@
 #include "ExamWindow.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -11,14 +15,17 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "ExamCandidate.h"
 #include "ExamNumbers.h"
 #include "ExamReport.h"
 #include "ExamResultPage.h"
+#include "ExamScore.h"
 #include "ExamSetupPage.h"
 #include "ExamSheetPage.h"
+#include "ExamTexts.h"
 #include "Fonts.h"
 #include "FramePlace.h"
 #include "SeededRandom.h"
@@ -31,6 +38,21 @@ std::unique_ptr<Exam> FreshExam(int32_t kind, uint32_t lengthSeconds,
                                 const std::string& decimalSeparator) {
   return std::make_unique<Exam>(kind, lengthSeconds, FreshSeed(), decimalSeparator);
 }
+
+// The result told to a screen reader: Enter or Esc closes it.
+class ResultDialog : public QDialog {
+ public:
+  using QDialog::QDialog;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      accept();
+      return;
+    }
+    QDialog::keyPressEvent(event);
+  }
+};
 
 QString ReportFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
@@ -108,6 +130,34 @@ void TfrmExam::Finish() {
   result_->Show(exam_->Record(), candidate_);
   pages_->setCurrentWidget(result_);
   result_->FocusFirst();
+  if (QAccessible::isActive()) TellResult();
+}
+
+void TfrmExam::TellResult() {
+  // A screen reader reads the result page as the focus comes to it, but
+  // after all it still has to say of the sheet (a long number at the
+  // time-up), and a key would cut the result with it. A dialog of its own,
+  // with no control to take the focus, is told once this window has gone
+  // inactive, which stops what was being said: the result is the first
+  // thing heard, and the page is there behind it.
+  const ExamRecord& record = exam_->Record();
+  // Closed, it stays (hidden) until the next result: the screen reader is
+  // then told of the focus on the page alone, not of this window coming
+  // back, which is known by the dialog it comes back from.
+  delete resultDialog_;
+  auto* dialog = new ResultDialog(this);
+  resultDialog_ = dialog;
+  dialog->setObjectName(QStringLiteral("dlgResult"));
+  dialog->setWindowTitle(QStringLiteral("考核结果"));
+  auto* sentence = new QLabel(ResultSentence(record, ScoreOf(record)), dialog);
+  sentence->setObjectName(QStringLiteral("stResultSentence"));
+  sentence->setWordWrap(true);
+  auto* how = new QLabel(QStringLiteral("按回车键回到成绩页"), dialog);
+  how->setObjectName(QStringLiteral("stResultClose"));
+  auto* layout = new QVBoxLayout(dialog);
+  layout->addWidget(sentence);
+  layout->addWidget(how);
+  dialog->open();
 }
 
 void TfrmExam::ShowSetup() {

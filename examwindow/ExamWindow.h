@@ -15,6 +15,7 @@
 class ExamResultPage;
 class ExamSetupPage;
 class ExamSheetPage;
+class QDialog;
 class QMessageBox;
 class QStackedWidget;
 
@@ -72,6 +73,7 @@ class TfrmExam : public QMainWindow {
   void AskSavePdf();
   void AskPrint();
   void AskGiveUp();
+  void TellResult();
 
   ExamSetupPage* setup_ = nullptr;
   ExamSheetPage* sheet_ = nullptr;
@@ -88,5 +90,6 @@ class TfrmExam : public QMainWindow {
   bool handedOver_ = false;
   bool givingUp_ = false;
   QPointer<QMessageBox> giveUpBox_;
+  QPointer<QDialog> resultDialog_;
   bool placed_ = false;
 };

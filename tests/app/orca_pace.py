@@ -28,97 +28,24 @@ what is heard next.
 Usage: orca_pace.py <program>
 """
 
-import shutil
-import statistics
-import subprocess
+import os
 import sys
-import tempfile
 import time
 
 import pyatspi
-from Xlib import X
-from Xlib.ext import xtest
 
-import atspi_run as bus
 import orca_run
-from orca_run import Keyboard, Speech, fault, faults
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from orca_session import (FIRST_NUMBER_S, HEAR_TIMEOUT_S, KEY_GAP, QUIET_AFTER_S,  # noqa: E402
+                          REACTION, RESULT_S, WRONG_EVERY, Keyboard, Timeline, bus, fault,
+                          report, run_under_orca, spoken_number)
 
 RUN_SECONDS = 30
-WRONG_EVERY = 3
-# A fast typist: nine keys a second within an entry, and a short reaction
-# from hearing a number begin to its first key.
-KEY_GAP = 0.11
-REACTION = 0.15
-# What is asked of the program, with no margin taken off: speech that comes
-# later than this is late, however busy the machine.
-FIRST_NUMBER_S = 1.0
+# The drill's own promise beside the shared ones: a wrong entry's word
+# within this of its Enter.
 WRONG_WORD_S = 0.5
-RESULT_S = 1.0
-QUIET_AFTER_S = 2.0
-# How long the typist waits to hear a number before it gives up on it.
-HEAR_TIMEOUT_S = 3.0
 WRONG_WORD = "错误."
-
-
-class Timeline:
-    """What the speech server said, and when: each utterance's queuing,
-    start, end or cut."""
-
-    def __init__(self, path):
-        self.path = path
-
-    def events(self):
-        """(time, kind, serial, text), in order; an utterance's begin is its
-        first begin or index mark, and only that one is kept."""
-        try:
-            with open(self.path, encoding="utf-8", errors="replace") as f:
-                lines = f.read().splitlines()
-        except FileNotFoundError:
-            return []
-        events = []
-        begun = set()
-        for line in lines:
-            parts = line.split(" ", 3)
-            if len(parts) < 3:
-                continue
-            t, kind, serial = float(parts[0]), parts[1], int(parts[2])
-            if kind in ("begin", "index_marks"):
-                if serial in begun:
-                    continue
-                begun.add(serial)
-                kind = "begin"
-            events.append((t, kind, serial, parts[3] if len(parts) > 3 else ""))
-        return events
-
-    def begun(self, after):
-        """The utterances begun after `after`, in order, key echoes left out:
-        (time, text)."""
-        return [(t, text) for t, kind, _, text in self.events()
-                if kind == "begin" and t > after and not is_echo(text)]
-
-    def wait_begun(self, after, wanted, timeout):
-        """Waits for an utterance begun after `after` for which wanted(text);
-        gives its time, or None."""
-        end = time.monotonic() + timeout
-        while True:
-            for t, text in self.begun(after):
-                if wanted(text):
-                    return t
-            if time.monotonic() > end:
-                return None
-            bus.pump(0.01)
-
-
-def is_echo(text):
-    """Orca's echo of a key the typist pressed: a digit, the point, Return."""
-    word = text.strip().rstrip(".")
-    return len(word) <= 1 or word in ("return", "enter", "dot", "left shift", "space")
-
-
-def spoken_number(text):
-    """The number an utterance begins with ("47 text." gives "47"), if any."""
-    first = text.split(" ", 1)[0]
-    return first if first and all(c.isdigit() or c == "." for c in first) else None
 
 
 class Typist:
@@ -127,21 +54,11 @@ class Typist:
         self.timeline = timeline
         self.digits = []  # (time sent, input box, character)
 
-    def tap(self, name):
-        code = self.keys.code(name)
-        sent = time.monotonic()
-        xtest.fake_input(self.keys.display, X.KeyPress, code)
-        self.keys.display.sync()
-        bus.pump(0.02)
-        xtest.fake_input(self.keys.display, X.KeyRelease, code)
-        self.keys.display.sync()
-        return sent
-
     def entry(self, box, text):
         for char in text:
-            self.digits.append((self.tap("KP_Decimal" if char == "." else "KP_" + char), box, char))
+            self.digits.append((self.keys.tap("KP_Decimal" if char == "." else "KP_" + char), box, char))
             bus.pump(KEY_GAP)
-        return self.tap("KP_Enter")
+        return self.keys.tap("KP_Enter")
 
 
 class Inserts:
@@ -339,69 +256,24 @@ def check_hand_off(home, typist):
         fault("Orca heard %d keypad keys of the %d digits typed" % (heard, sent))
 
 
-def report(what, seconds):
-    if seconds:
-        print("%s: median %.3f s, worst %.3f s over %d" %
-              (what, statistics.median(seconds), max(seconds), len(seconds)), flush=True)
-
-
-def monitor_errors(home, env):
-    """Every error reply on the accessibility bus, into home/a11y-errors.txt."""
-    address = subprocess.run(
-        ["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
-         "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
-        env=env, capture_output=True, text=True, timeout=10).stdout.strip()
-    if not address:
-        bus.fail("no accessibility bus")
-    log = open(home + "/a11y-errors.txt", "w")
-    monitor = subprocess.Popen(["dbus-monitor", "--address", address, "type='error'"],
-                               env=env, stdout=log, stderr=subprocess.STDOUT)
-    time.sleep(0.3)
-    return monitor
+def walk(proc, speech):
+    timeline = Timeline(speech.home)
+    keys = Keyboard()
+    inserts = Inserts()
+    typist = Typist(keys, timeline)
+    app, targets, returned = start_run(proc, speech, keys)
+    entries = type_run(typist, targets, returned, timeline)
+    check_result(timeline, returned)
+    check_entries(timeline, entries, returned)
+    if sum(1 for _, wrong, _ in entries if wrong) < 3 or len(entries) < 15:
+        fault("only %d entries typed in the run" % len(entries))
+    report("a key from the X server to its box", key_latencies(typist, inserts))
+    check_hand_off(speech.home, typist)
+    del app
 
 
 def main():
-    program = sys.argv[1]
-    home = tempfile.mkdtemp(prefix="orca-pace-")
-    env, procs = orca_run.start_services(home, "desktop", real_time=True)
-    speech = Speech(home + "/orca-debug.txt")
-    timeline = Timeline(home + "/timing.txt")
-    proc = None
-    try:
-        if not speech.wait("that it runs", lambda u: "Screen reader on" in u, timeout=30):
-            bus.fail("Orca did not start; see %s" % home)
-        procs.append(monitor_errors(home, env))
-        with open(home + "/program.err", "w") as err:
-            proc = subprocess.Popen([program], env=env, stderr=err)
-        keys = Keyboard()
-        inserts = Inserts()
-        typist = Typist(keys, timeline)
-        app, targets, returned = start_run(proc, speech, keys)
-        entries = type_run(typist, targets, returned, timeline)
-        check_result(timeline, returned)
-        check_entries(timeline, entries, returned)
-        if sum(1 for _, wrong, _ in entries if wrong) < 3 or len(entries) < 15:
-            fault("only %d entries typed in the run" % len(entries))
-        report("a key from the X server to its box", key_latencies(typist, inserts))
-        check_hand_off(home, typist)
-        del app
-    finally:
-        for p in ([proc] if proc else []) + list(reversed(procs)):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-    if faults:
-        print("%d fault(s) heard by the clock:" % len(faults), flush=True)
-        for f in faults:
-            print("  - " + f, flush=True)
-        print("Orca's debug file, the speech times and the services' log are kept in " + home,
-              flush=True)
-        sys.exit(1)
-    shutil.rmtree(home, ignore_errors=True)
-    print("PASS", flush=True)
+    run_under_orca([sys.argv[1]], walk, real_time=True)
 
 
 if __name__ == "__main__":

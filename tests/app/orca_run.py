@@ -1,13 +1,11 @@
 #!/usr/bin/python3
 """A practice run under the Orca screen reader, driven from the keyboard.
 
-Starts the accessibility bus, a window manager, speech-dispatcher (espeak-ng
-through libao's null driver) and Orca with its default (desktop) layout, all
-in a home folder of their own, then the program. Keys are sent by keycode
-through XTEST as a keyboard sends them, the keypad's with NumLock on; what
-Orca spoke is read from its debug file's "SPEECH OUTPUT" lines. The bus is
-used only to learn what the screen shows, never to act for the user where a
-key does the job.
+Orca runs with its default (desktop) layout, in a session of its own
+(orca_session): keys are sent by keycode as a keyboard sends them, the
+keypad's with NumLock on, and what Orca spoke is read from its debug file.
+The bus is used only to learn what the screen shows, never to act for the
+user where a key does the job.
 
 With "laptop", Orca runs with its laptop layout, which leaves the keypad to
 the program, and the run checks what is heard when NumLock is off. Under
@@ -19,261 +17,19 @@ Usage: orca_run.py <program> [desktop|laptop]
 
 import os
 import re
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
-from Xlib import X, XK, display
-from Xlib.ext import xtest
-
-import atspi_run as bus
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from orca_session import Keyboard, bus, fault, run_under_orca  # noqa: E402
 
 RUN_SECONDS = 40
-# "SPEECH OUTPUT: 'text'" and then the voice, a dict or a list of dicts.
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*?)'\s*(?:\[?\{'established|$)")
-
-# Orca's debug file is buffered by Python: this wrapper line-buffers it.
-ORCA_WRAPPER = """
-import builtins, runpy, sys
-debug_file = sys.argv[1]
-real_open = builtins.open
-def line_buffered_open(file, mode="r", buffering=-1, *args, **kwargs):
-    if file == debug_file and "w" in mode:
-        buffering = 1
-    return real_open(file, mode, buffering, *args, **kwargs)
-builtins.open = line_buffered_open
-# Every level of detail makes Orca too slow to answer the program's key
-# events in time: only what it says and its warnings are written.
-import orca.debug as debug
-every_line = debug.println
-def println(level, text="", timestamp=False):
-    if level >= debug.LEVEL_INFO:
-        every_line(level, text, timestamp)
-debug.println = println
-# With a third argument, each utterance's start, end and cut as the speech
-# server reports them, by the monotonic clock, a line each:
-# "TIME KIND SERIAL TEXT", the serial telling one utterance from another of
-# the same text. The server at times leaves out an utterance's begin: the
-# first of its index marks (one a word, as played) stands in for it.
-if len(sys.argv) > 3:
-    import itertools
-    import time
-    import speechd
-    import orca.speechdispatcherfactory as factory
-    timing = open(sys.argv[3], "w", buffering=1)
-    serials = itertools.count()
-    speak = factory.SpeechServer._speak
-    def timed_speak(self, text, acss, **kwargs):
-        if "callback" not in kwargs:
-            said = " ".join(str(text).split())
-            serial = next(serials)
-            def heard(kind, index_mark=None):
-                timing.write("%.4f %s %d %s\\n" % (time.monotonic(), kind, serial, said))
-            kwargs["callback"] = heard
-            kwargs["event_types"] = [speechd.CallbackType.BEGIN, speechd.CallbackType.END,
-                                     speechd.CallbackType.CANCEL,
-                                     speechd.CallbackType.INDEX_MARK]
-            timing.write("%.4f queued %d %s\\n" % (time.monotonic(), serial, said))
-        return speak(self, text, acss, **kwargs)
-    factory.SpeechServer._speak = timed_speak
-import orca.settings
-orca.settings.keyboardLayout = int(sys.argv[2])
-if orca.settings.keyboardLayout == orca.settings.GENERAL_KEYBOARD_LAYOUT_LAPTOP:
-    orca.settings.orcaModifierKeys = orca.settings.LAPTOP_MODIFIER_KEYS
-# Chinese speech, as a user of this program has it: Orca otherwise takes the
-# voice's language from the locale (English here) and spells each Chinese
-# character out in English.
-from orca.acss import ACSS
-from orca.speechserver import VoiceFamily
-for voice in orca.settings.voices.values():
-    voice[ACSS.FAMILY] = VoiceFamily({VoiceFamily.LANG: "zh"})
-sys.argv = ["orca", "--debug", "--debug-file=" + debug_file]
-# Orca will not start while another Orca of this user runs (the user's own
-# on their desktop, or another test's); this one has a bus of its own and
-# disturbs none of them.
-launcher = runpy.run_path("/usr/bin/orca", run_name="orca_launcher")
-launcher["main"].__globals__["otherOrcas"] = lambda: []
-sys.exit(launcher["main"]())
-"""
-
-SPEECHD_CONF = """
-AudioOutputMethod "%s"
-AddModule "espeak-ng" "sd_espeak-ng" "espeak-ng.conf"
-DefaultModule espeak-ng
-DefaultLanguage "zh"
-"""
-
-faults = []
-
-
-def fault(message):
-    print("FAULT: " + message, flush=True)
-    faults.append(message)
-
-
-class Speech:
-    """What Orca has spoken, read from its debug file."""
-
-    def __init__(self, path):
-        self.path = path
-        self.mark = 0
-
-    def all(self):
-        try:
-            with open(self.path, encoding="utf-8", errors="replace") as f:
-                return [m.group(1) for m in map(SPOKEN.search, f) if m]
-        except FileNotFoundError:
-            return []
-
-    def since_mark(self):
-        return self.all()[self.mark:]
-
-    def set_mark(self):
-        self.mark = len(self.all())
-
-    def wait(self, what, predicate, timeout=5, quiet=False):
-        """Waits until what was spoken since the mark, one utterance a line,
-        satisfies predicate; unless quiet, a fault when it never does."""
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if predicate("\n".join(self.since_mark())):
-                return True
-            bus.pump(0.1)
-        if not quiet:
-            fault("Orca never said %s; it said %r" % (what, self.since_mark()))
-        return False
-
-    def show(self, title):
-        print("--- Orca, %s:" % title, flush=True)
-        for utterance in self.since_mark():
-            print("    " + utterance, flush=True)
-
-
-class Keyboard:
-    """Keys pressed by keycode through XTEST, as a keyboard presses them."""
-
-    def __init__(self):
-        self.display = display.Display()
-
-    def code(self, name):
-        code = self.display.keysym_to_keycode(XK.string_to_keysym(name))
-        if not code:
-            bus.fail("no keycode for " + name)
-        return code
-
-    def press(self, *names):
-        codes = [self.code(n) for n in names]
-        for code in codes:
-            xtest.fake_input(self.display, X.KeyPress, code)
-            self.display.sync()
-        time.sleep(0.03)
-        for code in reversed(codes):
-            xtest.fake_input(self.display, X.KeyRelease, code)
-            self.display.sync()
-        bus.pump(0.2)
-
-    def numlock(self):
-        return bool(self.display.screen().root.query_pointer().mask & X.Mod2Mask)
-
-    def set_numlock(self, on):
-        if self.numlock() != on:
-            self.press("Num_Lock")
-        if self.numlock() != on:
-            bus.fail("NumLock did not follow")
-
-    def keypad(self, digits):
-        names = {".": "KP_Decimal"}
-        for char in digits:
-            self.press(names.get(char, "KP_" + char))
-        self.press("KP_Enter")
-
-    def main_row(self, text):
-        for char in text:
-            self.press(char)
-
-    def shift_until(self, found, timeout=30):
-        """Presses Shift, as a user may while a window comes up, until found()
-        gives something, and a few times more; gives it, or None."""
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            self.press("Shift_L")
-            try:
-                result = found()
-            except Exception:  # not on the bus yet
-                result = None
-            if result:
-                for _ in range(3):
-                    self.press("Shift_L")
-                return result
-        return None
-
-
-LAYOUTS = {"desktop": 1, "laptop": 2}
-
-
-def start_services(home, layout, real_time=False):
-    """Starts the desktop's services in `home`. In real time, speech plays
-    into PulseAudio's null sink, which takes it as fast as a sound card
-    would, and each utterance's times go to home/timing.txt."""
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/config",
-               XDG_DATA_HOME=home + "/data", XDG_CACHE_HOME=home + "/cache",
-               XDG_STATE_HOME=home + "/state", XDG_RUNTIME_DIR=home + "/runtime")
-    for folder in ("config/speech-dispatcher", "data", "cache", "state", "runtime"):
-        os.makedirs(os.path.join(home, folder), mode=0o700, exist_ok=True)
-    with open(home + "/config/speech-dispatcher/speechd.conf", "w") as f:
-        f.write(SPEECHD_CONF % ("pulse" if real_time else "libao"))
-    with open(home + "/.libao", "w") as f:
-        f.write("default_driver=null\n")
-    log = open(home + "/services.log", "w")
-    procs = []
-
-    def start(*command):
-        procs.append(subprocess.Popen(list(command), env=env, stdout=log, stderr=log))
-
-    if real_time:
-        start("pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "-n",
-              "-L", "module-null-sink sink_name=silence", "-L", "module-native-protocol-unix")
-    start("/usr/libexec/at-spi-bus-launcher", "--launch-immediately")
-    time.sleep(0.5)
-    start("openbox")
-    start("speech-dispatcher", "-s", "-t", "0")
-    time.sleep(0.5)
-    start("/usr/bin/python3", "-c", ORCA_WRAPPER, home + "/orca-debug.txt", str(LAYOUTS[layout]),
-          *([home + "/timing.txt"] if real_time else []))
-    return env, procs
 
 
 def main():
     program = sys.argv[1]
     layout = sys.argv[2] if len(sys.argv) > 2 else "desktop"
-    home = tempfile.mkdtemp(prefix="orca-home-")
-    env, procs = start_services(home, layout)
-    speech = Speech(home + "/orca-debug.txt")
-    proc = None
-    try:
-        if not speech.wait("that it runs", lambda u: "Screen reader on" in u, timeout=30):
-            bus.fail("Orca did not start; see %s" % home)
-        speech.set_mark()
-        proc = subprocess.Popen([program], env=env)
-        (run if layout == "desktop" else run_without_numlock)(proc, speech, Keyboard())
-    finally:
-        for p in ([proc] if proc else []) + list(reversed(procs)):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(5)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-    if faults:
-        print("%d fault(s) heard under Orca:" % len(faults), flush=True)
-        for f in faults:
-            print("  - " + f, flush=True)
-        print("Orca's debug file and the services' log are kept in " + home, flush=True)
-        sys.exit(1)
-    shutil.rmtree(home, ignore_errors=True)
-    print("PASS", flush=True)
+    walk = run if layout == "desktop" else run_without_numlock
+    run_under_orca([program], lambda proc, speech: walk(proc, speech, Keyboard()), layout)
 
 
 def said(spoken):

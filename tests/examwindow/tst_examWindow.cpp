@@ -364,10 +364,14 @@ class ExamWindowTest : public QObject {
     QCOMPARE(f.window->page(), TfrmExam::Page::Setup);
   }
 
-  // The line carries the number to type in its name, which a screen reader
-  // reads as the focus comes to the line and again as it changes (heard on
-  // the accessibility bus in atspi_exam.py); every control it can reach on
-  // every page has a name.
+  // The line carries the number to type in its name, the number first, and
+  // no label of its own that a screen reader would read in its place. Each
+  // confirmation, right or wrong, hands the focus to the other line, named
+  // for the next number and the one left hidden: a screen reader reads a
+  // line the focus comes to, and nothing of a new name while the focus stays
+  // (heard under Orca in orca_exam.py). A digit leaves the focus where it
+  // is. How to confirm comes with the first number only. Every control a
+  // screen reader can reach on every page has a name.
   void a_screen_reader_hears_each_number_and_finds_every_control_named() {
     ExamWindowFixture f({Amount("10.00", 1000), Amount("-2.50", -250), Ref("00417")});
     f.window->show();
@@ -376,14 +380,32 @@ class ExamWindowTest : public QObject {
     CollectUnnamed(*QAccessible::queryAccessibleInterface(f.window.get()), unnamed);
     f.Start(ExamMixed, 300);
     CollectUnnamed(*QAccessible::queryAccessibleInterface(f.window.get()), unnamed);
-    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(&f.input());
-    QCOMPARE(line->text(QAccessible::Name), QStringLiteral("第 1 条：10.00"));
-    QCOMPARE(line->text(QAccessible::Description), QStringLiteral("输入后按回车确认"));
+    const auto line = [&f] { return QAccessible::queryAccessibleInterface(&f.input()); };
+    QCOMPARE(QApplication::focusWidget(), &f.input());
+    QCOMPARE(line()->text(QAccessible::Name), QStringLiteral("10.00，第 1 条"));
+    QCOMPARE(line()->text(QAccessible::Description), QStringLiteral("输入后按回车确认"));
+    QVERIFY(line()->relations(QAccessible::Label).isEmpty());
 
-    f.Type("10.00E", 200);
-    QCOMPARE(line->text(QAccessible::Name), QStringLiteral("第 2 条：-2.50"));
+    QLineEdit* const first = &f.input();
+    f.Type("10.0", 200);
+    QCOMPARE(&f.input(), first);
+    f.Type("0E", 200);
+    QLineEdit* const second = &f.input();
+    QVERIFY(second != first);
+    QCOMPARE(QApplication::focusWidget(), second);
+    QVERIFY(!first->isVisible());
+    QCOMPARE(second->text(), QString());
+    QCOMPARE(line()->text(QAccessible::Name), QStringLiteral("-2.50，第 2 条"));
+    QCOMPARE(line()->text(QAccessible::Description), QString());
+    QVERIFY(line()->relations(QAccessible::Label).isEmpty());
+    // A wrong entry moves on as a right one does, and says nothing of it.
+    f.Type("-2.4E", 200);
+    QCOMPARE(&f.input(), first);
+    QCOMPARE(QApplication::focusWidget(), first);
+    QVERIFY(!second->isVisible());
+    QCOMPARE(line()->text(QAccessible::Name), QStringLiteral("00417，第 3 条"));
 
-    f.Type("-2.5E00417E", 200);
+    f.Type("00417E", 200);
     QCOMPARE(f.window->page(), TfrmExam::Page::Result);
     CollectUnnamed(*QAccessible::queryAccessibleInterface(f.window.get()), unnamed);
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral(", "))));
@@ -396,8 +418,8 @@ class ExamWindowTest : public QObject {
              qPrintable(result->text(QAccessible::Name)));
   }
 
-  // In 加总 the line names the column and the amount, and says so when the
-  // column's ten amounts are in and only Enter is left.
+  // In 加总 the line names the amount, then its column and place, and says
+  // so when the column's ten amounts are in and only Enter is left.
   void in_adding_the_line_names_the_column_and_the_amount() {
     std::vector<ExamItem> sheet = examtest::OneToTen();
     const std::vector<ExamItem> second = examtest::OneToTen();
@@ -405,12 +427,12 @@ class ExamWindowTest : public QObject {
     ExamWindowFixture f(sheet);
     f.window->show();
     f.Start(ExamAdding, 300);
-    QCOMPARE(f.input().accessibleName(), QStringLiteral("第 1 列第 1 笔：1.00"));
+    QCOMPARE(f.input().accessibleName(), QStringLiteral("1.00，第 1 列第 1 笔"));
     f.Type("1+2+3+4+5+6+7+8+9+10+", 100);
     QCOMPARE(f.input().accessibleName(), QStringLiteral("第 1 列十笔已录，按回车结束这一列"));
     QCOMPARE(Shown(*f.window, "stRunningTotal"), QStringLiteral("本列累计 55.00"));
     f.Type("E", 100);
-    QCOMPARE(f.input().accessibleName(), QStringLiteral("第 2 列第 1 笔：1.00"));
+    QCOMPARE(f.input().accessibleName(), QStringLiteral("1.00，第 2 列第 1 笔"));
     QCOMPARE(Shown(*f.window, "stRunningTotal"), QStringLiteral("本列累计 0.00"));
     QCOMPARE(f.window->sheetPage()->tape()->Lines().last(), QStringLiteral("55.00 *"));
     QCOMPARE(f.window->sheetPage()->sheet()->ShownRows().first(), QStringLiteral("第 2 列"));
