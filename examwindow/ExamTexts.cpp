@@ -98,16 +98,19 @@ QString RatingText(const ExamScore& score) {
 }
 
 QString ResultSentence(const ExamRecord& record, const ExamScore& score) {
-  return QStringLiteral(
-             "评定：%1。净速度 %2 击键/小时，总速度 %3 击键/小时，正确率 %4，错误 %5，"
-             "每分钟 %6，共 %7 次击键。")
-      .arg(Utf8(RatingOf(score).name))
-      .arg(score.netKph)
-      .arg(score.grossKph)
-      .arg(FigureValue(record, score, FigureNamed("accuracy_permille")),
-           FigureValue(record, score, FigureNamed("errors")),
-           FigureValue(record, score, FigureNamed("entries_per_minute")))
-      .arg(score.keystrokes);
+  // Each figure under its name in the table, as the report and the
+  // journal's window name it; the net speed first, as it is rated.
+  QStringList figures;
+  for (const char* column : {"net_kph", "gross_kph", "accuracy_permille", "errors",
+                             "entries_per_minute", "keystrokes"}) {
+    const ExamFigure& figure = FigureNamed(column);
+    const QString unit = Utf8(figure.unit);
+    figures << Utf8(figure.label) + QLatin1Char(' ') + FigureValue(record, score, figure) +
+                   (unit.isEmpty() || unit == QLatin1String("%") ? QString()
+                                                                 : QLatin1Char(' ') + unit);
+  }
+  return QStringLiteral("评定：%1。%2。")
+      .arg(Utf8(RatingOf(score).name), figures.join(QStringLiteral("，")));
 }
 
 QString ScoringText() {

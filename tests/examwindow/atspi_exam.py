@@ -147,7 +147,7 @@ def run(proc, events, home):
                                         and bus.showing(n)), None))
     note("result: %s" % result.name)
     # Three numbers typed as the sheet had them, one a minute of five each.
-    for piece in ("正确率 100.0%", "错误 0 条", "每分钟 0.6 条"):
+    for piece in ("正确率 100.0%", "错误数 0 条", "每分钟条目数 0.6 条"):
         if piece not in result.name:
             fail("the result does not read %r: %r" % (piece, result.name))
     checked.clear()

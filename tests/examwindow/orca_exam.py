@@ -299,7 +299,7 @@ class Candidate:
         self.check_untold(returned, time_up)
         self.speech.set_mark()
         result = self.hear_result("the time-up", time_up)
-        if result is not None and "错误 %d 条" % wrong not in result:
+        if result is not None and "错误数 %d 条" % wrong not in result:
             fault("the result does not count the %d wrong entries: %r" % (wrong, result))
         self.speech.show("the end of the 编号 exam")
 
@@ -340,7 +340,7 @@ class Candidate:
         handed_in = self.keys.tap("Return")
         self.check_untold(returned, handed_in)
         result = self.hear_result("handing in", handed_in)
-        if result is not None and "错误 1 列" not in result:
+        if result is not None and "错误数 1 列" not in result:
             fault("the result does not count the wrong column: %r" % result)
         self.speech.show("the 加总 exam handed in")
 

@@ -61,6 +61,7 @@ class ExamWindowTest : public QObject {
     QTest::addColumn<QStringList>("figures");  // in the order of kExamFigures
     QTest::addColumn<QString>("penalty");
     QTest::addColumn<QString>("rating");
+    QTest::addColumn<QString>("summary");  // what a screen reader reads first
     QTest::addColumn<QStringList>("wrong");
     QTest::addColumn<QStringList>("tape");
     // An Enter on nothing, "0124", Backspace, "34", Enter: "01234", right,
@@ -73,6 +74,10 @@ class ExamWindowTest : public QObject {
                                 << "E0124B34E56798R00100E"
                                 << QStringList{"21", "420", "300", "66.6%", "1 条", "1.0 条"}
                                 << "220" << QString::fromUtf8("低于平均")
+                                << QString::fromUtf8(
+                                       "评定：低于平均。净速度 300 击键/小时，总速度 420 "
+                                       "击键/小时，正确率 66.6%，错误数 1 条，每分钟条目数 1.0 "
+                                       "条，击键数 21。")
                                 << QStringList{"第 2 条|56789|56798"} << QStringList{};
     // One column: 1 to 7 added (14 keys), 8 taken off with − (2), 9 added
     // (2), 10 and Enter (3): 21 keys. The tape: 28 − 8 + 9 + 10 = 39.00 for
@@ -82,6 +87,9 @@ class ExamWindowTest : public QObject {
                             << "1+2+3+4+5+6+7+8-9+10E"
                             << QStringList{"21", "252", "0", "0.0%", "1 列", "2.0 笔"} << "132"
                             << QString::fromUtf8("低于平均")
+                            << QString::fromUtf8(
+                                   "评定：低于平均。净速度 0 击键/小时，总速度 252 击键/小时，"
+                                   "正确率 0.0%，错误数 1 列，每分钟条目数 2.0 笔，击键数 21。")
                             << QStringList{"第 1 列第 8 笔|8.00|-8.00", "第 1 列合计|55.00|39.00"}
                             << QStringList{
                                    "1.00 +", "2.00 +",  "3.00 +", "4.00 +",
@@ -96,6 +104,7 @@ class ExamWindowTest : public QObject {
     QFETCH(QStringList, figures);
     QFETCH(QString, penalty);
     QFETCH(QString, rating);
+    QFETCH(QString, summary);
     QFETCH(QStringList, wrong);
     QFETCH(QStringList, tape);
     ExamWindowFixture f(sheet);
@@ -127,6 +136,7 @@ class ExamWindowTest : public QObject {
              qPrintable(Shown(*f.window, "stPenalty")));
     QVERIFY2(Shown(*f.window, "stResultSummary").startsWith(QStringLiteral("评定：") + rating),
              qPrintable(Shown(*f.window, "stResultSummary")));
+    QCOMPARE(Shown(*f.window, "stResultSummary"), summary);
     QCOMPARE(WrongShown(*f.window), wrong);
     QCOMPARE(f.window->sheetPage()->tape()->Lines(), tape);
     // The tape printed each amount as it went in, not at the end.
