@@ -81,7 +81,6 @@ void KeyInExam(benchmark::State& state, int32_t kind) {
   window.show();
   Settle();
   StartExam(window, kind);
-  QLineEdit* line = window.sheetPage()->input();
   Candidate candidate(*window.exam());
   std::vector<double> digits, confirms;
   int keys = 0;
@@ -107,6 +106,9 @@ void KeyInExam(benchmark::State& state, int32_t kind) {
     }
     const Qt::Key key = candidate.Next();
     const bool confirming = key == Qt::Key_Enter || key == Qt::Key_Plus;
+    // The line shown, as a key goes where the focus is: the page puts the
+    // next number on the other of its two lines at each confirmation.
+    QLineEdit* const line = window.sheetPage()->input();
     const auto start = Clock::now();
     QTest::keyPress(line, key, Qt::KeypadModifier);
     const std::chrono::duration<double> took = Clock::now() - start;
