@@ -5,11 +5,17 @@
 set -euo pipefail
 drill=$1
 window=$2
-if ldd "$drill" | grep -q 'Qt6Charts'; then
-  echo "the drill links Qt Charts:"; ldd "$drill" | grep Qt6Charts; exit 1
+# Each listing is taken whole first: a grep that stops at its first match
+# would leave the lister writing into a closed pipe, which pipefail takes
+# for a failure.
+drill_libraries=$(ldd "$drill")
+window_libraries=$(ldd "$window")
+window_symbols=$(nm -C "$window")
+if grep 'Qt6Charts' <<<"$drill_libraries"; then
+  echo "the drill links Qt Charts (above)"; exit 1
 fi
-ldd "$window" | grep -q 'Qt6Charts' || { echo "the journal window does not link Qt Charts"; exit 1; }
-if nm -C "$window" | grep -E 'TfrmMain|TReg|TargetedSource|TfrmExam' | head -n 5 | grep .; then
+grep -q 'Qt6Charts' <<<"$window_libraries" || { echo "the journal window does not link Qt Charts"; exit 1; }
+if grep -E 'TfrmMain|TReg|TargetedSource|TfrmExam' <<<"$window_symbols" | head -n 5 | grep .; then
   echo "the journal window holds the drill's code (above)"; exit 1
 fi
 echo "apart"
